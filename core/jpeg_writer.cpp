@@ -1,0 +1,152 @@
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" {
+#include <jerror.h>
+#include <jpeglib.h>
+}
+
+#include "format_writers.h"
+
+namespace {
+
+constexpr size_t kJpegBufferSize = 4096;
+
+// Joins libjpeg's destination manager to a CxStream through a 4096-byte buffer.
+struct JpegStreamAdaptor {
+    jpeg_destination_mgr destination;
+    jpeg_source_mgr source; // used by the kit's reader only
+    CxStream* stream;
+    JOCTET* buffer;
+    boolean atStartOfFile;
+};
+
+// The error manager of one call: the standard one plus the recovery point and the text that
+// receives the library's message.
+struct JpegErrorManager {
+    jpeg_error_mgr standard;
+    jmp_buf recovery;
+    char* message;
+};
+
+void JpegErrorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    char text[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, text);
+    std::strncpy(err->message, text, 255);
+    err->message[255] = '\0';
+    std::longjmp(err->recovery, 1);
+}
+
+// Warnings never reach the terminal.
+void JpegOutputMessage(j_common_ptr) {}
+
+void JpegDestInit(j_compress_ptr cinfo) {
+    auto* a = reinterpret_cast<JpegStreamAdaptor*>(cinfo->dest);
+    a->destination.next_output_byte = a->buffer;
+    a->destination.free_in_buffer = kJpegBufferSize;
+}
+
+boolean JpegDestEmpty(j_compress_ptr cinfo) {
+    auto* a = reinterpret_cast<JpegStreamAdaptor*>(cinfo->dest);
+    if (a->stream->Write(a->buffer, 1, kJpegBufferSize) != kJpegBufferSize) ERREXIT(cinfo, JERR_FILE_WRITE);
+    a->destination.next_output_byte = a->buffer;
+    a->destination.free_in_buffer = kJpegBufferSize;
+    return TRUE;
+}
+
+void JpegDestTerm(j_compress_ptr cinfo) {
+    auto* a = reinterpret_cast<JpegStreamAdaptor*>(cinfo->dest);
+    const size_t n = kJpegBufferSize - a->destination.free_in_buffer;
+    // A short last write is as much a failure as none at all.
+    if (n > 0 && a->stream->Write(a->buffer, 1, n) != n) ERREXIT(cinfo, JERR_FILE_WRITE);
+    a->stream->Flush();
+    if (a->stream->Error()) ERREXIT(cinfo, JERR_FILE_WRITE);
+}
+
+struct JpegJob {
+    const CxImage* image;
+    CxStream* stream;
+    bool grey;
+    char* errorText;
+};
+
+// Holds only plain data across the recovery point: a longjmp must not skip destructors.
+bool CompressJpeg(const JpegJob& job) {
+    jpeg_compress_struct cinfo;
+    JpegErrorManager err;
+    JpegStreamAdaptor adaptor;
+    std::memset(&adaptor, 0, sizeof(adaptor));
+    adaptor.stream = job.stream;
+
+    cinfo.err = jpeg_std_error(&err.standard);
+    err.standard.error_exit = JpegErrorExit;
+    err.standard.output_message = JpegOutputMessage;
+    err.message = job.errorText;
+    adaptor.buffer = static_cast<JOCTET*>(std::malloc(kJpegBufferSize));
+    if (!adaptor.buffer) {
+        std::strcpy(job.errorText, "Insufficient memory");
+        return false;
+    }
+
+    if (setjmp(err.recovery)) {
+        jpeg_destroy_compress(&cinfo);
+        std::free(adaptor.buffer);
+        return false;
+    }
+
+    jpeg_create_compress(&cinfo);
+    adaptor.destination.init_destination = JpegDestInit;
+    adaptor.destination.empty_output_buffer = JpegDestEmpty;
+    adaptor.destination.term_destination = JpegDestTerm;
+    cinfo.dest = &adaptor.destination;
+
+    const CxImage& img = *job.image;
+    cinfo.image_width = JDIMENSION(img.Width());
+    cinfo.image_height = JDIMENSION(img.Height());
+    cinfo.input_components = job.grey ? 1 : 3;
+    cinfo.in_color_space = job.grey ? JCS_GRAYSCALE : JCS_RGB;
+
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, img.Info().quality, TRUE);
+    cinfo.density_unit = 1;
+    cinfo.X_density = UINT16(img.Info().xDpi & 0xFFFF);
+    cinfo.Y_density = UINT16(img.Info().yDpi & 0xFFFF);
+
+    jpeg_start_compress(&cinfo, TRUE);
+
+    const uint32_t rowSize = img.RowSize();
+    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                rowSize + 8, 1);
+    const bool palette = img.ColoursUsed() != 0;
+    const bool packed = palette && img.Bpp() < 8;
+    for (int32_t y = img.Height() - 1; y >= 0 && cinfo.next_scanline < cinfo.image_height; --y) {
+        if (packed) {
+            // A 1- or 4-bit grey ramp: one 8-bit sample per pixel, taken from its index.
+            for (int32_t x = 0; x < img.Width(); ++x) row[0][x] = img.PixelIndexAt(x, y);
+        } else {
+            std::memcpy(row[0], img.PixelRowAt(y), rowSize);
+            if (!palette) CxImage::SwapRedBlue(row[0], size_t(img.Width()) * 3);
+        }
+        jpeg_write_scanlines(&cinfo, row, 1);
+    }
+
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::free(adaptor.buffer);
+    return true;
+}
+
+} // namespace
+
+bool CxJpegWriter::WriteJpeg(CxStream& stream) {
+    if (CheckEncodable(&stream)) return false;
+    if (ColoursUsed() && !HasGreyPalette()) {
+        SetLastError("JPEG can save only RGB or GreyScale images");
+        return false;
+    }
+    JpegJob job{this, &stream, ColoursUsed() != 0, m_info.lastError};
+    return CompressJpeg(job);
+}

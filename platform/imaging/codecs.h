@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ximage.h"
+
+// The kit's readers and its own writers, one pair of functions per format. Each reader decodes
+// the first image of the stream (from its current position) into an empty image; each writer
+// encodes the image onto the stream. Both return false with a text in the image's error text.
+bool ReadBmp(CxStream& stream, CxImage& image);
+bool ReadGif(CxStream& stream, CxImage& image);
+bool ReadJpeg(CxStream& stream, CxImage& image);
+bool ReadPng(CxStream& stream, CxImage& image);
+bool ReadTiff(CxStream& stream, CxImage& image);
+bool ReadTga(CxStream& stream, CxImage& image);
+bool ReadPcx(CxStream& stream, CxImage& image);
+bool ReadJ2k(CxStream& stream, CxImage& image); // bare code stream (J2K, JPC)
+bool ReadJp2(CxStream& stream, CxImage& image);
+bool ReadPgx(CxStream& stream, CxImage& image);
+bool ReadPnm(CxStream& stream, CxImage& image);
+bool ReadRas(CxStream& stream, CxImage& image);
+
+bool WriteBmp(CxImage& image, CxStream& stream);
+bool WriteTiff(CxImage& image, CxStream& stream);
+bool WriteTga(CxImage& image, CxStream& stream);
+bool WritePcx(CxImage& image, CxStream& stream);
+// The writer of formats 9 to 13 (JP2, JPC, PGX, PNM, Sun raster), given the format number.
+bool WriteOtherFormat(CxImage& image, CxStream& stream, int format);
+
+// The format of a file from its first bytes; FORMAT_UNKNOWN when nothing matches.
+int DetectFormat(const uint8_t* head, size_t length);
+// How many leading bytes DetectFormat looks at.
+constexpr size_t kDetectHeadLength = 32;

@@ -1,0 +1,56 @@
+#include "test_images.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace qvtest {
+
+void MakeGradient24(CxImage& image, int32_t width, int32_t height) {
+    image.Create(width, height, 24, FORMAT_BMP);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            image.WritePixelColour(x, y, MakeRgbQuad(uint8_t(x * 7), uint8_t(y * 5), uint8_t((x + y) * 3)), false);
+}
+
+void MakeGreyRamp8(CxImage& image, int32_t width, int32_t height) {
+    image.Create(width, height, 8, FORMAT_BMP);
+    for (uint32_t i = 0; i < 256; ++i) image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) image.SetPixelIndexAt(x, y, uint8_t(x + 3 * y));
+}
+
+void MakePaletteImage(CxImage& image, int32_t width, int32_t height, uint32_t bits) {
+    image.Create(width, height, bits, FORMAT_BMP);
+    const uint32_t n = image.ColoursUsed();
+    for (uint32_t i = 0; i < n; ++i)
+        image.SetPaletteColourAt(i, uint8_t(i * 37 + 11), uint8_t(255 - i * 13), uint8_t(i * 91 + 5));
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) image.SetPixelIndexAt(x, y, uint8_t((x + y) % n));
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+std::string MakeTempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qvtest-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+void RemoveTree(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+} // namespace qvtest

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ximage.h"
+
+namespace qvtest {
+
+// A 24-bit image whose colour at (x, memory row y) is red = x*7, green = y*5, blue = (x+y)*3,
+// all modulo 256: every pixel distinct enough to catch row order and channel swaps.
+void MakeGradient24(CxImage& image, int32_t width, int32_t height);
+// An 8-bit image with the identity grey palette whose index at (x, y) is (x + 3y) mod 256.
+void MakeGreyRamp8(CxImage& image, int32_t width, int32_t height);
+// A palette image of the given depth with distinct colours and index (x + y) mod 2^bits.
+void MakePaletteImage(CxImage& image, int32_t width, int32_t height, uint32_t bits);
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path);
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// A fresh empty folder under the system's temporary folder; removed by RemoveTree.
+std::string MakeTempFolder();
+void RemoveTree(const std::string& path);
+
+} // namespace qvtest
