@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ximage.h"
+
+struct QuantizerNode;
+
+// Octree colour quantizer: reads every pixel of a packed bitmap into a tree whose leaf count
+// stays bounded, then writes the averaged leaf colours into a 256-entry colour table.
+// Calling order: construct, one ScanDib, and only when it succeeded one FillColorTable.
+class CColorQuantizer {
+public:
+    CColorQuantizer(uint32_t wantedColours, int32_t colourBits);
+    virtual ~CColorQuantizer();
+    CColorQuantizer(const CColorQuantizer&) = delete;
+    CColorQuantizer& operator=(const CColorQuantizer&) = delete;
+
+    // The packed bitmap: a 40-byte header followed by its palette and pixel rows.
+    // FALSE (tree untouched) for depths other than 1, 4, 8 and 24.
+    bool ScanDib(const BITMAPINFOHEADER* dib);
+    // Writes the palette into a caller-supplied, zero-filled table of 256 entries.
+    void FillColorTable(RGBQUAD* table);
+    uint32_t LeafCount() const { return m_leafCount; }
+
+private:
+    void InsertColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth);
+    QuantizerNode* NewNode(int32_t level);
+    void MergeNode();
+    static void FreeTree(QuantizerNode*& node);
+    static uint8_t ReadPixelIndex(int32_t x, int32_t row, uint32_t bits, uint32_t stride, const uint8_t* rows);
+
+    QuantizerNode* m_root = nullptr;
+    uint32_t m_leafCount = 0;
+    QuantizerNode* m_reducible[9] = {};
+    uint32_t m_leafLimit = 16;
+    uint32_t m_wantedColours = 0;
+    int32_t m_colourBits = 8;
+    bool m_outOfMemory = false;
+};
