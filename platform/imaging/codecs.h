@@ -27,6 +27,11 @@ bool WriteTga(CxImage& image, CxStream& stream);
 bool WritePcx(CxImage& image, CxStream& stream);
 // The writer of formats 9 to 13 (JP2, JPC, PGX, PNM, Sun raster), given the format number.
 bool WriteOtherFormat(CxImage& image, CxStream& stream, int format);
+bool WriteJp2(CxImage& image, CxStream& stream);
+bool WriteJpc(CxImage& image, CxStream& stream); // bare code stream
+bool WritePgx(CxImage& image, CxStream& stream);
+bool WritePnm(CxImage& image, CxStream& stream);
+bool WriteRas(CxImage& image, CxStream& stream);
 
 // The format of a file from its first bytes; FORMAT_UNKNOWN when nothing matches.
 int DetectFormat(const uint8_t* head, size_t length);

@@ -1,8 +1,14 @@
 #include "codecs.h"
 
-// Writers not built yet: each fails with a clear text.
-bool WriteBmp(CxImage& image, CxStream&) { image.SetLastError("BMP writer not available"); return false; }
-bool WriteTiff(CxImage& image, CxStream&) { image.SetLastError("TIFF writer not available"); return false; }
-bool WriteTga(CxImage& image, CxStream&) { image.SetLastError("TGA writer not available"); return false; }
-bool WritePcx(CxImage& image, CxStream&) { image.SetLastError("PCX writer not available"); return false; }
-bool WriteOtherFormat(CxImage& image, CxStream&, int) { image.SetLastError("Writer not available"); return false; }
+bool WriteOtherFormat(CxImage& image, CxStream& stream, int format) {
+    switch (format) {
+    case FORMAT_JP2: return WriteJp2(image, stream);
+    case FORMAT_JPC: return WriteJpc(image, stream);
+    case FORMAT_PGX: return WritePgx(image, stream);
+    case FORMAT_PNM: return WritePnm(image, stream);
+    case FORMAT_RAS: return WriteRas(image, stream);
+    default:
+        image.SetLastError("Encode: Unknown format");
+        return false;
+    }
+}
