@@ -48,7 +48,7 @@ def prepare_inputs(work):
             glob.glob(f"{WALLPAPERS}/*/contents/images/3840x2160.png"))
         count = 0
         for src in sources:
-            run(["convert", src, "-resize", "1920x1440!", "-crop", "640x480", "+repage",
+            run(["convert", src, "-resize", "2560x1920!", "-crop", "640x480", "+repage",
                  os.path.join(folder, f"tile{count:03d}_%02d.PNG")])
             count += 1
             if len(glob.glob(os.path.join(folder, "*.PNG"))) >= 200:
