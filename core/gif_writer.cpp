@@ -121,6 +121,7 @@ void CxGifWriter::WriteGifImageBlock(CxStream& stream, bool localTable) {
     m_nextColumn = 0;
     m_nextRow = Height() - 1;
     m_pixelsLeft = Width() * Height();
+    m_pixelRow = Bpp() == 8 ? PixelRowAt(m_nextRow) : nullptr;
 
     PutStreamByte(stream, 0x2C);
     PutGifWord(m_info.xOffset, stream);
@@ -143,13 +144,15 @@ void CxGifWriter::WriteGifImageBlock(CxStream& stream, bool localTable) {
 }
 
 // Pixels in picture order: top row (the last memory row) first, each row left to right.
+// 8-bit rows are read straight from the row; other depths through PixelIndexAt.
 int32_t CxGifWriter::NextGifPixel() {
     if (m_pixelsLeft == 0) return -1;
     --m_pixelsLeft;
-    const int32_t value = PixelIndexAt(m_nextColumn, m_nextRow) & 0xFF;
+    const int32_t value = m_pixelRow ? m_pixelRow[m_nextColumn] : PixelIndexAt(m_nextColumn, m_nextRow) & 0xFF;
     if (++m_nextColumn == Width()) {
         m_nextColumn = 0;
         --m_nextRow;
+        if (m_pixelRow) m_pixelRow = m_nextRow >= 0 ? PixelRowAt(m_nextRow) : nullptr;
     }
     return value;
 }

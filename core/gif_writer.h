@@ -90,6 +90,7 @@ private:
     int32_t m_nextColumn = 0;
     int32_t m_nextRow = 0;
     int32_t m_pixelsLeft = 0;
+    const uint8_t* m_pixelRow = nullptr; // memory row of the next pixel, 8-bit images only
     uint32_t m_bitAccumulator = 0;
     int32_t m_bitsPending = 0;
     int32_t m_hashKeys[kHashSlots] = {};
