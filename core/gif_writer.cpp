@@ -98,11 +98,13 @@ void CxGifWriter::WriteGifControlExtension(CxStream& stream) {
     PutStreamByte(stream, 0x21);
     PutStreamByte(stream, 0xF9);
     PutStreamByte(stream, 0x04);
-    const int32_t transparent = m_info.transparentIndex != -1 ? 1 : 0;
-    m_controlBlock[0] = uint8_t(((m_disposalMethod & 7) << 2) | transparent);
+    // Only an index the byte can hold marks a colour transparent; any other value would wrap
+    // onto an unrelated entry, so it is written as "none".
+    const bool transparent = m_info.transparentIndex >= 0 && m_info.transparentIndex <= 255;
+    m_controlBlock[0] = uint8_t(((m_disposalMethod & 7) << 2) | (transparent ? 1 : 0));
     m_controlBlock[1] = uint8_t(m_info.frameDelay & 0xFF);
     m_controlBlock[2] = uint8_t((m_info.frameDelay >> 8) & 0xFF);
-    m_controlBlock[3] = uint8_t(m_info.transparentIndex & 0xFF);
+    m_controlBlock[3] = transparent ? uint8_t(m_info.transparentIndex) : 0xFF;
     PutStreamBytes(stream, m_controlBlock, 4);
     PutStreamByte(stream, 0x00);
 }

@@ -202,6 +202,8 @@ TEST(GifPaletteImages, ControlExtensionCarriesTransparencyAndDelay) {
         {-1, 0, {0x00, 0x00, 0x00, 0xFF}},
         {0, 65535, {0x01, 0xFF, 0xFF, 0x00}},
         {-1, 65536 + 258, {0x00, 0x02, 0x01, 0xFF}}, // only the low 16 bits of the delay
+        {-2, 0, {0x00, 0x00, 0x00, 0xFF}},           // indices the byte cannot hold mean none
+        {300, 0, {0x00, 0x00, 0x00, 0xFF}},
     };
     for (const Case& c : cases) {
         CxImage image;
