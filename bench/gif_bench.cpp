@@ -1,5 +1,6 @@
-// GIF writer speed: the run-length, uncoded and LZW coders on a 24-megapixel 8-bit picture,
-// and the true-colour tile mosaic on a 24-bit one.
+// GIF writer speed: the run-length, uncoded and LZW coders on a 24-megapixel 8-bit picture
+// (into a presized sink, and through EncodeToMemory), and the true-colour tile mosaic on a
+// 24-bit one.
 //
 // The 8-bit pictures come from the sample photograph, mirror-tiled to 6000 x 4000 and mapped to
 // the kit's 6x6x6 colour cube, once by nearest colour ("posterized", long runs) and once with a
@@ -161,6 +162,23 @@ void EncodeGif(benchmark::State& state, CxImage& image, int32_t codec) {
     state.counters["bits_per_pixel"] = double(size) * 8 / pixels;
 }
 
+// The same coders as the optimizer calls them: EncodeToMemory, whose stream grows in 4 KiB steps.
+void BM_GifEncodeToMemory(benchmark::State& state) {
+    CxImage& image = Dithered();
+    image.Info().codecOption = int32_t(state.range(0));
+    for (auto _ : state) {
+        uint8_t* buffer = nullptr;
+        int32_t size = 0;
+        if (!image.EncodeToMemory(buffer, size, FORMAT_GIF)) {
+            state.SkipWithError(image.LastError());
+            return;
+        }
+        std::free(buffer);
+    }
+    state.counters["megapixels_per_s"] = benchmark::Counter(
+        double(image.Width()) * image.Height() / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_GifRunLength(benchmark::State& state) { EncodeGif(state, state.range(0) ? Dithered() : Posterized(), GIF_RUNLENGTH); }
 void BM_GifUncoded(benchmark::State& state) { EncodeGif(state, state.range(0) ? Dithered() : Posterized(), GIF_UNCOMPRESSED); }
 void BM_GifLzw(benchmark::State& state) { EncodeGif(state, state.range(0) ? Dithered() : Posterized(), GIF_LZW); }
@@ -169,6 +187,7 @@ void BM_GifTrueColourTiles(benchmark::State& state) { EncodeGif(state, TrueColou
 BENCHMARK(BM_GifRunLength)->ArgName("dithered")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GifUncoded)->ArgName("dithered")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GifLzw)->ArgName("dithered")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GifEncodeToMemory)->ArgName("codec")->Arg(GIF_RUNLENGTH)->Arg(GIF_UNCOMPRESSED)->Arg(GIF_LZW)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GifTrueColourTiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 bool WriteGifs(const std::string& folder) {
