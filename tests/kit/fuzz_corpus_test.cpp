@@ -20,12 +20,14 @@ TEST(FuzzCorpus, EveryInputDecodesOrFailsCleanly) {
         if (bytes.empty()) continue;
         ++inputs;
         CxImage detected;
-        if (!detected.DecodeFromMemory(bytes.data(), int32_t(bytes.size()), FORMAT_UNKNOWN))
+        if (!detected.DecodeFromMemory(bytes.data(), int32_t(bytes.size()), FORMAT_UNKNOWN)) {
             EXPECT_NE(detected.LastError()[0], '\0') << entry.path();
+        }
         for (int format = FORMAT_BMP; format <= FORMAT_RAS; ++format) {
             CxImage image;
-            if (!image.DecodeFromMemory(bytes.data(), int32_t(bytes.size()), format))
+            if (!image.DecodeFromMemory(bytes.data(), int32_t(bytes.size()), format)) {
                 EXPECT_NE(image.LastError()[0], '\0') << entry.path() << " as " << format;
+            }
         }
     }
     EXPECT_GT(inputs, 0u);
