@@ -8,6 +8,7 @@ import os
 import sys
 
 W, H = 37, 23
+YW, YH = 38, 24
 
 
 def rgb(x, y):
@@ -59,9 +60,13 @@ def main(out):
               px(lambda x, y: palette_colour(palette_index(x, y, n))))
     write(os.path.join(out, 'bilevel.pgm'), b'P5\n%d %d\n255\n' % (W, H) +
           px(lambda x, y: (255 * bilevel(x, y),)))
-    # Planar 8-bit raw: Y (W x H), then Cb and Cr ((W+1)/2 x (H+1)/2).
-    cw, ch = (W + 1) // 2, (H + 1) // 2
-    planes = bytes(ycc(x, y)[0] for y in range(H) for x in range(W))
+    # Planar 8-bit raw, one plane per component.
+    write(os.path.join(out, 'rgba.raw'),
+          bytes(((rgb(x, y) + (alpha(x, y),))[c]) for c in range(4) for y in range(H) for x in range(W)))
+    # Planar 8-bit raw: Y (YW x YH), then Cb and Cr at half size. Even sides, because
+    # opj_compress reads odd-sized subsampled planes with a row length one short.
+    cw, ch = YW // 2, YH // 2
+    planes = bytes(ycc(x, y)[0] for y in range(YH) for x in range(YW))
     planes += bytes(ycc(2 * x, 2 * y)[1] for y in range(ch) for x in range(cw))
     planes += bytes(ycc(2 * x, 2 * y)[2] for y in range(ch) for x in range(cw))
     write(os.path.join(out, 'ycc420.raw'), planes)

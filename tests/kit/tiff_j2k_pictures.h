@@ -11,6 +11,8 @@
 namespace fixture {
 
 constexpr int32_t kWidth = 37, kHeight = 23;
+// The 4:2:0 code stream has even sides.
+constexpr int32_t kYccWidth = 38, kYccHeight = 24;
 
 struct Rgb {
     int r, g, b;
