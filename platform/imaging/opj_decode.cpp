@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "opj_io.h"
@@ -141,6 +143,77 @@ bool ConvertToImage(const opj_image_t& img, CxImage& image, const OpjMessages& m
     return true;
 }
 
+// ---- a look at the code stream's size marker before OpenJPEG sees it -------------------------
+// OpenJPEG sets up per-tile and per-component state while it reads the main header, so a few
+// bytes claiming a huge image or millions of tiny tiles would cost memory before any check of
+// ours could run. The size marker tells all of that; it is read here first.
+
+struct SizeMarker {
+    uint32_t x1 = 0, y1 = 0, x0 = 0, y0 = 0, tileWidth = 0, tileHeight = 0, tileX0 = 0, tileY0 = 0;
+    uint16_t components = 0;
+};
+
+bool ReadBytes(CxStream& stream, uint8_t* buffer, size_t n) { return stream.Read(buffer, 1, n) == n; }
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint16_t Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+
+// Moves to the code stream inside a JP2 file: the contents of the first top-level "jp2c" box.
+bool SeekToCodeStream(CxStream& stream) {
+    for (int boxes = 0; boxes < 256; ++boxes) {
+        uint8_t head[8];
+        const long at = stream.Tell();
+        if (at < 0 || !ReadBytes(stream, head, 8)) return false;
+        uint64_t length = Be32(head);
+        uint64_t headerLength = 8;
+        if (length == 1) {
+            uint8_t extended[8];
+            if (!ReadBytes(stream, extended, 8)) return false;
+            length = uint64_t(Be32(extended)) << 32 | Be32(extended + 4);
+            headerLength = 16;
+        }
+        if (std::memcmp(head + 4, "jp2c", 4) == 0) return true;
+        if (length == 0 || length < headerLength || length > uint64_t(LONG_MAX - at)) return false;
+        if (!stream.Seek(long(at + int64_t(length)), SEEK_SET)) return false;
+    }
+    return false;
+}
+
+bool ReadSizeMarker(CxStream& stream, bool jp2, SizeMarker& siz) {
+    if (jp2 && !SeekToCodeStream(stream)) return false;
+    uint8_t m[42];
+    if (!ReadBytes(stream, m, sizeof(m))) return false;
+    if (Be16(m) != 0xFF4F || Be16(m + 2) != 0xFF51) return false;
+    siz.x1 = Be32(m + 8);
+    siz.y1 = Be32(m + 12);
+    siz.x0 = Be32(m + 16);
+    siz.y0 = Be32(m + 20);
+    siz.tileWidth = Be32(m + 24);
+    siz.tileHeight = Be32(m + 28);
+    siz.tileX0 = Be32(m + 32);
+    siz.tileY0 = Be32(m + 36);
+    siz.components = Be16(m + 40);
+    return true;
+}
+
+bool SizeMarkerAcceptable(const SizeMarker& siz, CxImage& image) {
+    if (siz.x1 <= siz.x0 || siz.y1 <= siz.y0 || siz.tileWidth == 0 || siz.tileHeight == 0 || siz.components == 0 ||
+        siz.tileX0 > siz.x0 || siz.tileY0 > siz.y0) {
+        image.SetLastError("JPEG 2000: invalid image size");
+        return false;
+    }
+    if (!CheckImageLimits(image, int64_t(siz.x1) - siz.x0, int64_t(siz.y1) - siz.y0)) return false;
+    const uint64_t across = (uint64_t(siz.x1) - siz.tileX0 + siz.tileWidth - 1) / siz.tileWidth;
+    const uint64_t down = (uint64_t(siz.y1) - siz.tileY0 + siz.tileHeight - 1) / siz.tileHeight;
+    // Enough for every sensible tiling of an image within the limits; OpenJPEG itself stops at
+    // 65,535 tiles.
+    constexpr uint64_t kMaxTileComponents = 65536;
+    if (across * down * siz.components > kMaxTileComponents) {
+        image.SetLastError("JPEG 2000: too many tiles or components");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool DecodeOpenJpeg(CxStream& stream, CxImage& image, OPJ_CODEC_FORMAT codecFormat) {
@@ -148,13 +221,21 @@ bool DecodeOpenJpeg(CxStream& stream, CxImage& image, OPJ_CODEC_FORMAT codecForm
     OpjStreamSource source{&stream, stream.Tell(), stream.Size()};
     if (source.start < 0 || source.end < source.start) return Fail(image, messages, "JPEG 2000: cannot read the stream");
 
+    SizeMarker siz;
+    const bool sizRead = ReadSizeMarker(stream, codecFormat == OPJ_CODEC_JP2, siz);
+    if (!stream.Seek(source.start, SEEK_SET)) return Fail(image, messages, "JPEG 2000: cannot read the stream");
+    if (!sizRead) return Fail(image, messages, "JPEG 2000: no code stream header");
+    if (!SizeMarkerAcceptable(siz, image)) return false;
+
     std::unique_ptr<opj_stream_t, StreamDeleter> input(MakeOpjSourceStream(source));
     std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(codecFormat));
     if (!input || !codec) return Fail(image, messages, "JPEG 2000: cannot start the decoder");
     CaptureOpjMessages(codec.get(), messages);
     opj_dparameters_t parameters;
     opj_set_default_decoder_parameters(&parameters);
-    if (!opj_setup_decoder(codec.get(), &parameters)) return Fail(image, messages, "JPEG 2000: cannot start the decoder");
+    // Strict: a code stream cut short fails instead of giving a partly decoded picture.
+    if (!opj_setup_decoder(codec.get(), &parameters) || !opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE))
+        return Fail(image, messages, "JPEG 2000: cannot start the decoder");
 
     opj_image_t* raw = nullptr;
     const bool header = opj_read_header(input.get(), codec.get(), &raw);

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,20 @@ TiffLayout ReadLayout(TIFF* tif) {
     return l;
 }
 
+// The buffers that decoding needs (one strip or tile, or libtiff's own of the same size) stay
+// bounded whatever the header claims.
+bool LayoutBounded(TIFF* tif, const TiffLayout& l) {
+    constexpr uint64_t kMaxChunkBytes = uint64_t(1) << 30;
+    if (l.samplesPerPixel == 0 || l.samplesPerPixel > 16 || l.bitsPerSample == 0 || l.bitsPerSample > 32) return false;
+    if (TIFFIsTiled(tif)) {
+        uint32_t tw = 0, th = 0;
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &th);
+        return tw > 0 && th > 0 && tw <= 65536 && th <= 65536 && TIFFTileSize64(tif) <= kMaxChunkBytes;
+    }
+    return TIFFStripSize64(tif) <= kMaxChunkBytes;
+}
+
 // Uncompressed data must be present in full; checking the byte counts first keeps a short file
 // that claims a large image from costing a large allocation.
 bool UncompressedDataPresent(TIFF* tif, const TiffLayout& l) {
@@ -75,8 +90,9 @@ void TakeResolution(TIFF* tif, CxImage& image) {
     if (xd >= 1 && xd <= 1e6 && yd >= 1 && yd <= 1e6) image.SetResolution(int32_t(xd), int32_t(yd));
 }
 
-// Delivers the decoded rows of a contiguous image in file order, strip by strip or one band of
-// tiles at a time.
+// Delivers the decoded rows of a contiguous image in file order: scanline by scanline from
+// strips (so a short strip fails at its first missing row, not after a whole strip's worth of
+// memory), one band of tiles at a time from tiles.
 class RowSource {
 public:
     RowSource(TIFF* tif, uint32_t height) : m_tif(tif), m_height(height) {}
@@ -85,55 +101,45 @@ public:
         const tmsize_t scanline = TIFFScanlineSize(m_tif);
         if (scanline <= 0) return false;
         m_scanline = size_t(scanline);
+        m_bandRows = 1;
         if (TIFFIsTiled(m_tif)) {
             TIFFGetField(m_tif, TIFFTAG_TILEWIDTH, &m_tileWidth);
             TIFFGetField(m_tif, TIFFTAG_TILELENGTH, &m_bandRows);
             const tmsize_t tileSize = TIFFTileSize(m_tif), tileRow = TIFFTileRowSize(m_tif);
             if (m_tileWidth == 0 || m_bandRows == 0 || tileSize <= 0 || tileRow <= 0) return false;
             m_tileRowBytes = size_t(tileRow);
-            if (!Allocate(m_tile, size_t(tileSize))) return false;
-        } else {
-            TIFFGetFieldDefaulted(m_tif, TIFFTAG_ROWSPERSTRIP, &m_bandRows);
-            if (m_bandRows == 0 || m_bandRows > m_height) m_bandRows = m_height;
+            m_tileSize = size_t(tileSize);
+            if (!Allocate(m_tile, m_tileSize)) return false;
         }
         return Allocate(m_band, m_scanline * m_bandRows);
     }
 
     size_t Scanline() const { return m_scanline; }
 
-    // Row `row` of the file (rows are asked for in order).
+    // Row `row` of the file; rows are asked for in order.
     const uint8_t* Row(uint32_t row) {
+        if (!TIFFIsTiled(m_tif)) return TIFFReadScanline(m_tif, m_band.get(), row, 0) == 1 ? m_band.get() : nullptr;
         const uint32_t band = row / m_bandRows;
-        if (band != m_loadedBand && !LoadBand(band)) return nullptr;
-        return m_band.data() + size_t(row % m_bandRows) * m_scanline;
+        if (band != m_loadedBand && !LoadTileBand(band)) return nullptr;
+        return m_band.get() + size_t(row % m_bandRows) * m_scanline;
     }
 
 private:
-    static bool Allocate(std::vector<uint8_t>& buffer, size_t bytes) {
-        try {
-            buffer.assign(bytes, 0);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        return true;
+    static bool Allocate(std::unique_ptr<uint8_t[]>& buffer, size_t bytes) {
+        buffer.reset(new (std::nothrow) uint8_t[bytes]);
+        return buffer != nullptr;
     }
 
-    bool LoadBand(uint32_t band) {
+    bool LoadTileBand(uint32_t band) {
         m_loadedBand = UINT32_MAX;
         const uint32_t firstRow = band * m_bandRows;
         const uint32_t rows = std::min(m_bandRows, m_height - firstRow);
-        if (!TIFFIsTiled(m_tif)) {
-            const tmsize_t want = tmsize_t(rows * m_scanline);
-            const tmsize_t got = TIFFReadEncodedStrip(m_tif, TIFFComputeStrip(m_tif, firstRow, 0), m_band.data(), want);
-            if (got < want) return false;
-        } else {
-            for (uint64_t x = 0, offset = 0; offset < m_scanline; x += m_tileWidth, offset += m_tileRowBytes) {
-                const ttile_t tile = TIFFComputeTile(m_tif, uint32_t(x), firstRow, 0, 0);
-                if (TIFFReadEncodedTile(m_tif, tile, m_tile.data(), tmsize_t(m_tile.size())) < 0) return false;
-                const size_t bytes = std::min<size_t>(m_tileRowBytes, m_scanline - size_t(offset));
-                for (uint32_t r = 0; r < rows; ++r)
-                    std::memcpy(m_band.data() + r * m_scanline + offset, m_tile.data() + r * m_tileRowBytes, bytes);
-            }
+        for (uint64_t x = 0, offset = 0; offset < m_scanline; x += m_tileWidth, offset += m_tileRowBytes) {
+            const ttile_t tile = TIFFComputeTile(m_tif, uint32_t(x), firstRow, 0, 0);
+            if (TIFFReadEncodedTile(m_tif, tile, m_tile.get(), tmsize_t(m_tileSize)) < 0) return false;
+            const size_t bytes = std::min<size_t>(m_tileRowBytes, m_scanline - size_t(offset));
+            for (uint32_t r = 0; r < rows; ++r)
+                std::memcpy(m_band.get() + r * m_scanline + offset, m_tile.get() + r * m_tileRowBytes, bytes);
         }
         m_loadedBand = band;
         return true;
@@ -141,9 +147,9 @@ private:
 
     TIFF* m_tif;
     uint32_t m_height;
-    size_t m_scanline = 0, m_tileRowBytes = 0;
-    uint32_t m_tileWidth = 0, m_bandRows = 0, m_loadedBand = UINT32_MAX;
-    std::vector<uint8_t> m_band, m_tile;
+    size_t m_scanline = 0, m_tileRowBytes = 0, m_tileSize = 0;
+    uint32_t m_tileWidth = 0, m_bandRows = 1, m_loadedBand = UINT32_MAX;
+    std::unique_ptr<uint8_t[]> m_band, m_tile;
 };
 
 bool IsGrey(uint16_t photometric) { return photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE; }
@@ -287,6 +293,7 @@ bool ReadTiff(CxStream& stream, CxImage& image) {
 
     const TiffLayout layout = ReadLayout(tif.get());
     if (!CheckImageLimits(image, layout.width, layout.height)) return false;
+    if (!LayoutBounded(tif.get(), layout)) return Fail(image, messages, "TIFF: unsupported sample layout");
     if (!UncompressedDataPresent(tif.get(), layout)) return Fail(image, messages, "TIFF: image data truncated");
 
     const bool ok = DecodesNatively(layout) ? DecodeNative(tif.get(), layout, image, messages)
