@@ -239,7 +239,23 @@ bool DecodeNative(TIFF* tif, const TiffLayout& l, CxImage& image, TiffMessages& 
     return true;
 }
 
+// libtiff's RGBA conversion decodes whole strips, and its codecs fill what they cannot decode
+// with zeros, so a single-strip file of garbage claiming a large image would cost that strip's
+// memory. Decoding the first row first makes such a file fail at the cost of one row. (JPEG
+// data is checked by libjpeg's header parsing before any rows come out.)
+bool FirstRowDecodes(TIFF* tif, const TiffLayout& l) {
+    if (TIFFIsTiled(tif) || l.compression == COMPRESSION_JPEG || l.compression == COMPRESSION_OJPEG) return true;
+    uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    if (rowsPerStrip < 64) return true; // strips small enough to cost nothing
+    const tmsize_t scanline = TIFFScanlineSize(tif);
+    if (scanline <= 0) return false;
+    std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[size_t(scanline)]);
+    return row && TIFFReadScanline(tif, row.get(), 0, 0) == 1;
+}
+
 bool DecodeThroughRgba(TIFF* tif, const TiffLayout& l, CxImage& image, TiffMessages& messages) {
+    if (!FirstRowDecodes(tif, l)) return Fail(image, messages, "TIFF: cannot decode the image data");
     char why[1024] = {};
     TIFFRGBAImage rgba;
     if (!TIFFRGBAImageOK(tif, why) || !TIFFRGBAImageBegin(&rgba, tif, 1, why)) {
@@ -291,6 +307,7 @@ bool ReadTiff(CxStream& stream, CxImage& image) {
     TiffHandle tif(OpenTiffForReading(source, messages));
     if (!tif) return Fail(image, messages, "TIFF: not a TIFF file");
 
+    if (!messages.dataLost.empty()) return Fail(image, messages, messages.dataLost.c_str());
     const TiffLayout layout = ReadLayout(tif.get());
     if (!CheckImageLimits(image, layout.width, layout.height)) return false;
     if (!LayoutBounded(tif.get(), layout)) return Fail(image, messages, "TIFF: unsupported sample layout");

@@ -22,7 +22,15 @@ int CaptureError(TIFF*, void* user, const char* module, const char* fmt, va_list
     return 1; // handled: libtiff must not call the process-wide handler
 }
 
-int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int CaptureWarning(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
+    auto* messages = static_cast<TiffMessages*>(user);
+    if (!messages || !messages->dataLost.empty()) return 1;
+    char text[200];
+    std::vsnprintf(text, sizeof(text), fmt, ap);
+    if (std::strstr(text, "IO error"))
+        messages->dataLost = std::string("TIFF: ") + (module && *module ? std::string(module) + ": " : "") + text;
+    return 1;
+}
 
 // libtiff's default handlers print to stderr; a few messages are issued without a handle, so
 // the process-wide handlers are switched off as well.
@@ -122,7 +130,7 @@ TIFFOpenOptions* MakeTiffOpenOptions(TiffMessages& messages) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options) return nullptr;
     TIFFOpenOptionsSetErrorHandlerExtR(options, CaptureError, &messages);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreWarning, &messages);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, CaptureWarning, &messages);
     return options;
 }
 

@@ -12,6 +12,10 @@
 // from it and say less.
 struct TiffMessages {
     std::string error;
+    // libtiff reads a directory whose tag data lies past the end of a cut file with warnings
+    // ("IO error during reading of ...; tag ignored") and carries on without those tags, which
+    // can even turn a palette image into a grey one. Such a file is reported as broken.
+    std::string dataLost;
 };
 
 // Open options whose error and warning handlers write into `messages` instead of stderr.
