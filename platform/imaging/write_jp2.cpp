@@ -9,7 +9,7 @@
 // tile, up to six resolutions, 64 x 64 code blocks, the reversible 5/3 wavelet, LRCP, one layer
 // whose byte budget is quality x width x height / 600, and the colour transform for RGB.
 // Grey-palette images are written as one component, every other image as RGB; an alpha plane
-// adds an opacity component.
+// (or palette opacities) adds an opacity component.
 
 namespace {
 
@@ -70,7 +70,7 @@ std::unique_ptr<opj_image_t, ImageDeleter> MakeImage(const CxImage& image, bool 
                 img->comps[1].data[i] = c.rgbGreen;
                 img->comps[2].data[i] = c.rgbBlue;
             }
-            if (alpha) img->comps[colours].data[i] = image.AlphaAt(x, y);
+            if (alpha) img->comps[colours].data[i] = c.rgbReserved;
         }
     }
     return img;
@@ -79,7 +79,9 @@ std::unique_ptr<opj_image_t, ImageDeleter> MakeImage(const CxImage& image, bool 
 bool EncodeOpenJpeg(CxImage& image, CxStream& stream, OPJ_CODEC_FORMAT codecFormat) {
     if (image.CheckEncodable(&stream)) return false;
     const bool grey = image.Bpp() == 8 && image.HasGreyPalette();
-    const bool alpha = image.HasAlpha();
+    // The alpha plane, or opacities kept in the palette's fourth bytes; PixelColourAt gives
+    // either as the fourth byte.
+    const bool alpha = image.HasAlpha() || (image.Info().alphaPalette && image.PaletteHasAlpha());
     auto img = MakeImage(image, grey, alpha);
     if (!img) {
         image.SetLastError("JPEG 2000: cannot allocate memory");

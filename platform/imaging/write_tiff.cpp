@@ -6,8 +6,8 @@
 #include "tiff_io.h"
 
 // Single-page TIFF writer, LZW-coded. Palette images keep their palette (8-bit identity grey is
-// written as grey), 24-bit images become RGB, and an alpha plane adds an unassociated alpha
-// sample to RGB.
+// written as grey), 24-bit images become RGB, and an alpha plane or palette opacities make the
+// file RGB with an unassociated alpha sample.
 
 namespace {
 
@@ -17,8 +17,12 @@ struct TiffCloser {
 
 enum class Layout { Palette, Grey, Rgb, Rgba };
 
+// Opacities kept in the palette's fourth bytes (the alpha-palette flag) have no place in a
+// TIFF colour map, so such images are written as RGBA as well.
+bool HasPaletteOpacity(const CxImage& image) { return image.Info().alphaPalette && image.PaletteHasAlpha(); }
+
 Layout ChooseLayout(const CxImage& image) {
-    if (image.HasAlpha()) return Layout::Rgba;
+    if (image.HasAlpha() || HasPaletteOpacity(image)) return Layout::Rgba;
     if (image.ColoursUsed() == 0) return Layout::Rgb;
     if (image.Bpp() == 8 && image.HasGreyPalette()) return Layout::Grey;
     return Layout::Palette;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The pictures behind the TIFF and JPEG 2000 fixtures (tests/data/fixture_sources.py builds the
+// The pictures behind the TIFF and JPEG 2000 fixtures (tests/data/tiff_j2k_sources.py builds the
 // same ones), so a decoded fixture can be compared pixel by pixel.
 
 #include <cstdint>

@@ -18,6 +18,7 @@ struct WriterCase {
     const char* name;
     std::function<void(CxImage&)> make;
     uint16_t photometric, bitsPerSample, samplesPerPixel;
+    bool keepsDepth = true; // our reader gives back the same depth and palette
 };
 
 std::ostream& operator<<(std::ostream& os, const WriterCase& c) { return os << c.name; }
@@ -30,6 +31,16 @@ void GradientWithAlpha(CxImage& image) {
         for (int x = 0; x < 37; ++x) image.SetAlphaAt(x, y, uint8_t(x * 13 + y * 29));
 }
 
+void PaletteWithOpacities(CxImage& image) {
+    qvtest::MakePaletteImage(image, 37, 23, 8);
+    for (uint32_t i = 0; i < 256; ++i) {
+        RGBQUAD c = image.PaletteColourAt(i);
+        c.rgbReserved = uint8_t(255 - i);
+        image.SetPaletteEntry(i, c);
+    }
+    image.Info().alphaPalette = true;
+}
+
 const WriterCase kCases[] = {
     {"rgb", Gradient, PHOTOMETRIC_RGB, 8, 3},
     {"rgba", GradientWithAlpha, PHOTOMETRIC_RGB, 8, 4},
@@ -37,6 +48,7 @@ const WriterCase kCases[] = {
     {"palette8", [](CxImage& i) { qvtest::MakePaletteImage(i, 37, 23, 8); }, PHOTOMETRIC_PALETTE, 8, 1},
     {"palette4", [](CxImage& i) { qvtest::MakePaletteImage(i, 37, 23, 4); }, PHOTOMETRIC_PALETTE, 4, 1},
     {"palette1", [](CxImage& i) { qvtest::MakePaletteImage(i, 37, 23, 1); }, PHOTOMETRIC_PALETTE, 1, 1},
+    {"palette with opacities", PaletteWithOpacities, PHOTOMETRIC_RGB, 8, 4, false},
 };
 
 class TiffWriter : public ::testing::TestWithParam<WriterCase> {
@@ -110,9 +122,11 @@ TEST_P(TiffWriter, LibtiffReadsLayoutAndPixels) {
     // Our own reader gives the image back with its depth and palette.
     CxImage back;
     ASSERT_TRUE(back.DecodeFromMemory(bytes.data(), int32_t(bytes.size()), FORMAT_UNKNOWN)) << back.LastError();
-    EXPECT_EQ(back.Bpp(), image.Bpp());
-    EXPECT_EQ(back.ColoursUsed(), image.ColoursUsed());
-    EXPECT_EQ(back.HasAlpha(), image.HasAlpha());
+    if (c.keepsDepth) {
+        EXPECT_EQ(back.Bpp(), image.Bpp());
+        EXPECT_EQ(back.ColoursUsed(), image.ColoursUsed());
+    }
+    EXPECT_EQ(back.HasAlpha(), spp == 4);
     EXPECT_EQ(back.Info().xDpi, 200);
     for (int32_t y = 0; y < image.Height(); ++y)
         for (int32_t x = 0; x < image.Width(); ++x)

@@ -1,12 +1,12 @@
 #!/bin/sh
 # Rebuilds the JPEG 2000 fixtures of the kit tests with OpenJPEG's opj_compress (and ImageMagick
-# for the one PNG input). The pictures come from ../fixture_sources.py. 37 x 23 pixels allow at
+# for the one PNG input). The pictures come from ../tiff_j2k_sources.py. 37 x 23 pixels allow at
 # most 5 resolutions, so every call asks for 4.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 src=$(mktemp -d)
 trap 'rm -rf "$src"' EXIT
-python3 "$here/../fixture_sources.py" "$src"
+python3 "$here/../tiff_j2k_sources.py" "$src"
 convert "$src/rgba.pam" "$src/rgba.png"
 cd "$here"
 opj() { opj_compress -n 4 "$@" >/dev/null; }

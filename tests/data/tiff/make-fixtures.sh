@@ -1,11 +1,11 @@
 #!/bin/sh
 # Rebuilds the TIFF fixtures of the kit tests with ImageMagick (an independent TIFF writer).
-# The pictures come from ../fixture_sources.py; the tests rebuild them from the same formulas.
+# The pictures come from ../tiff_j2k_sources.py; the tests rebuild them from the same formulas.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 src=$(mktemp -d)
 trap 'rm -rf "$src"' EXIT
-python3 "$here/../fixture_sources.py" "$src"
+python3 "$here/../tiff_j2k_sources.py" "$src"
 cd "$here"
 im() { convert "$@"; }
 im "$src/rgb.ppm" -compress None rgb_none.tif

@@ -2,7 +2,7 @@
 """Writes the uncompressed source pictures that the TIFF and JPEG 2000 fixtures are made from.
 
 The kit tests rebuild the same pictures from these formulas, so a decoded fixture can be
-compared pixel by pixel. Usage: fixture_sources.py <output folder>
+compared pixel by pixel. Usage: tiff_j2k_sources.py <output folder>
 """
 import os
 import sys
