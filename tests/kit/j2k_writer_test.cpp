@@ -121,6 +121,7 @@ const WriterCase kCases[] = {
     {"jp2 palette as rgb", FORMAT_JP2, 64, 48, 4, false, false, 3, 6, 25},
     {"jp2 rgb with alpha", FORMAT_JP2, 64, 48, 24, false, true, 4, 6, 8},
     {"jpc small strip", FORMAT_JPC, 100, 12, 24, false, false, 3, 4, 8},
+    {"jp2 one pixel", FORMAT_JP2, 1, 1, 24, false, false, 3, 1, 8},
 };
 
 class J2kKitWriter : public ::testing::TestWithParam<WriterCase> {};
