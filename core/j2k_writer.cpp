@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "format_writers.h"
@@ -37,7 +38,12 @@ OPJ_SIZE_T SinkWrite(void* buffer, OPJ_SIZE_T count, void* user) {
     const uint64_t end = sink->position + count;
     if (sink->position < sink->capacity) {
         const uint64_t stored = std::min(end, sink->capacity);
-        if (sink->bytes.size() < stored) sink->bytes.resize(size_t(stored));
+        // No exception may cross the library's C frames: a sink that cannot grow fails the write.
+        try {
+            if (sink->bytes.size() < stored) sink->bytes.resize(size_t(stored));
+        } catch (const std::bad_alloc&) {
+            return OPJ_SIZE_T(-1);
+        }
         std::memcpy(sink->bytes.data() + sink->position, buffer, size_t(stored - sink->position));
     }
     sink->position = end;

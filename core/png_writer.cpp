@@ -86,7 +86,8 @@ bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* erro
     CxImageInfo& info = image.Info();
     const bool palette = image.ColoursUsed() != 0;
     // A transparent index that names no palette entry means no transparency.
-    if (palette && info.transparentIndex >= int32_t(image.ColoursUsed())) info.transparentIndex = -1;
+    if (info.transparentIndex < 0 || (palette && info.transparentIndex >= int32_t(image.ColoursUsed())))
+        info.transparentIndex = -1;
     const int32_t transparent = info.transparentIndex;
     const png_uint_32 width = png_uint_32(image.Width());
     const png_uint_32 height = png_uint_32(image.Height());
