@@ -132,9 +132,12 @@ TEST_F(ConvertFileTest, WritesTheFileAndPrintsTwoLines) {
 }
 
 TEST_F(ConvertFileTest, AMissingInputPrintsOnlyTheAccessError) {
-    const std::string missing = m_folder + "/missing.bmp";
-    EXPECT_EQ(Convert(missing, "jpg", FORMAT_JPEG), 0);
-    EXPECT_EQ(m_capture.Text(), "FEHLER: Zugriff nicht möglich \"" + missing + "\" als Eingabe!\n");
+    const std::string tooLong = m_folder + "/" + std::string(PATH_MAX, 'x') + ".ppm";
+    for (const std::string& missing : {m_folder + "/missing.bmp", tooLong, std::string()}) {
+        CapturedStream capture;
+        EXPECT_EQ(ConvertFile(missing.c_str(), "jpg", FORMAT_JPEG, 60, 1, 8, capture.Stream()), 0);
+        EXPECT_EQ(capture.Text(), "FEHLER: Zugriff nicht möglich \"" + missing + "\" als Eingabe!\n");
+    }
 }
 
 TEST_F(ConvertFileTest, InputsThatCannotBeLoadedPrintTheLoadError) {
@@ -147,8 +150,12 @@ TEST_F(ConvertFileTest, InputsThatCannotBeLoadedPrintTheLoadError) {
     ASSERT_TRUE(qvtest::WriteWholeFile(huge, std::vector<uint8_t>(hugeHeader.begin(), hugeHeader.end())));
     const std::string empty = m_folder + "/empty.ppm";
     ASSERT_TRUE(qvtest::WriteWholeFile(empty, {}));
+    const std::string truncated = m_folder + "/truncated.ppm";
+    std::vector<uint8_t> bytes = MakePpm(24, 16);
+    bytes.resize(bytes.size() / 2);
+    ASSERT_TRUE(qvtest::WriteWholeFile(truncated, bytes));
 
-    for (const std::string& input : {m_folder, fifo, garbage, huge, empty}) {
+    for (const std::string& input : {m_folder, fifo, garbage, huge, empty, truncated}) {
         CapturedStream capture;
         EXPECT_EQ(ConvertFile(input.c_str(), "jpg", FORMAT_JPEG, 60, 1, 8, capture.Stream()), 0) << input;
         EXPECT_EQ(capture.Text(), "Lese " + input + "... FEHLGESCHLAGEN!!\n\nFEHLER: \"" + input +

@@ -19,7 +19,7 @@ std::ostream& operator<<(std::ostream& out, const MatchCase& c) { return out << 
 
 class WildcardMatchTest : public testing::TestWithParam<MatchCase> {};
 
-TEST_P(WildcardMatchTest, MatchesNamesLikeTheCommandShellOfTheOriginalSystem) {
+TEST_P(WildcardMatchTest, MatchesNamesAgainstThePattern) {
     EXPECT_EQ(MatchWildcard(GetParam().pattern, GetParam().name), GetParam().matches);
 }
 
