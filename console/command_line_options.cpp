@@ -2,13 +2,15 @@
 
 #include <cctype>
 
-CCommandLineOptions::CCommandLineOptions(const char* line, bool caseSensitive) : m_caseSensitive(caseSensitive) {
+CCommandLineOptions::CCommandLineOptions(const char* line, bool caseSensitive)
+    : m_caseSensitive(caseSensitive) {
     if (line) Parse(line);
 }
 
 std::string CCommandLineOptions::Key(std::string name) const {
     if (!m_caseSensitive)
-        for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : name)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
     return name;
 }
 

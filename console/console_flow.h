@@ -5,7 +5,7 @@
 
 // Exit codes of the console program.
 enum ConsoleExitCode {
-    EXIT_ALL_DONE = 0,   // everything asked was done (usage included)
+    EXIT_ALL_DONE = 0, // everything asked was done (usage included)
     EXIT_INIT_FAILED = 1,
     EXIT_SOME_FAILED = 2, // a file failed, or the command could not run
 };

@@ -6,9 +6,13 @@ ConsoleOutput& ConsoleOutput::operator<<(const std::string& text) {
     return *this;
 }
 
-ConsoleOutput& ConsoleOutput::operator<<(const char* text) { return *this << std::string(text ? text : ""); }
+ConsoleOutput& ConsoleOutput::operator<<(const char* text) {
+    return *this << std::string(text ? text : "");
+}
 
-ConsoleOutput& ConsoleOutput::operator<<(long long number) { return *this << std::to_string(number); }
+ConsoleOutput& ConsoleOutput::operator<<(long long number) {
+    return *this << std::to_string(number);
+}
 
 void ConsoleOutput::EndLine() {
     std::fputc('\n', m_stream);

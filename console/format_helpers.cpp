@@ -21,13 +21,16 @@ constexpr FormatWord kFormatWords[] = {
 
 std::string Lower(const char* text) {
     std::string lower(text);
-    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return lower;
 }
 
 } // namespace
 
-bool HasWildcards(const char* text) { return text && std::strpbrk(text, "*?") != nullptr; }
+bool HasWildcards(const char* text) {
+    return text && std::strpbrk(text, "*?") != nullptr;
+}
 
 int FormatFromWord(const char* text) {
     if (!text) return FORMAT_UNKNOWN;
@@ -37,7 +40,9 @@ int FormatFromWord(const char* text) {
     return FORMAT_UNKNOWN;
 }
 
-bool IsFormatWord(const char* text) { return FormatFromWord(text) != FORMAT_UNKNOWN; }
+bool IsFormatWord(const char* text) {
+    return FormatFromWord(text) != FORMAT_UNKNOWN;
+}
 
 int FormatFromExtension(const char* text) {
     if (!text) return FORMAT_UNKNOWN;

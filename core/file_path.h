@@ -18,8 +18,8 @@ public:
 
     const std::string& GetPath() const { return m_path; }
     std::string GetDrive() const { return m_drive; }
-    std::string GetDir() const { return m_folder; }   // with its trailing '/', or empty
-    std::string GetName() const { return m_name; }    // without the extension
+    std::string GetDir() const { return m_folder; }    // with its trailing '/', or empty
+    std::string GetName() const { return m_name; }     // without the extension
     std::string GetExt() const { return m_extension; } // with its leading '.', or empty
 
 private:

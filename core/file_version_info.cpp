@@ -15,7 +15,9 @@ namespace {
 // Note segments of a program are a few hundred bytes; anything far larger is not ours.
 constexpr uint64_t kMaxNoteSegment = 1 << 20;
 
-uint64_t AlignUp4(uint64_t n) { return (n + 3) & ~uint64_t(3); }
+uint64_t AlignUp4(uint64_t n) {
+    return (n + 3) & ~uint64_t(3);
+}
 
 bool ReadAt(FILE* file, uint64_t offset, void* into, size_t length) {
     if (offset > uint64_t(INT64_MAX)) return false;

@@ -26,7 +26,8 @@ std::string FoldDots(const std::string& absolute) {
         start = end + 1;
     }
     std::string folded;
-    for (const std::string& part : parts) folded += "/" + part;
+    for (const std::string& part : parts)
+        folded += "/" + part;
     return folded.empty() ? "/" : folded;
 }
 

@@ -14,7 +14,9 @@ struct ParseCase {
     Options expected;
 };
 
-std::ostream& operator<<(std::ostream& out, const ParseCase& c) { return out << c.line; }
+std::ostream& operator<<(std::ostream& out, const ParseCase& c) {
+    return out << c.line;
+}
 
 class CommandLineParseTest : public testing::TestWithParam<ParseCase> {};
 
@@ -26,30 +28,24 @@ TEST_P(CommandLineParseTest, GivesExactlyTheseOptions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CommandLineParseTest,
-    testing::Values(
-        ParseCase{"prog /i:a.bmp /o:jpg", {{"i", "a.bmp"}, {"o", "jpg"}}},
-        ParseCase{"prog /I:A.BMP", {{"i", "A.BMP"}}},
-        ParseCase{"prog -q:50", {{"q", "50"}}},
-        ParseCase{"prog /i:\"/My Pictures/a.bmp\" /o:png", {{"i", "/My Pictures/a.bmp"}, {"o", "png"}}},
-        // An unclosed quote takes the rest of the line; later options are not seen.
-        ParseCase{"prog /i:\"/My Pictures/a.bmp /o:png", {{"i", "/My Pictures/a.bmp /o:png"}}},
-        ParseCase{"prog /i:\"", {{"i", ""}}},
-        ParseCase{"prog /h", {{"h", ""}}},
-        ParseCase{"prog /h:", {{"h", ""}}},
-        ParseCase{"prog /i: x", {{"i", ""}}},
-        ParseCase{"prog /i:\"\" /o:gif", {{"i", ""}, {"o", "gif"}}},
-        ParseCase{"prog /i:a.bmp /i:b.bmp /I:c.bmp", {{"i", "a.bmp"}}},
-        ParseCase{"prog /:x /i:a", {{"i", "a"}}},
-        ParseCase{"prog / /i:a", {{"i", "a"}}},
-        ParseCase{"prog /", {}},
-        ParseCase{"", {}},
-        ParseCase{"prog without switches", {}},
-        ParseCase{"C:\\my-tools\\prog.exe /i:a", {{"tools\\prog.exe", ""}, {"i", "a"}}},
-        ParseCase{"./build/QvConsole /i:a", {{"build/qvconsole", ""}, {"i", "a"}}},
-        ParseCase{"prog /o:C:/out/x-1.png", {{"o", "C:/out/x-1.png"}}},
-        ParseCase{"prog /dither /bits:24", {{"dither", ""}, {"bits", "24"}}},
-        ParseCase{"prog /?", {{"?", ""}}},
-        ParseCase{"prog /i:a.bmp/o:jpg", {{"i", "a.bmp/o:jpg"}}}));
+    testing::Values(ParseCase{"prog /i:a.bmp /o:jpg", {{"i", "a.bmp"}, {"o", "jpg"}}},
+                    ParseCase{"prog /I:A.BMP", {{"i", "A.BMP"}}}, ParseCase{"prog -q:50", {{"q", "50"}}},
+                    ParseCase{"prog /i:\"/My Pictures/a.bmp\" /o:png",
+                              {{"i", "/My Pictures/a.bmp"}, {"o", "png"}}},
+                    // An unclosed quote takes the rest of the line; later options are not seen.
+                    ParseCase{"prog /i:\"/My Pictures/a.bmp /o:png", {{"i", "/My Pictures/a.bmp /o:png"}}},
+                    ParseCase{"prog /i:\"", {{"i", ""}}}, ParseCase{"prog /h", {{"h", ""}}},
+                    ParseCase{"prog /h:", {{"h", ""}}}, ParseCase{"prog /i: x", {{"i", ""}}},
+                    ParseCase{"prog /i:\"\" /o:gif", {{"i", ""}, {"o", "gif"}}},
+                    ParseCase{"prog /i:a.bmp /i:b.bmp /I:c.bmp", {{"i", "a.bmp"}}},
+                    ParseCase{"prog /:x /i:a", {{"i", "a"}}}, ParseCase{"prog / /i:a", {{"i", "a"}}},
+                    ParseCase{"prog /", {}}, ParseCase{"", {}}, ParseCase{"prog without switches", {}},
+                    ParseCase{"C:\\my-tools\\prog.exe /i:a", {{"tools\\prog.exe", ""}, {"i", "a"}}},
+                    ParseCase{"./build/QvConsole /i:a", {{"build/qvconsole", ""}, {"i", "a"}}},
+                    ParseCase{"prog /o:C:/out/x-1.png", {{"o", "C:/out/x-1.png"}}},
+                    ParseCase{"prog /dither /bits:24", {{"dither", ""}, {"bits", "24"}}},
+                    ParseCase{"prog /?", {{"?", ""}}},
+                    ParseCase{"prog /i:a.bmp/o:jpg", {{"i", "a.bmp/o:jpg"}}}));
 
 TEST(CommandLineLookup, FindsNamesWithoutRegardToCase) {
     const CCommandLineOptions options("prog /Dither /Q:30", false);
@@ -83,7 +79,9 @@ struct RebuildCase {
     const char* line;
 };
 
-std::ostream& operator<<(std::ostream& out, const RebuildCase& c) { return out << c.line; }
+std::ostream& operator<<(std::ostream& out, const RebuildCase& c) {
+    return out << c.line;
+}
 
 class CommandLineRebuildTest : public testing::TestWithParam<RebuildCase> {};
 
@@ -92,18 +90,18 @@ TEST_P(CommandLineRebuildTest, JoinsArgumentsSoTheParserGetsThemBackWhole) {
     EXPECT_EQ(RebuildCommandLine(int(c.argv.size()), c.argv.data()), c.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, CommandLineRebuildTest,
-    testing::Values(RebuildCase{{"qorvan"}, "qorvan"},
-                    RebuildCase{{"QvConsole", "/i:a.bmp", "/o:jpg", "/q:30"}, "QvConsole /i:a.bmp /o:jpg /q:30"},
-                    RebuildCase{{"QvConsole", "/i:my pic.bmp", "-o:out dir/x.png"},
-                                "QvConsole /i:\"my pic.bmp\" /o:\"out dir/x.png\""},
-                    RebuildCase{{"/opt/my tools/QvConsole", "loose word"},
-                                "\"/opt/my tools/QvConsole\" \"loose word\""},
-                    RebuildCase{{"QvConsole", "/na me:x"}, "QvConsole \"/na me:x\""},
-                    RebuildCase{{"QvConsole", "/i:\"a b"}, "QvConsole /i:\"a b"},
-                    RebuildCase{{"QvConsole", "/:a b"}, "QvConsole \"/:a b\""},
-                    RebuildCase{{"QvConsole", ""}, "QvConsole "}));
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineRebuildTest,
+                         testing::Values(RebuildCase{{"qorvan"}, "qorvan"},
+                                         RebuildCase{{"QvConsole", "/i:a.bmp", "/o:jpg", "/q:30"},
+                                                     "QvConsole /i:a.bmp /o:jpg /q:30"},
+                                         RebuildCase{{"QvConsole", "/i:my pic.bmp", "-o:out dir/x.png"},
+                                                     "QvConsole /i:\"my pic.bmp\" /o:\"out dir/x.png\""},
+                                         RebuildCase{{"/opt/my tools/QvConsole", "loose word"},
+                                                     "\"/opt/my tools/QvConsole\" \"loose word\""},
+                                         RebuildCase{{"QvConsole", "/na me:x"}, "QvConsole \"/na me:x\""},
+                                         RebuildCase{{"QvConsole", "/i:\"a b"}, "QvConsole /i:\"a b"},
+                                         RebuildCase{{"QvConsole", "/:a b"}, "QvConsole \"/:a b\""},
+                                         RebuildCase{{"QvConsole", ""}, "QvConsole "}));
 
 TEST(CommandLineRebuild, ValuesWithBlanksSurviveTheParser) {
     const char* argv[] = {"QvConsole", "/i:/tmp/My Pictures/a b.bmp", "-O:out dir/c.png", "/q:30"};

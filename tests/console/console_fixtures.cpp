@@ -23,8 +23,8 @@ std::vector<uint8_t> MakePpm(int width, int height) {
     return bytes;
 }
 
-ProgramRun RunProgram(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
-                      const std::string& folder) {
+ProgramRun RunProgram(const std::string& program, const std::string& argv0,
+                      const std::vector<std::string>& args, const std::string& folder) {
     ProgramRun run;
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return run;
@@ -39,7 +39,8 @@ ProgramRun RunProgram(const std::string& program, const std::string& argv0, cons
     std::vector<std::string> all{argv0};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& arg : all) argv.push_back(arg.data());
+    for (std::string& arg : all)
+        argv.push_back(arg.data());
     argv.push_back(nullptr);
 
     pid_t pid = -1;
@@ -49,7 +50,8 @@ ProgramRun RunProgram(const std::string& program, const std::string& argv0, cons
     if (spawned == 0) {
         char buffer[4096];
         ssize_t n;
-        while ((n = read(pipeEnds[0], buffer, sizeof(buffer))) > 0) run.out.append(buffer, size_t(n));
+        while ((n = read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
+            run.out.append(buffer, size_t(n));
         int status = 0;
         if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     }
@@ -82,7 +84,8 @@ std::string CapturedStream::Text() {
     std::rewind(m_file);
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), m_file)) > 0) text.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof(buffer), m_file)) > 0)
+        text.append(buffer, n);
     return text;
 }
 

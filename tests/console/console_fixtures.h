@@ -16,8 +16,8 @@ struct ProgramRun {
 
 // Runs `program` with the arguments (argv[0] given separately) in `folder`, standard input from
 // /dev/null, and collects its standard output.
-ProgramRun RunProgram(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
-                      const std::string& folder);
+ProgramRun RunProgram(const std::string& program, const std::string& argv0,
+                      const std::vector<std::string>& args, const std::string& folder);
 
 // Everything a program printed, split into lines without their line breaks.
 std::vector<std::string> Lines(const std::string& text);

@@ -21,7 +21,9 @@ const std::string kProgram = QV_CONSOLE_PATH;
 const std::string kProductLine = std::string("Velbrook Quorvane 2004  Version ") + QV_PROJECT_VERSION;
 const std::string kCopyright = "Copyright © 2004 Velbrook. Alle Rechte vorbehalten.";
 
-std::string Banner() { return kProductLine + "\n" + kCopyright + "\n\n"; }
+std::string Banner() {
+    return kProductLine + "\n" + kCopyright + "\n\n";
+}
 
 std::string Usage() {
     return "Verwendung: /i:<filespec> /o:<format|filename> [/q:<level>]\n"
@@ -34,7 +36,8 @@ std::string Usage() {
            "  qorvan /i:test.bmp /o:test30.jpg /q:30\n"
            "  Konvertiert test.bmp in test30.jpg Kompremierung mit Qualitätsstufe 30.\n"
            "\n"
-           "Besuchen Sie https://www.velbrook.example/quorvane für technischen Support und mehr Informationen.\n"
+           "Besuchen Sie https://www.velbrook.example/quorvane für technischen Support und mehr "
+           "Informationen.\n"
            "\n";
 }
 
@@ -49,7 +52,8 @@ protected:
     ProgramRun Run(const Args& args) { return RunProgram(kProgram, "QvConsole", args, m_folder); }
     std::string Command(const Args& args) {
         std::string line = "BEFEHL: QvConsole";
-        for (const std::string& arg : args) line += " " + arg;
+        for (const std::string& arg : args)
+            line += " " + arg;
         return line + "\n\n";
     }
     void Put(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -147,11 +151,10 @@ TEST_F(ConsoleProgramTest, OnePlainInputConvertsNextToItself) {
     ASSERT_EQ(mkdir((m_folder + "/My Pictures").c_str(), 0700), 0);
     Put("My Pictures/a b.ppm", MakePpm(16, 8));
     const ProgramRun run = Run({"/i:My Pictures/a b.ppm", "/o:jpg", "/q:30"});
-    EXPECT_EQ(run.out, Banner() +
-                           "BEFEHL: QvConsole /i:\"My Pictures/a b.ppm\" /o:jpg /q:30\n\n"
-                           "EINGABE: My Pictures/a b.ppm\nAUSGABE: jpg\nQUALITÄTSSTUFE: 30\n\n"
-                           "Lese My Pictures/a b.ppm... ERFOLGREICH!\n"
-                           "Schreibe My Pictures/a b.jpg... ERFOLGREICH!\n\n");
+    EXPECT_EQ(run.out, Banner() + "BEFEHL: QvConsole /i:\"My Pictures/a b.ppm\" /o:jpg /q:30\n\n"
+                                  "EINGABE: My Pictures/a b.ppm\nAUSGABE: jpg\nQUALITÄTSSTUFE: 30\n\n"
+                                  "Lese My Pictures/a b.ppm... ERFOLGREICH!\n"
+                                  "Schreibe My Pictures/a b.jpg... ERFOLGREICH!\n\n");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(Exists("My Pictures/a b.jpg"));
 }
@@ -217,6 +220,56 @@ TEST_F(ConsoleProgramTest, ConvertingOntoTheInputIsRefusedAndLeavesItWhole) {
               std::string::npos);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(qvtest::ReadWholeFile(m_folder + "/photo.jpg"), original);
+}
+
+TEST_F(ConsoleProgramTest, BadInputIsReportedWithoutHarm) {
+    const std::vector<uint8_t> good = MakePpm(8, 8);
+    Put("a.ppm", good);
+    std::vector<uint8_t> cut = good;
+    cut.resize(cut.size() - 40);
+    Put("cut.ppm", cut);
+    Put("huge.ppm",
+        {'P', '6', '\n', '9', '9', '9', '9', '9', ' ', '9', '9', '9', '9', '9', '\n', '2', '5', '5', '\n'});
+    ASSERT_EQ(mkdir((m_folder + "/dir").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((m_folder + "/folder.jpg").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((m_folder + "/pipe.ppm").c_str(), 0600), 0);
+    const std::string longName(5000, 'n');
+
+    const auto loadFailed = [](const std::string& input) {
+        return "Lese " + input + "... FEHLGESCHLAGEN!!\n\nFEHLER: \"" + input +
+               "\" laden fehlgeschlagen als Eingabe!\n";
+    };
+    const auto writeFailed = [](const std::string& output, const std::string& built) {
+        return "Lese a.ppm... ERFOLGREICH!\nSchreibe " + built + "... FEHLGESCHLAGEN!!\n\n" +
+               "FEHLER: Schreiben fehlgeschlagen \"" + output + "\" als Ausgabe.\n";
+    };
+    struct Case {
+        std::string input;
+        std::string output;
+        std::string report;
+    };
+    const Case cases[] = {
+        {"missing.ppm", "jpg", "FEHLER: Zugriff nicht möglich \"missing.ppm\" als Eingabe!\n"},
+        {longName, "jpg", "FEHLER: Zugriff nicht möglich \"" + longName + "\" als Eingabe!\n"},
+        {"dir", "jpg", loadFailed("dir")},
+        {"pipe.ppm", "gif", loadFailed("pipe.ppm")},
+        {"cut.ppm", "png", loadFailed("cut.ppm")},
+        {"huge.ppm", "j2k", loadFailed("huge.ppm")},
+        {"a.ppm", "no/such/x.jpg", writeFailed("no/such/x.jpg", "no/such/x.jpg")},
+        {"a.ppm", "a.ppm/x.png", writeFailed("a.ppm/x.png", "a.ppm/x.png")},
+        {"a.ppm", "folder.jpg", writeFailed("folder.jpg", "folder.jpg")},
+        {"a.ppm", longName + ".gif", writeFailed(longName + ".gif", longName + ".gif")},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = Run({"/i:" + c.input, "/o:" + c.output});
+        const std::string tail = c.report + "\n";
+        ASSERT_GE(run.out.size(), tail.size());
+        EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail)
+            << c.input.substr(0, 20) << " " << c.output.substr(0, 20);
+        EXPECT_EQ(run.exitCode, 2);
+    }
+    EXPECT_EQ(qvtest::ReadWholeFile(m_folder + "/a.ppm"), good);
+    EXPECT_EQ(qvtest::ReadWholeFile(m_folder + "/cut.ppm"), cut);
 }
 
 // The banner's version comes from the record in the program file that runs.

@@ -24,7 +24,9 @@ struct NameCase {
     const char* written;
 };
 
-std::ostream& operator<<(std::ostream& out, const NameCase& c) { return out << c.input << " " << c.output; }
+std::ostream& operator<<(std::ostream& out, const NameCase& c) {
+    return out << c.input << " " << c.output;
+}
 
 class OutputNameTest : public testing::TestWithParam<NameCase> {};
 
@@ -36,7 +38,8 @@ TEST_P(OutputNameTest, FormatWordsWriteNextToTheInput) {
 INSTANTIATE_TEST_SUITE_P(Names, OutputNameTest,
                          testing::Values(NameCase{"/img/a.bmp", "png", FORMAT_PNG, "/img/a.png"},
                                          NameCase{"/img/a.bmp", "JPG", FORMAT_JPEG, "/img/a.jpg"},
-                                         NameCase{"rel/photo.final.tif", "j2k", FORMAT_J2K, "rel/photo.final.j2k"},
+                                         NameCase{"rel/photo.final.tif", "j2k", FORMAT_J2K,
+                                                  "rel/photo.final.j2k"},
                                          NameCase{"noext", "gif", FORMAT_GIF, "noext.gif"},
                                          NameCase{"/d/.bmp", "jpg", FORMAT_JPEG, "/d/.jpg"},
                                          NameCase{"/img/a.bmp", "out/b.png", FORMAT_PNG, "out/b.png"},
@@ -114,8 +117,8 @@ protected:
 
 TEST_F(ConvertFileTest, WritesTheFileAndPrintsTwoLines) {
     ASSERT_EQ(Convert(m_input, "jpg", FORMAT_JPEG), 1);
-    EXPECT_EQ(m_capture.Text(), "Lese " + m_input + "... ERFOLGREICH!\nSchreibe " + m_folder +
-                                    "/in.jpg... ERFOLGREICH!\n");
+    EXPECT_EQ(m_capture.Text(),
+              "Lese " + m_input + "... ERFOLGREICH!\nSchreibe " + m_folder + "/in.jpg... ERFOLGREICH!\n");
     // Read the result back with libjpeg itself.
     FILE* file = std::fopen((m_folder + "/in.jpg").c_str(), "rb");
     ASSERT_NE(file, nullptr);
@@ -202,8 +205,10 @@ TEST_F(ConvertFileTest, NeverWritesOntoItsOwnInput) {
 TEST_F(ConvertFileTest, AFormatWithoutAWriterFailsLikeAnyWrite) {
     const std::string output = m_folder + "/x.out";
     EXPECT_EQ(Convert(m_input, output, FORMAT_UNKNOWN), 0);
-    EXPECT_EQ(m_capture.Text(), "Lese " + m_input + "... ERFOLGREICH!\nSchreibe " + output + "... FEHLGESCHLAGEN!!\n\n"
-                                "FEHLER: Schreiben fehlgeschlagen \"" + output + "\" als Ausgabe.\n");
+    EXPECT_EQ(m_capture.Text(), "Lese " + m_input + "... ERFOLGREICH!\nSchreibe " + output +
+                                    "... FEHLGESCHLAGEN!!\n\n"
+                                    "FEHLER: Schreiben fehlgeschlagen \"" +
+                                    output + "\" als Ausgabe.\n");
 }
 
 } // namespace

@@ -13,7 +13,9 @@ struct FormatCase {
     int fromExtension;
 };
 
-std::ostream& operator<<(std::ostream& out, const FormatCase& c) { return out << (c.text ? c.text : "(null)"); }
+std::ostream& operator<<(std::ostream& out, const FormatCase& c) {
+    return out << (c.text ? c.text : "(null)");
+}
 
 class FormatHelpersTest : public testing::TestWithParam<FormatCase> {};
 
@@ -24,23 +26,26 @@ TEST_P(FormatHelpersTest, NamesTheFormatByWordAndByExtension) {
     EXPECT_EQ(FormatFromExtension(c.text), c.fromExtension);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, FormatHelpersTest,
-    testing::Values(FormatCase{"jpg", FORMAT_JPEG, 0}, FormatCase{"J2K", FORMAT_J2K, 0},
-                    FormatCase{"Png", FORMAT_PNG, 0}, FormatCase{"gif", FORMAT_GIF, 0}, FormatCase{"jpeg", 0, 0},
-                    FormatCase{"bmp", 0, 0}, FormatCase{"", 0, 0}, FormatCase{nullptr, 0, 0},
-                    FormatCase{" jpg", 0, 0}, FormatCase{"out.JPG", 0, FORMAT_JPEG},
-                    FormatCase{"archive.tar.gif", 0, FORMAT_GIF}, FormatCase{"x/y.j2k", 0, FORMAT_J2K},
-                    FormatCase{"test30.png", 0, FORMAT_PNG}, FormatCase{".gif", 0, 0}, FormatCase{"noext", 0, 0},
-                    FormatCase{"my.pics/photo", 0, 0}, FormatCase{"my.pics\\photo", 0, 0},
-                    FormatCase{"out.jpeg", 0, 0}, FormatCase{"out.", 0, 0}, FormatCase{"out.bmp", 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Texts, FormatHelpersTest,
+                         testing::Values(FormatCase{"jpg", FORMAT_JPEG, 0}, FormatCase{"J2K", FORMAT_J2K, 0},
+                                         FormatCase{"Png", FORMAT_PNG, 0}, FormatCase{"gif", FORMAT_GIF, 0},
+                                         FormatCase{"jpeg", 0, 0}, FormatCase{"bmp", 0, 0},
+                                         FormatCase{"", 0, 0}, FormatCase{nullptr, 0, 0},
+                                         FormatCase{" jpg", 0, 0}, FormatCase{"out.JPG", 0, FORMAT_JPEG},
+                                         FormatCase{"archive.tar.gif", 0, FORMAT_GIF},
+                                         FormatCase{"x/y.j2k", 0, FORMAT_J2K},
+                                         FormatCase{"test30.png", 0, FORMAT_PNG}, FormatCase{".gif", 0, 0},
+                                         FormatCase{"noext", 0, 0}, FormatCase{"my.pics/photo", 0, 0},
+                                         FormatCase{"my.pics\\photo", 0, 0}, FormatCase{"out.jpeg", 0, 0},
+                                         FormatCase{"out.", 0, 0}, FormatCase{"out.bmp", 0, 0}));
 
 TEST(FormatHelpers, ExtensionsAreTheLowerCaseWords) {
     EXPECT_EQ(ExtensionForFormat(FORMAT_GIF), "gif");
     EXPECT_EQ(ExtensionForFormat(FORMAT_JPEG), "jpg");
     EXPECT_EQ(ExtensionForFormat(FORMAT_PNG), "png");
     EXPECT_EQ(ExtensionForFormat(FORMAT_J2K), "j2k");
-    for (int format : {int(FORMAT_UNKNOWN), int(FORMAT_BMP), int(FORMAT_TIFF), int(FORMAT_JP2), int(FORMAT_RAS), -1, 99})
+    for (int format :
+         {int(FORMAT_UNKNOWN), int(FORMAT_BMP), int(FORMAT_TIFF), int(FORMAT_JP2), int(FORMAT_RAS), -1, 99})
         EXPECT_EQ(ExtensionForFormat(format), "") << format;
 }
 

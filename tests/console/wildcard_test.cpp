@@ -15,7 +15,9 @@ struct MatchCase {
     bool matches;
 };
 
-std::ostream& operator<<(std::ostream& out, const MatchCase& c) { return out << c.pattern << " ~ " << c.name; }
+std::ostream& operator<<(std::ostream& out, const MatchCase& c) {
+    return out << c.pattern << " ~ " << c.name;
+}
 
 class WildcardMatchTest : public testing::TestWithParam<MatchCase> {};
 

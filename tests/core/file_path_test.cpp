@@ -15,7 +15,9 @@ struct SplitCase {
     const char* extension;
 };
 
-std::ostream& operator<<(std::ostream& out, const SplitCase& c) { return out << c.path; }
+std::ostream& operator<<(std::ostream& out, const SplitCase& c) {
+    return out << c.path;
+}
 
 class FilePathSplitTest : public testing::TestWithParam<SplitCase> {};
 
@@ -33,9 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, FilePathSplitTest,
     testing::Values(SplitCase{"/pics/photo.final.png", "/pics/", "photo.final", ".png"},
                     SplitCase{"photo", "", "photo", ""}, SplitCase{"photo.", "", "photo", "."},
-                    SplitCase{"/d/.bmp", "/d/", "", ".bmp"}, SplitCase{"my.pics/photo", "my.pics/", "photo", ""},
-                    SplitCase{"a/b/", "a/b/", "", ""}, SplitCase{"/", "/", "", ""},
-                    SplitCase{"../up.gif", "../", "up", ".gif"},
+                    SplitCase{"/d/.bmp", "/d/", "", ".bmp"},
+                    SplitCase{"my.pics/photo", "my.pics/", "photo", ""}, SplitCase{"a/b/", "a/b/", "", ""},
+                    SplitCase{"/", "/", "", ""}, SplitCase{"../up.gif", "../", "up", ".gif"},
                     // A backslash and a colon are ordinary characters: no drive, no folder.
                     SplitCase{"C:\\pics\\photo.png", "", "C:\\pics\\photo", ".png"},
                     SplitCase{"x/my.pics\\photo", "x/", "my", ".pics\\photo"}));

@@ -17,7 +17,8 @@ void Append(std::vector<uint8_t>& bytes, const void* data, size_t length) {
     bytes.insert(bytes.end(), p, p + length);
 }
 
-void AppendNote(std::vector<uint8_t>& bytes, const char* name, uint32_t type, const std::vector<uint8_t>& desc) {
+void AppendNote(std::vector<uint8_t>& bytes, const char* name, uint32_t type,
+                const std::vector<uint8_t>& desc) {
     const uint32_t nameSize = uint32_t(std::strlen(name) + 1);
     const uint32_t header[3] = {nameSize, uint32_t(desc.size()), type};
     Append(bytes, header, sizeof(header));
@@ -27,7 +28,8 @@ void AppendNote(std::vector<uint8_t>& bytes, const char* name, uint32_t type, co
     bytes.resize((bytes.size() + 3) & ~size_t(3), 0);
 }
 
-std::vector<uint8_t> VersionDescriptor(uint32_t fileMs, uint32_t fileLs, uint32_t productMs, uint32_t productLs) {
+std::vector<uint8_t> VersionDescriptor(uint32_t fileMs, uint32_t fileLs, uint32_t productMs,
+                                       uint32_t productLs) {
     VS_FIXEDFILEINFO fixed = {};
     fixed.dwSignature = kFixedFileInfoSignature;
     fixed.dwStrucVersion = 0x00010000;

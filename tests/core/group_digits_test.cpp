@@ -14,11 +14,15 @@ struct GroupCase {
     const char* grouped;
 };
 
-std::ostream& operator<<(std::ostream& out, const GroupCase& c) { return out << '"' << c.text << '"'; }
+std::ostream& operator<<(std::ostream& out, const GroupCase& c) {
+    return out << '"' << c.text << '"';
+}
 
 class GroupDigitsTest : public testing::TestWithParam<GroupCase> {};
 
-TEST_P(GroupDigitsTest, PutsCommasBetweenGroupsOfThree) { EXPECT_STREQ(GroupDigits(GetParam().text), GetParam().grouped); }
+TEST_P(GroupDigitsTest, PutsCommasBetweenGroupsOfThree) {
+    EXPECT_STREQ(GroupDigits(GetParam().text), GetParam().grouped);
+}
 
 INSTANTIATE_TEST_SUITE_P(Texts, GroupDigitsTest,
                          testing::Values(GroupCase{"", ""}, GroupCase{"7", "7"}, GroupCase{"999", "999"},

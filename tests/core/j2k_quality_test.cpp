@@ -11,7 +11,9 @@ struct LevelCase {
     int32_t byte;
 };
 
-std::ostream& operator<<(std::ostream& out, const LevelCase& c) { return out << "level " << c.level; }
+std::ostream& operator<<(std::ostream& out, const LevelCase& c) {
+    return out << "level " << c.level;
+}
 
 class J2kQualityTest : public testing::TestWithParam<LevelCase> {};
 
