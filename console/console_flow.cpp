@@ -2,8 +2,8 @@
 
 #include <strings.h>
 
-#include <cerrno>
 #include <climits>
+#include <initializer_list>
 #include <cstdlib>
 
 #include "command_line_options.h"
@@ -13,8 +13,8 @@
 #include "file_path.h"
 #include "file_version_info.h"
 #include "format_helpers.h"
+#include "image_format.h"
 #include "wildcard.h"
-#include "ximage.h"
 
 namespace {
 
@@ -30,7 +30,6 @@ const std::string* FirstOption(const CCommandLineOptions& options, std::initiali
 // A decimal number as atoi reads it (leading blanks, sign, digits; anything else gives 0),
 // saturated at the limits of int instead of overflowing.
 int ReadNumber(const std::string& text) {
-    errno = 0;
     const long long value = std::strtoll(text.c_str(), nullptr, 10);
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;

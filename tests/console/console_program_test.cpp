@@ -75,7 +75,8 @@ TEST_F(ConsoleProgramTest, TheBareCommandWordPrintsTheUsage) {
 
 TEST_F(ConsoleProgramTest, AnyStartWithoutArgumentsOrWithHelpPrintsTheUsage) {
     const ProgramRun bare = RunProgram(kProgram, kProgram, {}, m_folder);
-    EXPECT_EQ(bare.out, Banner() + "BEFEHL: " + kProgram + "\n\n" + Usage() + "\n");
+    const std::string echoed = kProgram.find(' ') == std::string::npos ? kProgram : "\"" + kProgram + "\"";
+    EXPECT_EQ(bare.out, Banner() + "BEFEHL: " + echoed + "\n\n" + Usage() + "\n");
     EXPECT_EQ(bare.exitCode, 0);
     for (const Args& args : {Args{"/h"}, Args{"-HELP:"}, Args{"/?"}, Args{"/i:a.ppm", "/o:jpg", "/help:x"}}) {
         const ProgramRun run = Run(args);
