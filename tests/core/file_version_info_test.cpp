@@ -71,6 +71,34 @@ std::vector<uint8_t> MakeElf(const std::vector<uint8_t>& notes) {
     return bytes;
 }
 
+// The same as a 32-bit ELF file.
+std::vector<uint8_t> MakeElf32(const std::vector<uint8_t>& notes) {
+    Elf32_Ehdr header = {};
+    std::memcpy(header.e_ident, ELFMAG, SELFMAG);
+    header.e_ident[EI_CLASS] = ELFCLASS32;
+    header.e_ident[EI_DATA] = ELFDATA2LSB;
+    header.e_ident[EI_VERSION] = EV_CURRENT;
+    header.e_type = ET_EXEC;
+    header.e_machine = EM_386;
+    header.e_version = EV_CURRENT;
+    header.e_phoff = sizeof(Elf32_Ehdr);
+    header.e_ehsize = sizeof(Elf32_Ehdr);
+    header.e_phentsize = sizeof(Elf32_Phdr);
+    header.e_phnum = 2;
+    Elf32_Phdr load = {};
+    load.p_type = PT_LOAD;
+    Elf32_Phdr note = {};
+    note.p_type = PT_NOTE;
+    note.p_offset = sizeof(Elf32_Ehdr) + 2 * sizeof(Elf32_Phdr);
+    note.p_filesz = uint32_t(notes.size());
+    std::vector<uint8_t> bytes;
+    Append(bytes, &header, sizeof(header));
+    Append(bytes, &load, sizeof(load));
+    Append(bytes, &note, sizeof(note));
+    Append(bytes, notes.data(), notes.size());
+    return bytes;
+}
+
 class FileVersionInfoTest : public testing::Test {
 protected:
     void SetUp() override { m_folder = qvtest::MakeTempFolder(); }
@@ -103,6 +131,14 @@ TEST_F(FileVersionInfoTest, ReportsTheProductVersionNotTheFileVersion) {
     EXPECT_EQ(info.GetVersionText(), "");
     EXPECT_EQ(info.Translation(), 0u);
     EXPECT_FALSE(info.GetFixedInfo(fixed));
+}
+
+TEST_F(FileVersionInfoTest, ReadsThirtyTwoBitProgramsToo) {
+    std::vector<uint8_t> notes;
+    AppendNote(notes, kVersionNoteName, kVersionNoteType, VersionDescriptor(0, 0, 0x00020005, 0x00010000));
+    CFileVersionInfo info;
+    ASSERT_TRUE(info.Open(Write("program32", MakeElf32(notes)).c_str()));
+    EXPECT_EQ(info.GetVersionText(), "2,5,1,0");
 }
 
 TEST_F(FileVersionInfoTest, FailsForFilesWithoutAVersionNote) {
