@@ -49,6 +49,17 @@ void ReduceByPixelOperations(CxImage& source, CxImage& target, bool diffusion) {
     }
 }
 
+// Rows searched side by side in the diffusion pass.
+constexpr int32_t kBand = 4;
+
+struct BandRow {
+    uint8_t* row = nullptr;   // source row, receiving nothing more but read ahead
+    uint8_t* above = nullptr; // next memory row (the picture row above), or null for the top row
+    uint8_t* out = nullptr;
+    int red = 0, green = 0, blue = 0; // the pixel being written, error from the left included
+    uint8_t index = 0;
+};
+
 // Adds weight sixteenths of the error to one blue-green-red pixel.
 inline void PushError(uint8_t* p, int weight, int er, int eg, int eb) {
     p[0] = ClampChannel(p[0] + weight * eb / 16);
@@ -67,45 +78,88 @@ bool ReduceTrueColour(CxImage& source, CxImage& target, bool diffusion) {
     const int32_t width = source.Width();
     const int32_t height = source.Height();
     const bool bytePerIndex = target.Bpp() == 8;
-    uint32_t lastRgb = 0xFFFFFFFFu; // no colour yet
-    uint8_t lastIndex = 0;
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* row = source.PixelRowAt(y);
-        uint8_t* above = y + 1 < height ? source.PixelRowAt(y + 1) : nullptr;
-        uint8_t* out = target.PixelRowAt(y);
-        for (int32_t x = 0; x < width; ++x) {
-            uint8_t* p = row + 3 * size_t(x);
-            const uint32_t rgb = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-            if (rgb != lastRgb) {
-                lastIndex = search.Find(p[2], p[1], p[0]);
-                lastRgb = rgb;
+    const auto store = [&](uint8_t* out, int32_t x, int32_t y, uint8_t index) {
+        if (bytePerIndex)
+            out[x] = index;
+        else
+            target.SetPixelIndexAt(x, y, index);
+    };
+    int red = 0, green = 0, blue = 0; // the pixel being written
+    uint8_t index = 0;
+    if (!diffusion) {
+        for (int32_t y = 0; y < height; ++y) {
+            const uint8_t* row = source.PixelRowAt(y);
+            uint8_t* out = target.PixelRowAt(y);
+            uint32_t lastRgb = 0xFFFFFFFFu; // runs of one colour cost one comparison
+            for (int32_t x = 0; x < width; ++x) {
+                const uint8_t* p = row + 3 * size_t(x);
+                const uint32_t rgb = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+                if (rgb != lastRgb) {
+                    index = search.Find(p[2], p[1], p[0]);
+                    lastRgb = rgb;
+                }
+                store(out, x, y, index);
             }
-            if (bytePerIndex)
-                out[x] = lastIndex;
-            else
-                target.SetPixelIndexAt(x, y, lastIndex);
-            if (!diffusion) continue;
-            const RGBQUAD& chosen = palette[lastIndex];
-            const int er = int(p[2]) - chosen.rgbRed;
-            const int eg = int(p[1]) - chosen.rgbGreen;
-            const int eb = int(p[0]) - chosen.rgbBlue;
-            if ((er | eg | eb) == 0) continue; // a zero error changes no neighbour
-            const bool hasRight = x + 1 < width;
-            if (hasRight) PushError(p + 3, 7, er, eg, eb);
-            if (above) {
-                uint8_t* q = above + 3 * size_t(x);
-                if (x > 0) PushError(q - 3, 2, er, eg, eb);
-                PushError(q, 4, er, eg, eb);
-                if (hasRight) PushError(q + 3, 1, er, eg, eb);
+            blue = row[3 * size_t(width - 1)];
+            green = row[3 * size_t(width - 1) + 1];
+            red = row[3 * size_t(width - 1) + 2];
+        }
+    } else {
+        for (int32_t y0 = 0; y0 < height; y0 += kBand) {
+            const int32_t rows = height - y0 < kBand ? height - y0 : kBand;
+            BandRow band[kBand];
+            for (int32_t m = 0; m < rows; ++m) {
+                band[m].row = source.PixelRowAt(y0 + m);
+                band[m].above = y0 + m + 1 < height ? source.PixelRowAt(y0 + m + 1) : nullptr;
+                band[m].out = target.PixelRowAt(y0 + m);
             }
+            // Row m of the band runs two columns behind row m - 1, and each step does row m - 1
+            // first: every push into a pixel then happens in the same order as in a pass that
+            // finishes one row before starting the next, while the rows' searches overlap.
+            for (int32_t step = 0; step < width + 2 * (rows - 1); ++step)
+                for (int32_t m = 0; m < rows; ++m) {
+                    const int32_t x = step - 2 * m;
+                    if (x < 0 || x >= width) continue;
+                    BandRow& r = band[m];
+                    if (x == 0) {
+                        r.blue = r.row[0];
+                        r.green = r.row[1];
+                        r.red = r.row[2];
+                    }
+                    r.index = search.Find(uint8_t(r.red), uint8_t(r.green), uint8_t(r.blue));
+                    store(r.out, x, y0 + m, r.index);
+                    const RGBQUAD& chosen = palette[r.index];
+                    const int er = r.red - chosen.rgbRed;
+                    const int eg = r.green - chosen.rgbGreen;
+                    const int eb = r.blue - chosen.rgbBlue;
+                    const bool hasRight = x + 1 < width;
+                    if (r.above) {
+                        uint8_t* q = r.above + 3 * size_t(x);
+                        if (x > 0) PushError(q - 3, 2, er, eg, eb);
+                        PushError(q, 4, er, eg, eb);
+                        if (hasRight) PushError(q + 3, 1, er, eg, eb);
+                    }
+                    // Only the left neighbour pushes into a pixel once the row below is done,
+                    // and nothing reads it afterwards: its value travels in registers.
+                    if (hasRight) {
+                        const uint8_t* next = r.row + 3 * size_t(x + 1);
+                        r.blue = ClampChannel(next[0] + 7 * eb / 16);
+                        r.green = ClampChannel(next[1] + 7 * eg / 16);
+                        r.red = ClampChannel(next[2] + 7 * er / 16);
+                    }
+                }
+            red = band[rows - 1].red;
+            green = band[rows - 1].green;
+            blue = band[rows - 1].blue;
+            index = band[rows - 1].index;
         }
     }
     // The last pixel written was the last colour searched.
-    RGBQUAD last{uint8_t(lastRgb), uint8_t(lastRgb >> 8), uint8_t(lastRgb >> 16), 0};
+    RGBQUAD last{uint8_t(blue), uint8_t(green), uint8_t(red), 0};
     if (source.HasAlpha()) last.rgbReserved = source.AlphaAt(width - 1, height - 1);
     NearestColourCache& cache = target.Info().nearestColourCache;
     cache.lastColour = RgbQuadToU32(last);
-    cache.lastIndex = lastIndex;
+    cache.lastIndex = index;
     cache.valid = 1;
     return true;
 }

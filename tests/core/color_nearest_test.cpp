@@ -118,13 +118,15 @@ TEST_P(FastSearch, GivesTheLinearSearchIndexForEveryProbe) {
     ASSERT_TRUE(search.Init(c.entries.data(), c.count));
     static const std::vector<RGBQUAD> probes = ProbeColours();
     size_t mismatches = 0;
-    for (const RGBQUAD& p : probes) {
-        const uint8_t want = LinearNearestIndex(c.entries.data(), c.count, p.rgbRed, p.rgbGreen, p.rgbBlue);
-        const uint8_t got = search.Find(p.rgbRed, p.rgbGreen, p.rgbBlue);
-        if (got != want && ++mismatches <= 5)
-            ADD_FAILURE() << "colour (" << int(p.rgbRed) << "," << int(p.rgbGreen) << "," << int(p.rgbBlue) << "): fast "
-                          << int(got) << ", linear " << int(want);
-    }
+    // The second round finds most cells with their answers stored.
+    for (int round = 0; round < 2; ++round)
+        for (const RGBQUAD& p : probes) {
+            const uint8_t want = LinearNearestIndex(c.entries.data(), c.count, p.rgbRed, p.rgbGreen, p.rgbBlue);
+            const uint8_t got = search.Find(p.rgbRed, p.rgbGreen, p.rgbBlue);
+            if (got != want && ++mismatches <= 5)
+                ADD_FAILURE() << "round " << round << ", colour (" << int(p.rgbRed) << "," << int(p.rgbGreen) << ","
+                              << int(p.rgbBlue) << "): fast " << int(got) << ", linear " << int(want);
+        }
     EXPECT_EQ(mismatches, 0u);
 }
 
