@@ -5,9 +5,12 @@
 
 // Standard (uncompressed) Sun raster: 1-bit images as depth 1 and 4- and 8-bit images as depth 8,
 // both with their palette as the colour map; 24-bit images as depth 24 in blue-green-red order.
-// Rows top first, each padded to 16 bits.
+// Rows top first, each padded to 16 bits. A black and white 1-bit image goes without a map (a set
+// bit is black), because readers disagree on how a map applies to depth 1 but not on that.
 
 namespace {
+
+bool IsGrey(RGBQUAD c, uint8_t v) { return c.rgbRed == v && c.rgbGreen == v && c.rgbBlue == v; }
 
 void PutBig32(std::vector<uint8_t>& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
@@ -21,7 +24,10 @@ bool WriteRas(CxImage& image, CxStream& stream) {
     const uint32_t depth = bpp == 1 ? 1 : bpp <= 8 ? 8 : 24;
     const uint32_t width = uint32_t(image.Width()), height = uint32_t(image.Height());
     const size_t rowBytes = ((size_t(width) * depth + 15) / 16) * 2;
-    const uint32_t colours = bpp <= 8 ? image.ColoursUsed() : 0;
+    const RGBQUAD first = image.PaletteColourAt(0), second = image.PaletteColourAt(1);
+    const bool blackWhite = bpp == 1 && ((IsGrey(first, 0) && IsGrey(second, 255)) || (IsGrey(first, 255) && IsGrey(second, 0)));
+    const bool invertBits = blackWhite && IsGrey(first, 0);
+    const uint32_t colours = bpp <= 8 && !blackWhite ? image.ColoursUsed() : 0;
 
     std::vector<uint8_t> head;
     PutBig32(head, 0x59A66A95);
@@ -45,6 +51,8 @@ bool WriteRas(CxImage& image, CxStream& stream) {
         const uint8_t* in = image.PixelRowAt(y);
         if (bpp == 1 || bpp == 24) {
             std::copy(in, in + (size_t(width) * bpp + 7) / 8, row.begin());
+            if (invertBits)
+                for (size_t i = 0; i < (size_t(width) + 7) / 8; ++i) row[i] = uint8_t(~row[i]);
             if (bpp == 1 && width % 8) row[(width - 1) / 8] &= uint8_t(0xFF << (8 - width % 8));
         } else {
             for (uint32_t x = 0; x < width; ++x) row[x] = image.PixelIndexAt(int32_t(x), y);
