@@ -115,12 +115,12 @@ bool ReadRawSamples(CxStreamReadBuffer& in, CxImage& image, const PnmHeader& h) 
     const std::vector<uint8_t> table = ScaleTable(h.maxValue);
     const bool identity = h.maxValue == 255;
     for (uint32_t row = 0; row < h.height; ++row) {
-        if (in.Read(raw.data(), raw.size()) != raw.size()) return Fail(image, "PNM: truncated file");
         uint8_t* out = image.PixelRowAt(int32_t(h.height - 1 - row));
+        // Samples of 0..255 go straight into the bitmap row.
+        uint8_t* target = identity ? out : raw.data();
+        if (in.Read(target, raw.size()) != raw.size()) return Fail(image, "PNM: truncated file");
         if (sampleBytes == 1) {
-            if (identity) {
-                std::memcpy(out, raw.data(), samplesPerRow);
-            } else {
+            if (!identity) {
                 for (size_t i = 0; i < samplesPerRow; ++i) out[i] = raw[i] <= h.maxValue ? table[raw[i]] : 255;
             }
         } else {

@@ -147,7 +147,6 @@ bool DecodePaletteRows(RasDataReader& data, CxImage& image, const RasHeader& h, 
 
 bool DecodeTrueColourRows(RasDataReader& data, CxImage& image, const RasHeader& h) {
     const size_t fileRow = FileRowBytes(h.width, h.depth);
-    const size_t step = h.depth / 8;
     const bool rgbOrder = h.type == kTypeRgb;
     const bool extraByte = h.depth == 32;
     std::vector<uint8_t> row(fileRow);
@@ -157,14 +156,19 @@ bool DecodeTrueColourRows(RasDataReader& data, CxImage& image, const RasHeader& 
         if (!data.Read(row.data(), fileRow)) return Fail(image, "Sun raster: truncated file");
         const int32_t y = int32_t(h.height - 1 - r);
         uint8_t* out = image.PixelRowAt(y);
+        if (!extraByte) {
+            // Stored blue-green-red like the bitmap, unless the type says red first.
+            std::memcpy(out, row.data(), size_t(h.width) * 3);
+            if (rgbOrder) CxImage::SwapRedBlue(out, size_t(h.width) * 3);
+            continue;
+        }
         const uint8_t* p = row.data();
-        uint8_t* a = extraByte ? alpha.data() + size_t(y) * h.width : nullptr;
-        for (uint32_t x = 0; x < h.width; ++x, p += step, out += 3) {
-            const uint8_t* c = p;
-            if (extraByte) *a++ = *c++;
-            out[0] = rgbOrder ? c[2] : c[0];
-            out[1] = c[1];
-            out[2] = rgbOrder ? c[0] : c[2];
+        uint8_t* a = alpha.data() + size_t(y) * h.width;
+        for (uint32_t x = 0; x < h.width; ++x, p += 4, out += 3) {
+            a[x] = p[0];
+            out[0] = rgbOrder ? p[3] : p[1];
+            out[1] = p[2];
+            out[2] = rgbOrder ? p[1] : p[3];
         }
     }
     if (extraByte) {
