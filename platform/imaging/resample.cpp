@@ -175,7 +175,11 @@ private:
         }
     }
 
-    static uint8_t ToByte(float v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
+    static uint8_t ToByte(float v) {
+        if (!(v > 0.0f)) return 0;
+        if (v >= 255.0f) return 255;
+        return uint8_t(v + 0.5f);
+    }
 
     const CxImage& m_src;
     const int32_t m_width;

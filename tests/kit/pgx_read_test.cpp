@@ -61,4 +61,25 @@ TEST(PgxRead, SampleDepthsSignsAndByteOrders) {
     }
 }
 
+using PgxConvertTest = qvtest::RasterToolTest;
+
+// ImageMagick writes 16-bit PGX files correctly (its 8-bit ones carry stray bytes), so those are
+// the independent check of the reader.
+TEST_F(PgxConvertTest, LoadsSixteenBitFilesFromConvert) {
+    std::vector<uint8_t> raw, expected;
+    for (uint32_t i = 0; i < 13 * 7; ++i) {
+        const uint32_t v = (i * 1733 + 11) % 65536;
+        raw.insert(raw.end(), {uint8_t(v >> 8), uint8_t(v)});
+        expected.push_back(Scaled(v, 65535));
+    }
+    const std::vector<uint8_t> file = Convert(raw, "gray", 13, 7, 16, {"-depth", "16"}, "pgx:");
+    ASSERT_GT(file.size(), 10u);
+    ASSERT_EQ(std::string(file.begin(), file.begin() + 11), "PG ML + 16 ");
+    CxImage image;
+    ASSERT_TRUE(qvtest::DecodeBytes(file, image)) << image.LastError();
+    EXPECT_EQ(image.Width(), 13);
+    EXPECT_EQ(image.Height(), 7);
+    EXPECT_EQ(qvtest::PictureRgb(image), qvtest::GreyToRgb(expected));
+}
+
 } // namespace
