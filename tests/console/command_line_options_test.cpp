@@ -112,3 +112,29 @@ TEST(CommandLineRebuild, ValuesWithBlanksSurviveTheParser) {
 }
 
 } // namespace
+
+namespace {
+
+// Lines made of the parser's special characters: whatever they hold, every stored name is a
+// non-empty lower-case word without blank or colon.
+TEST(CommandLineParseRobustness, ArbitraryLinesGiveOnlyWellFormedNames) {
+    const char alphabet[] = {'/', '-', ':', '"', ' ', 'a', 'B', 'x'};
+    uint32_t state = 12345;
+    for (int round = 0; round < 5000; ++round) {
+        std::string line;
+        const int length = int(state % 24);
+        for (int i = 0; i < length; ++i) {
+            state = state * 1103515245u + 12345u;
+            line += alphabet[(state >> 16) % sizeof(alphabet)];
+        }
+        state = state * 1103515245u + 12345u;
+        const CCommandLineOptions options(line.c_str(), false);
+        for (const auto& [name, value] : options.Options()) {
+            EXPECT_FALSE(name.empty()) << line;
+            EXPECT_EQ(name.find_first_of(" :B"), std::string::npos) << line;
+            EXPECT_LE(value.size(), line.size());
+        }
+    }
+}
+
+} // namespace
