@@ -1,0 +1,86 @@
+// Decoding speed of the kit's own PNM and Sun raster readers and of resampling, on 24-megapixel
+// pictures held in memory.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ximage.h"
+
+namespace {
+
+constexpr int kWidth = 6000, kHeight = 4000;
+
+std::vector<uint8_t> MakePnm(char kind, int channels) {
+    char header[64];
+    const int n = std::snprintf(header, sizeof header, "P%c\n%d %d\n255\n", kind, kWidth, kHeight);
+    std::vector<uint8_t> file(header, header + n);
+    file.reserve(file.size() + size_t(kWidth) * kHeight * channels);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth * channels; ++x) file.push_back(uint8_t(x * 7 + y * 3));
+    return file;
+}
+
+std::vector<uint8_t> MakeRunLengthRas() {
+    std::vector<uint8_t> file;
+    auto put = [&file](uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) file.push_back(uint8_t(v >> s));
+    };
+    const size_t rowBytes = size_t(kWidth) * 3;
+    put(0x59A66A95), put(kWidth), put(kHeight), put(24), put(0), put(2), put(0), put(0);
+    for (int y = 0; y < kHeight; ++y)
+        for (size_t x = 0; x < rowBytes; x += 64) {
+            const uint8_t v = uint8_t((x / 64 + y) & 0x7F);
+            file.insert(file.end(), {0x80, 63, v}); // runs of 64 bytes
+        }
+    return file;
+}
+
+void Decode(benchmark::State& state, const std::vector<uint8_t>& file) {
+    for (auto _ : state) {
+        CxImage image;
+        if (!image.DecodeFromMemory(file.data(), int32_t(file.size()), 0)) state.SkipWithError(image.LastError());
+        benchmark::DoNotOptimize(image.GetDib());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
+}
+
+void BM_ReadRawPixmap24MP(benchmark::State& state) {
+    static const std::vector<uint8_t> file = MakePnm('6', 3);
+    Decode(state, file);
+}
+void BM_ReadRawGreyMap24MP(benchmark::State& state) {
+    static const std::vector<uint8_t> file = MakePnm('5', 1);
+    Decode(state, file);
+}
+void BM_ReadRunLengthSunRaster24MP(benchmark::State& state) {
+    static const std::vector<uint8_t> file = MakeRunLengthRas();
+    Decode(state, file);
+}
+
+void Resample(benchmark::State& state, int width, int height, int mode) {
+    static const std::vector<uint8_t> file = MakePnm('6', 3);
+    CxImage source;
+    source.DecodeFromMemory(file.data(), int32_t(file.size()), 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        CxImage image;
+        image.CopyFrom(source);
+        state.ResumeTiming();
+        if (!image.ResampleTo(width, height, mode)) state.SkipWithError(image.LastError());
+    }
+}
+void BM_ResampleSmoothShrink24MPToQuarter(benchmark::State& state) { Resample(state, kWidth / 4, kHeight / 4, 0); }
+void BM_ResampleSmoothEnlarge1_5x(benchmark::State& state) { Resample(state, kWidth * 3 / 2, kHeight * 3 / 2, 0); }
+void BM_ResampleNearestShrink24MPToQuarter(benchmark::State& state) { Resample(state, kWidth / 4, kHeight / 4, 1); }
+
+} // namespace
+
+BENCHMARK(BM_ReadRawPixmap24MP)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRawGreyMap24MP)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRunLengthSunRaster24MP)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResampleSmoothShrink24MPToQuarter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResampleSmoothEnlarge1_5x)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResampleNearestShrink24MPToQuarter)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
