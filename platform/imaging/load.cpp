@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -66,17 +68,23 @@ bool CxImage::LoadFile(const char* path, int format) {
         SetLastError("No file name");
         return false;
     }
-    struct stat st;
-    if (stat(path, &st) != 0) {
+    // Opened without blocking and checked on the open descriptor, so a FIFO or device put in
+    // the file's place can neither hang the load nor be read.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         SetLastError(std::strerror(errno));
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
         SetLastError("Not a regular file");
         return false;
     }
-    FILE* file = std::fopen(path, "rb");
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = fdopen(fd, "rb");
     if (!file) {
+        close(fd);
         SetLastError(std::strerror(errno));
         return false;
     }
