@@ -172,3 +172,87 @@ std::vector<uint8_t> ConvertPicture(const Picture& picture, const std::vector<st
 }
 
 } // namespace qvtest
+
+namespace qvtest {
+
+namespace {
+
+// Parses an 8-bit PAM with RGB or RGB_ALPHA tuples.
+Picture ParsePam(const std::vector<uint8_t>& b) {
+    Picture p;
+    std::string header;
+    size_t at = 0;
+    const std::string end = "ENDHDR\n";
+    for (; at < b.size(); ++at) {
+        header.push_back(char(b[at]));
+        if (header.size() >= end.size() && header.compare(header.size() - end.size(), end.size(), end) == 0)
+            break;
+    }
+    ++at;
+    int width = 0, height = 0, depth = 0, maxval = 0;
+    auto field = [&header](const char* name) {
+        const size_t i = header.find(std::string("\n") + name + " ");
+        return i == std::string::npos ? 0 : std::atoi(header.c_str() + i + std::strlen(name) + 2);
+    };
+    width = field("WIDTH");
+    height = field("HEIGHT");
+    depth = field("DEPTH");
+    maxval = field("MAXVAL");
+    if (width <= 0 || height <= 0 || (depth != 3 && depth != 4) || maxval != 255 ||
+        b.size() < at + size_t(width) * height * depth)
+        return p;
+    p.width = width;
+    p.height = height;
+    p.alpha = depth == 4;
+    for (size_t i = 0; i < size_t(width) * height; ++i, at += depth)
+        p.pixels.push_back(Rgba{b[at], b[at + 1], b[at + 2], uint8_t(depth == 4 ? b[at + 3] : 255)});
+    return p;
+}
+
+} // namespace
+
+Picture DecodeWithConvert(const std::vector<uint8_t>& bytes, const std::string& fileName, bool withAlpha) {
+    const std::string convert = ConvertProgram();
+    if (convert.empty()) return {};
+    const std::string folder = MakeTempFolder();
+    if (folder.empty()) return {};
+    Picture picture;
+    const std::string in = folder + "/" + fileName, out = folder + "/decoded.pam";
+    if (WriteWholeFile(in, bytes) && RunProgram({convert, in, "-auto-orient", "-depth", "8", "-type",
+                                                 withAlpha ? "TrueColorAlpha" : "TrueColor", out}))
+        picture = ParsePam(ReadWholeFile(out));
+    RemoveTree(folder);
+    return picture;
+}
+
+} // namespace qvtest
+
+namespace qvtest {
+
+Picture DecodePcxWithNetpbm(const std::vector<uint8_t>& bytes) {
+    const std::string encoder = PpmToPcxProgram();
+    if (encoder.empty()) return {};
+    const std::string decoder = encoder.substr(0, encoder.rfind('/') + 1) + "pcxtoppm";
+    const std::string folder = MakeTempFolder();
+    if (folder.empty()) return {};
+    Picture p;
+    if (WriteWholeFile(folder + "/in.pcx", bytes) &&
+        RunProgram({decoder, folder + "/in.pcx"}, {}, folder + "/out.ppm")) {
+        const std::vector<uint8_t> b = ReadWholeFile(folder + "/out.ppm");
+        int width = 0, height = 0, maxval = 0, used = 0;
+        if (b.size() > 2 &&
+            std::sscanf(reinterpret_cast<const char*>(b.data()), "P6 %d %d %d%n", &width, &height, &maxval,
+                        &used) == 3 &&
+            maxval == 255 && width > 0 && height > 0 &&
+            b.size() >= size_t(used) + 1 + size_t(width) * height * 3) {
+            p.width = width;
+            p.height = height;
+            for (size_t i = 0, at = size_t(used) + 1; i < size_t(width) * height; ++i, at += 3)
+                p.pixels.push_back(Rgba{b[at], b[at + 1], b[at + 2], 255});
+        }
+    }
+    RemoveTree(folder);
+    return p;
+}
+
+} // namespace qvtest

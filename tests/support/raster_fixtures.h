@@ -59,3 +59,14 @@ namespace qvtest {
 std::vector<uint8_t> ConvertPicture(const Picture& picture, const std::vector<std::string>& options,
                                     const std::string& output);
 } // namespace qvtest
+
+namespace qvtest {
+// Decodes bytes (stored under `fileName`, whose extension tells convert the format) with
+// ImageMagick into 8-bit RGB or RGBA. A picture of width 0 when convert is missing or fails.
+Picture DecodeWithConvert(const std::vector<uint8_t>& bytes, const std::string& fileName, bool withAlpha);
+} // namespace qvtest
+
+namespace qvtest {
+// Decodes a PCX file with netpbm's pcxtoppm (found next to ppmtopcx). Width 0 on failure.
+Picture DecodePcxWithNetpbm(const std::vector<uint8_t>& bytes);
+} // namespace qvtest
