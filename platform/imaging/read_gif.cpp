@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -112,10 +113,11 @@ bool ReadGif(CxStream& stream, CxImage& image) {
         for (int i = 0; i < colours && i < int(image.ColoursUsed()); ++i)
             image.SetPaletteColourAt(uint32_t(i), map->Colors[i].Red, map->Colors[i].Green,
                                      map->Colors[i].Blue);
-        if (fill != 0)
-            for (int32_t y = 0; y < image.Height(); ++y)
-                for (int32_t x = 0; x < image.Width(); ++x)
-                    image.SetPixelIndexAt(x, y, fill);
+        if (fill != 0) {
+            // Every index of the canvas, padding included, as whole bytes.
+            const uint8_t pattern = bits == 8 ? fill : bits == 4 ? uint8_t(fill << 4 | fill) : uint8_t(0xFF);
+            std::memset(image.Bits(), pattern, size_t(image.RowSize()) * size_t(image.Height()));
+        }
         return true;
     };
 

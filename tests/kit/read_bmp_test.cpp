@@ -30,12 +30,38 @@ std::vector<uint8_t> MakeTopDown(std::vector<uint8_t> b) {
     return b;
 }
 
+// Rewrites a version-5 file (124-byte header) with a shorter header of `size` bytes. For 40
+// bytes the colour masks follow the header, as older writers store them, with compression
+// BI_BITFIELDS (3) or, when the alpha mask is kept, BI_ALPHABITFIELDS (6).
+std::vector<uint8_t> ShortenHeader(const std::vector<uint8_t>& b, uint32_t size, bool keepAlphaMask) {
+    const uint32_t offset = LoadU32(&b[10]);
+    std::vector<uint8_t> out(b.begin(), b.begin() + 14 + size);
+    if (size == 40) {
+        out.insert(out.end(), b.begin() + 14 + 40, b.begin() + 14 + 40 + (keepAlphaMask ? 16 : 12));
+        StoreU32(out, 30, keepAlphaMask ? 6 : 3);
+    }
+    out.insert(out.end(), b.begin() + offset, b.end());
+    StoreU32(out, 14, size);
+    StoreU32(out, 10, uint32_t(out.size() - (b.size() - offset)));
+    StoreU32(out, 2, uint32_t(out.size()));
+    return out;
+}
+std::vector<uint8_t> ToV4(std::vector<uint8_t> b) {
+    return ShortenHeader(b, 108, true);
+}
+std::vector<uint8_t> ToV3Masks(std::vector<uint8_t> b) {
+    return ShortenHeader(b, 40, false);
+}
+std::vector<uint8_t> ToV3AlphaMasks(std::vector<uint8_t> b) {
+    return ShortenHeader(b, 40, true);
+}
+
 struct BmpCase {
     const char* name;
     std::function<Picture()> picture;
     std::vector<std::string> options;
     const char* output;
-    bool topDown;
+    std::vector<uint8_t> (*reshape)(std::vector<uint8_t>);
     uint32_t bpp;
     int tolerance;
 };
@@ -48,7 +74,7 @@ TEST_P(BmpFixtures, DecodesWhatConvertWrote) {
     const Picture picture = c.picture();
     std::vector<uint8_t> bytes = ConvertPicture(picture, c.options, c.output);
     ASSERT_FALSE(bytes.empty());
-    if (c.topDown) bytes = MakeTopDown(bytes);
+    if (c.reshape) bytes = c.reshape(bytes);
 
     CxImage image;
     ASSERT_TRUE(DecodeBytes(bytes, image)) << image.LastError();
@@ -76,19 +102,23 @@ Picture Alpha() {
 INSTANTIATE_TEST_SUITE_P(
     Read, BmpFixtures,
     ::testing::Values(
-        BmpCase{"V3_24", Smooth, {}, "BMP3:a.bmp", false, 24, 0},
-        BmpCase{"V5_24", Smooth, {}, "BMP:a.bmp", false, 24, 0},
-        BmpCase{"Os2_24", Smooth, {}, "BMP2:a.bmp", false, 24, 0},
-        BmpCase{"TopDown24", Smooth, {}, "BMP3:a.bmp", true, 24, 0},
-        BmpCase{"V3_8", Smooth, {"-type", "Palette"}, "BMP3:a.bmp", false, 8, 0},
-        BmpCase{"V3_4", Twelve, {"-type", "Palette"}, "BMP3:a.bmp", false, 4, 0},
-        BmpCase{"TopDown4", Twelve, {"-type", "Palette"}, "BMP3:a.bmp", true, 4, 0},
-        BmpCase{"V3_1", Two, {"-type", "Palette"}, "BMP3:a.bmp", false, 1, 0},
-        BmpCase{"Os2_1", Two, {"-type", "Palette"}, "BMP2:a.bmp", false, 1, 0},
-        BmpCase{"Rle8", Twelve, {"-type", "Palette", "-compress", "RLE"}, "BMP3:a.bmp", false, 8, 0},
-        BmpCase{"Bitfields565", Smooth, {"-define", "bmp:subtype=RGB565"}, "BMP:a.bmp", false, 24, 10},
-        BmpCase{"Bitfields555", Smooth, {"-define", "bmp:subtype=RGB555"}, "BMP:a.bmp", false, 24, 10},
-        BmpCase{"Alpha32", Alpha, {}, "BMP:a.bmp", false, 24, 0}),
+        BmpCase{"V3_24", Smooth, {}, "BMP3:a.bmp", nullptr, 24, 0},
+        BmpCase{"V5_24", Smooth, {}, "BMP:a.bmp", nullptr, 24, 0},
+        BmpCase{"Os2_24", Smooth, {}, "BMP2:a.bmp", nullptr, 24, 0},
+        BmpCase{"TopDown24", Smooth, {}, "BMP3:a.bmp", MakeTopDown, 24, 0},
+        BmpCase{"V3_8", Smooth, {"-type", "Palette"}, "BMP3:a.bmp", nullptr, 8, 0},
+        BmpCase{"V3_4", Twelve, {"-type", "Palette"}, "BMP3:a.bmp", nullptr, 4, 0},
+        BmpCase{"TopDown4", Twelve, {"-type", "Palette"}, "BMP3:a.bmp", MakeTopDown, 4, 0},
+        BmpCase{"V3_1", Two, {"-type", "Palette"}, "BMP3:a.bmp", nullptr, 1, 0},
+        BmpCase{"Os2_1", Two, {"-type", "Palette"}, "BMP2:a.bmp", nullptr, 1, 0},
+        BmpCase{"Rle8", Twelve, {"-type", "Palette", "-compress", "RLE"}, "BMP3:a.bmp", nullptr, 8, 0},
+        BmpCase{"Bitfields565", Smooth, {"-define", "bmp:subtype=RGB565"}, "BMP:a.bmp", nullptr, 24, 10},
+        BmpCase{"Bitfields555", Smooth, {"-define", "bmp:subtype=RGB555"}, "BMP:a.bmp", nullptr, 24, 10},
+        BmpCase{"Alpha32", Alpha, {}, "BMP:a.bmp", nullptr, 24, 0},
+        BmpCase{"V4Alpha32", Alpha, {}, "BMP:a.bmp", ToV4, 24, 0},
+        BmpCase{"V3AlphaBitfields", Alpha, {}, "BMP:a.bmp", ToV3AlphaMasks, 24, 0},
+        BmpCase{"V3Bitfields565", Smooth, {"-define", "bmp:subtype=RGB565"}, "BMP:a.bmp", ToV3Masks, 24, 10},
+        BmpCase{"TopDownAlpha32", Alpha, {}, "BMP:a.bmp", MakeTopDown, 24, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A small bitmap file put together byte by byte: 40-byte header, palette, then the pixel data.
@@ -137,6 +167,25 @@ TEST(BmpRunLength, Rle8TopDownIsRead) {
     ASSERT_TRUE(DecodeBytes(MakeBmp(3, -2, 8, 1, 16, data), image, FORMAT_BMP)) << image.LastError();
     EXPECT_EQ(image.PixelIndexAt(0, 1), 7); // first file row is the top row
     EXPECT_EQ(image.PixelIndexAt(2, 0), 9);
+}
+
+TEST(BmpDefaultMasks, ThirtyTwoBitsWithoutMasksHaveNoAlpha) {
+    CxImage image;
+    ASSERT_TRUE(DecodeBytes(MakeBmp(2, 1, 32, 0, 0, {1, 2, 3, 200, 4, 5, 6, 0}), image, FORMAT_BMP))
+        << image.LastError();
+    EXPECT_EQ(image.Bpp(), 24u);
+    EXPECT_FALSE(image.HasAlpha()) << "the fourth byte of BI_RGB pixels is unused";
+    EXPECT_EQ(image.PixelColourAt(1, 0).rgbRed, 6);
+}
+
+TEST(BmpDefaultMasks, SixteenBitsWithoutMasksAre555) {
+    // 0x7C00 red, 0x001F blue.
+    CxImage image;
+    ASSERT_TRUE(DecodeBytes(MakeBmp(2, 1, 16, 0, 0, {0x00, 0x7C, 0x1F, 0x00}), image, FORMAT_BMP))
+        << image.LastError();
+    EXPECT_EQ(image.PixelColourAt(0, 0).rgbRed, 255);
+    EXPECT_EQ(image.PixelColourAt(0, 0).rgbBlue, 0);
+    EXPECT_EQ(image.PixelColourAt(1, 0).rgbBlue, 255);
 }
 
 TEST(BmpResolution, PixelsPerMetreBecomeDpi) {
