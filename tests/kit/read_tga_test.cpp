@@ -102,8 +102,8 @@ std::vector<uint8_t> MakeTga(uint8_t type, uint16_t width, uint16_t height, uint
                            uint8_t(height >> 8),
                            depth,
                            descriptor};
-    b.insert(b.end(), map.begin(), map.end());
-    b.insert(b.end(), pixels.begin(), pixels.end());
+    for (uint8_t v : map) b.push_back(v);
+    for (uint8_t v : pixels) b.push_back(v);
     return b;
 }
 
