@@ -11,7 +11,7 @@ using namespace qvtest;
 
 namespace {
 
-struct PngSpec {
+struct PngCase {
     const char* name;
     int colourType;
     int bitDepth;
@@ -38,7 +38,7 @@ int Channels(int colourType) {
     }
 }
 
-unsigned Sample(const PngSpec& s, int32_t x, int32_t y, int channel) {
+unsigned Sample(const PngCase& s, int32_t x, int32_t y, int channel) {
     if (s.colourType == PNG_COLOR_TYPE_PALETTE)
         return unsigned(x + 3 * y) % unsigned(s.indexRange ? s.indexRange : s.paletteSize);
     if (s.bitDepth == 16) return unsigned(x * 7919 + y * 104729 + channel * 31337) & 0xFFFF;
@@ -55,7 +55,7 @@ Rgba PaletteColour(int i) {
 }
 
 // What the file holds, as 8-bit colours.
-Picture Expected(const PngSpec& s) {
+Picture Expected(const PngCase& s) {
     Picture p;
     p.width = kWidth;
     p.height = kHeight;
@@ -92,7 +92,7 @@ void AppendToVector(png_structp png, png_bytep data, png_size_t n) {
 }
 
 // Writes the file with libpng itself.
-std::vector<uint8_t> WritePng(const PngSpec& s, const Extras& extras = {}) {
+std::vector<uint8_t> WritePng(const PngCase& s, const Extras& extras = {}) {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -143,10 +143,10 @@ std::vector<uint8_t> WritePng(const PngSpec& s, const Extras& extras = {}) {
     return out;
 }
 
-class PngFixtures : public ::testing::TestWithParam<PngSpec> {};
+class PngFixtures : public ::testing::TestWithParam<PngCase> {};
 
 TEST_P(PngFixtures, DecodesWhatLibpngWrote) {
-    const PngSpec& s = GetParam();
+    const PngCase& s = GetParam();
     CxImage image;
     ASSERT_TRUE(DecodeBytes(WritePng(s), image)) << image.LastError();
     EXPECT_EQ(image.ImageType(), FORMAT_PNG);
@@ -164,27 +164,27 @@ TEST_P(PngFixtures, DecodesWhatLibpngWrote) {
 
 INSTANTIATE_TEST_SUITE_P(
     Read, PngFixtures,
-    ::testing::Values(PngSpec{"Palette1", PNG_COLOR_TYPE_PALETTE, 1, false, 2, 1},
-                      PngSpec{"Palette2", PNG_COLOR_TYPE_PALETTE, 2, false, 3, 4},
-                      PngSpec{"Palette4", PNG_COLOR_TYPE_PALETTE, 4, false, 12, 4},
-                      PngSpec{"Palette8Short", PNG_COLOR_TYPE_PALETTE, 8, false, 40, 8},
-                      PngSpec{"Palette8Interlaced", PNG_COLOR_TYPE_PALETTE, 8, true, 40, 8},
-                      PngSpec{"Palette4Interlaced", PNG_COLOR_TYPE_PALETTE, 4, true, 16, 4},
-                      PngSpec{"Grey1", PNG_COLOR_TYPE_GRAY, 1, false, 0, 8},
-                      PngSpec{"Grey2", PNG_COLOR_TYPE_GRAY, 2, false, 0, 8},
-                      PngSpec{"Grey4", PNG_COLOR_TYPE_GRAY, 4, true, 0, 8},
-                      PngSpec{"Grey8", PNG_COLOR_TYPE_GRAY, 8, false, 0, 8},
-                      PngSpec{"Grey16", PNG_COLOR_TYPE_GRAY, 16, false, 0, 8},
-                      PngSpec{"GreyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, 0, 8},
-                      PngSpec{"GreyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, true, 0, 8},
-                      PngSpec{"Rgb8", PNG_COLOR_TYPE_RGB, 8, false, 0, 24},
-                      PngSpec{"Rgb8Interlaced", PNG_COLOR_TYPE_RGB, 8, true, 0, 24},
-                      PngSpec{"Rgb16", PNG_COLOR_TYPE_RGB, 16, false, 0, 24},
-                      PngSpec{"Rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 0, 24},
-                      PngSpec{"Rgba16Interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 16, true, 0, 24}),
+    ::testing::Values(PngCase{"Palette1", PNG_COLOR_TYPE_PALETTE, 1, false, 2, 1},
+                      PngCase{"Palette2", PNG_COLOR_TYPE_PALETTE, 2, false, 3, 4},
+                      PngCase{"Palette4", PNG_COLOR_TYPE_PALETTE, 4, false, 12, 4},
+                      PngCase{"Palette8Short", PNG_COLOR_TYPE_PALETTE, 8, false, 40, 8},
+                      PngCase{"Palette8Interlaced", PNG_COLOR_TYPE_PALETTE, 8, true, 40, 8},
+                      PngCase{"Palette4Interlaced", PNG_COLOR_TYPE_PALETTE, 4, true, 16, 4},
+                      PngCase{"Grey1", PNG_COLOR_TYPE_GRAY, 1, false, 0, 8},
+                      PngCase{"Grey2", PNG_COLOR_TYPE_GRAY, 2, false, 0, 8},
+                      PngCase{"Grey4", PNG_COLOR_TYPE_GRAY, 4, true, 0, 8},
+                      PngCase{"Grey8", PNG_COLOR_TYPE_GRAY, 8, false, 0, 8},
+                      PngCase{"Grey16", PNG_COLOR_TYPE_GRAY, 16, false, 0, 8},
+                      PngCase{"GreyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, 0, 8},
+                      PngCase{"GreyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, true, 0, 8},
+                      PngCase{"Rgb8", PNG_COLOR_TYPE_RGB, 8, false, 0, 24},
+                      PngCase{"Rgb8Interlaced", PNG_COLOR_TYPE_RGB, 8, true, 0, 24},
+                      PngCase{"Rgb16", PNG_COLOR_TYPE_RGB, 16, false, 0, 24},
+                      PngCase{"Rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 0, 24},
+                      PngCase{"Rgba16Interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 16, true, 0, 24}),
     [](const auto& info) { return std::string(info.param.name); });
 
-const PngSpec kPalette8{"", PNG_COLOR_TYPE_PALETTE, 8, false, 12, 8};
+const PngCase kPalette8{"", PNG_COLOR_TYPE_PALETTE, 8, false, 12, 8};
 
 TEST(PngTransparency, OneClearPaletteEntryIsTheTransparentIndex) {
     Extras e;
@@ -215,7 +215,7 @@ TEST(PngTransparency, GreyValueBecomesTheTransparentLevel) {
     e.transparentColour = true;
     e.colour.gray = 5; // of 4 bits: level 85
     CxImage image;
-    ASSERT_TRUE(DecodeBytes(WritePng(PngSpec{"", PNG_COLOR_TYPE_GRAY, 4, false, 0, 8}, e), image))
+    ASSERT_TRUE(DecodeBytes(WritePng(PngCase{"", PNG_COLOR_TYPE_GRAY, 4, false, 0, 8}, e), image))
         << image.LastError();
     EXPECT_EQ(image.Info().transparentIndex, 85);
     EXPECT_FALSE(image.HasAlpha());
@@ -228,7 +228,7 @@ TEST(PngTransparency, RgbColourSetsIndexZeroAndTheColour) {
     e.colour.green = 20;
     e.colour.blue = 30;
     CxImage image;
-    ASSERT_TRUE(DecodeBytes(WritePng(PngSpec{"", PNG_COLOR_TYPE_RGB, 8, false, 0, 24}, e), image))
+    ASSERT_TRUE(DecodeBytes(WritePng(PngCase{"", PNG_COLOR_TYPE_RGB, 8, false, 0, 24}, e), image))
         << image.LastError();
     EXPECT_EQ(image.Info().transparentIndex, 0);
     EXPECT_EQ(image.Info().transparentColour.rgbRed, 10);
@@ -249,7 +249,7 @@ TEST(PngResolution, PhysBecomesDpi) {
 // --- hostile files ---------------------------------------------------------------------------
 
 std::vector<uint8_t> Valid() {
-    return WritePng(PngSpec{"", PNG_COLOR_TYPE_RGB, 8, false, 0, 24});
+    return WritePng(PngCase{"", PNG_COLOR_TYPE_RGB, 8, false, 0, 24});
 }
 
 void StoreBe32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
@@ -274,7 +274,7 @@ std::vector<uint8_t> Cut(size_t n) {
 
 // A 1-bit palette file with only one palette entry: every pixel of index 1 lies outside it.
 std::vector<uint8_t> IndexOutsidePalette() {
-    return WritePng(PngSpec{"", PNG_COLOR_TYPE_PALETTE, 1, false, 1, 1, 2});
+    return WritePng(PngCase{"", PNG_COLOR_TYPE_PALETTE, 1, false, 1, 1, 2});
 }
 
 class PngHostile : public ::testing::TestWithParam<std::pair<const char*, std::vector<uint8_t> (*)()>> {};
