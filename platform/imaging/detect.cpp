@@ -11,7 +11,7 @@ bool StartsWith(const uint8_t* head, size_t length, const char* magic, size_t n)
 bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool LooksLikePcx(const uint8_t* h, size_t n) {
-    if (n < 128 || h[0] != 0x0A) return false;
+    if (n < 4 || h[0] != 0x0A) return false;
     const uint8_t version = h[1], encoding = h[2], bits = h[3];
     return (version == 0 || version == 2 || version == 3 || version == 4 || version == 5) && encoding <= 1 &&
            (bits == 1 || bits == 2 || bits == 4 || bits == 8);
