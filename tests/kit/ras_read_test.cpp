@@ -78,6 +78,12 @@ TEST_P(RasReadTest, LoadsWhatAnotherWriterWrote) {
     const bool alpha = std::string(c.kind) == "rgba";
     EXPECT_EQ(image.HasAlpha(), alpha);
     EXPECT_EQ(qvtest::PictureRgb(image, alpha), expected);
+
+    // The same through a file stream.
+    ASSERT_TRUE(qvtest::WriteWholeFile(Path("load.ras"), file));
+    CxImage loaded;
+    ASSERT_TRUE(loaded.LoadFile(Path("load.ras").c_str())) << loaded.LastError();
+    EXPECT_EQ(qvtest::PictureRgb(loaded, alpha), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
