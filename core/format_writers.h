@@ -1,16 +1,11 @@
 #pragma once
 
+#include "gif_writer.h"
 #include "ximage.h"
 
 // The format objects of the target writers. EncodeToStream makes one for each call as a view of
 // the image to write (MakeSharedView), so a writer's changes to pixels or palette reach the
 // caller's image while changes to its information block stay in the view.
-class CxGifWriter : public CxImage {
-public:
-    CxGifWriter() : CxImage(FORMAT_GIF) {}
-    bool WriteGif(CxStream& stream);
-};
-
 class CxPngWriter : public CxImage {
 public:
     CxPngWriter() : CxImage(FORMAT_PNG) {}

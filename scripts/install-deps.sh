@@ -10,7 +10,7 @@ build_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
-  imagemagick libjpeg-turbo-progs libopenjp2-tools giflib-tools libtiff-tools netpbm
+  imagemagick libjpeg-turbo-progs libopenjp2-tools giflib-tools libtiff-tools gifsicle netpbm
 )
 
 wanted=("${build_packages[@]}")

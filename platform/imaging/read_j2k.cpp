@@ -1,7 +1,5 @@
 #include "codecs.h"
+#include "opj_io.h"
 
-// Reader not built yet.
-bool ReadJ2k(CxStream&, CxImage& image) {
-    image.SetLastError("J2k reader not available");
-    return false;
-}
+// A bare JPEG 2000 code stream (J2K or JPC files).
+bool ReadJ2k(CxStream& stream, CxImage& image) { return DecodeOpenJpeg(stream, image, OPJ_CODEC_J2K); }

@@ -1,7 +1,5 @@
 #include "codecs.h"
+#include "opj_io.h"
 
-// Reader not built yet.
-bool ReadJp2(CxStream&, CxImage& image) {
-    image.SetLastError("Jp2 reader not available");
-    return false;
-}
+// A JP2 file: the code stream inside its boxes.
+bool ReadJp2(CxStream& stream, CxImage& image) { return DecodeOpenJpeg(stream, image, OPJ_CODEC_JP2); }

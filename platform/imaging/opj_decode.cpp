@@ -1,0 +1,249 @@
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "opj_io.h"
+
+// JPEG 2000 decoding over OpenJPEG for the J2K, JPC and JP2 readers. One or two components
+// become an 8-bit grey image (the second as alpha), three or more an RGB image (a fourth, or the
+// one marked as opacity, as alpha). Samples of any precision are scaled to 8 bits and
+// subsampled components are widened to the full grid.
+
+namespace {
+
+struct CodecDeleter {
+    void operator()(opj_codec_t* c) const { opj_destroy_codec(c); }
+};
+struct StreamDeleter {
+    void operator()(opj_stream_t* s) const { opj_stream_destroy(s); }
+};
+struct ImageDeleter {
+    void operator()(opj_image_t* i) const { opj_image_destroy(i); }
+};
+
+bool Fail(CxImage& image, const OpjMessages& messages, const char* fallback) {
+    image.SetLastError(messages.error.empty() ? fallback : messages.error.c_str());
+    image.FreeData();
+    return false;
+}
+
+// Reads one component's samples at picture positions, widened to 8 bits.
+class ComponentReader {
+public:
+    ComponentReader(const opj_image_t& img, const opj_image_comp_t& comp) : m_comp(comp) {
+        m_originX = int64_t(img.x0);
+        m_originY = int64_t(img.y0);
+        m_offset = comp.sgnd ? int64_t(1) << (comp.prec - 1) : 0;
+        m_max = (int64_t(1) << comp.prec) - 1;
+    }
+
+    uint8_t At(int64_t x, int64_t y) const {
+        // Position on the reference grid, then in the component's own (possibly coarser) grid.
+        int64_t cx = (m_originX + x) / m_comp.dx - int64_t(m_comp.x0);
+        int64_t cy = (m_originY + y) / m_comp.dy - int64_t(m_comp.y0);
+        cx = std::clamp<int64_t>(cx, 0, int64_t(m_comp.w) - 1);
+        cy = std::clamp<int64_t>(cy, 0, int64_t(m_comp.h) - 1);
+        int64_t v = int64_t(m_comp.data[cy * int64_t(m_comp.w) + cx]) + m_offset;
+        v = std::clamp<int64_t>(v, 0, m_max);
+        return uint8_t((v * 255 + m_max / 2) / m_max);
+    }
+
+private:
+    const opj_image_comp_t& m_comp;
+    int64_t m_originX = 0, m_originY = 0, m_offset = 0, m_max = 255;
+};
+
+uint8_t Clamp8(double v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
+
+// Header checks before any decoding work: sizes within the kit's limits, sane components, and
+// no more samples than the kit would accept as pixels (OpenJPEG holds 4 bytes a sample).
+bool HeaderAcceptable(const opj_image_t& img, CxImage& image) {
+    if (img.numcomps == 0 || !img.comps || img.x1 <= img.x0 || img.y1 <= img.y0) {
+        image.SetLastError("JPEG 2000: invalid image size");
+        return false;
+    }
+    if (!CheckImageLimits(image, int64_t(img.x1) - img.x0, int64_t(img.y1) - img.y0)) return false;
+    int64_t samples = 0;
+    for (OPJ_UINT32 c = 0; c < img.numcomps; ++c) {
+        const opj_image_comp_t& comp = img.comps[c];
+        if (comp.dx == 0 || comp.dy == 0 || comp.prec == 0 || comp.prec > 31) {
+            image.SetLastError("JPEG 2000: invalid component");
+            return false;
+        }
+        samples += int64_t(comp.w) * comp.h;
+    }
+    if (samples > CxImageLimits::kMaxPixels) {
+        image.SetLastError("Image too large");
+        return false;
+    }
+    return true;
+}
+
+bool LooksLikeYcc(const opj_image_t& img) {
+    if (img.numcomps < 3) return false;
+    if (img.color_space == OPJ_CLRSPC_SYCC) return true;
+    // A bare code stream says nothing about its colours; chroma subsampling gives it away.
+    return img.color_space == OPJ_CLRSPC_UNSPECIFIED || img.color_space == OPJ_CLRSPC_UNKNOWN
+               ? (img.comps[1].dx > 1 || img.comps[1].dy > 1 || img.comps[2].dx > 1 || img.comps[2].dy > 1)
+               : false;
+}
+
+int AlphaComponent(const opj_image_t& img, OPJ_UINT32 colours) {
+    for (OPJ_UINT32 c = 0; c < img.numcomps; ++c)
+        if (img.comps[c].alpha) return int(c);
+    return img.numcomps > colours ? int(colours) : -1;
+}
+
+bool ConvertToImage(const opj_image_t& img, CxImage& image, const OpjMessages& messages) {
+    for (OPJ_UINT32 c = 0; c < img.numcomps; ++c)
+        if (!img.comps[c].data || img.comps[c].w == 0 || img.comps[c].h == 0)
+            return Fail(image, messages, "JPEG 2000: component data missing");
+    const auto w = int32_t(img.x1 - img.x0), h = int32_t(img.y1 - img.y0);
+    const OPJ_UINT32 colours = img.numcomps >= 3 ? 3 : 1;
+    if (!image.Create(w, h, colours == 3 ? 24 : 8, FORMAT_UNKNOWN)) {
+        image.FreeData();
+        return false;
+    }
+    const int alphaIndex = AlphaComponent(img, colours);
+    if (alphaIndex >= 0 && !image.MakeAlphaPlane()) return Fail(image, messages, "JPEG 2000: cannot allocate memory");
+    const ComponentReader first(img, img.comps[0]);
+    const bool ycc = LooksLikeYcc(img);
+    std::unique_ptr<ComponentReader> second, third, alpha;
+    if (colours == 3) {
+        second = std::make_unique<ComponentReader>(img, img.comps[1]);
+        third = std::make_unique<ComponentReader>(img, img.comps[2]);
+    } else {
+        for (uint32_t i = 0; i < 256; ++i) image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+    }
+    if (alphaIndex >= 0) alpha = std::make_unique<ComponentReader>(img, img.comps[alphaIndex]);
+
+    for (int32_t py = 0; py < h; ++py) {
+        const int32_t y = h - 1 - py; // top picture row goes to the last memory row
+        uint8_t* row = image.PixelRowAt(y);
+        for (int32_t x = 0; x < w; ++x) {
+            if (colours == 1) {
+                row[x] = first.At(x, py);
+            } else {
+                double r = first.At(x, py), g = second->At(x, py), b = third->At(x, py);
+                if (ycc) {
+                    const double luma = r, cb = g - 128.0, cr = b - 128.0;
+                    r = luma + 1.402 * cr;
+                    g = luma - 0.344136 * cb - 0.714136 * cr;
+                    b = luma + 1.772 * cb;
+                }
+                row[3 * x] = Clamp8(b);
+                row[3 * x + 1] = Clamp8(g);
+                row[3 * x + 2] = Clamp8(r);
+            }
+            if (alpha) image.SetAlphaAt(x, y, alpha->At(x, py));
+        }
+    }
+    return true;
+}
+
+// ---- a look at the code stream's size marker before OpenJPEG sees it -------------------------
+// OpenJPEG sets up per-tile and per-component state while it reads the main header, so a few
+// bytes claiming a huge image or millions of tiny tiles would cost memory before any check of
+// ours could run. The size marker tells all of that; it is read here first.
+
+struct SizeMarker {
+    uint32_t x1 = 0, y1 = 0, x0 = 0, y0 = 0, tileWidth = 0, tileHeight = 0, tileX0 = 0, tileY0 = 0;
+    uint16_t components = 0;
+};
+
+bool ReadBytes(CxStream& stream, uint8_t* buffer, size_t n) { return stream.Read(buffer, 1, n) == n; }
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint16_t Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+
+// Moves to the code stream inside a JP2 file: the contents of the first top-level "jp2c" box.
+bool SeekToCodeStream(CxStream& stream) {
+    for (int boxes = 0; boxes < 256; ++boxes) {
+        uint8_t head[8];
+        const long at = stream.Tell();
+        if (at < 0 || !ReadBytes(stream, head, 8)) return false;
+        uint64_t length = Be32(head);
+        uint64_t headerLength = 8;
+        if (length == 1) {
+            uint8_t extended[8];
+            if (!ReadBytes(stream, extended, 8)) return false;
+            length = uint64_t(Be32(extended)) << 32 | Be32(extended + 4);
+            headerLength = 16;
+        }
+        if (std::memcmp(head + 4, "jp2c", 4) == 0) return true;
+        if (length == 0 || length < headerLength || length > uint64_t(LONG_MAX - at)) return false;
+        if (!stream.Seek(long(at + int64_t(length)), SEEK_SET)) return false;
+    }
+    return false;
+}
+
+bool ReadSizeMarker(CxStream& stream, bool jp2, SizeMarker& siz) {
+    if (jp2 && !SeekToCodeStream(stream)) return false;
+    uint8_t m[42];
+    if (!ReadBytes(stream, m, sizeof(m))) return false;
+    if (Be16(m) != 0xFF4F || Be16(m + 2) != 0xFF51) return false;
+    siz.x1 = Be32(m + 8);
+    siz.y1 = Be32(m + 12);
+    siz.x0 = Be32(m + 16);
+    siz.y0 = Be32(m + 20);
+    siz.tileWidth = Be32(m + 24);
+    siz.tileHeight = Be32(m + 28);
+    siz.tileX0 = Be32(m + 32);
+    siz.tileY0 = Be32(m + 36);
+    siz.components = Be16(m + 40);
+    return true;
+}
+
+bool SizeMarkerAcceptable(const SizeMarker& siz, CxImage& image) {
+    if (siz.x1 <= siz.x0 || siz.y1 <= siz.y0 || siz.tileWidth == 0 || siz.tileHeight == 0 || siz.components == 0 ||
+        siz.tileX0 > siz.x0 || siz.tileY0 > siz.y0) {
+        image.SetLastError("JPEG 2000: invalid image size");
+        return false;
+    }
+    if (!CheckImageLimits(image, int64_t(siz.x1) - siz.x0, int64_t(siz.y1) - siz.y0)) return false;
+    const uint64_t across = (uint64_t(siz.x1) - siz.tileX0 + siz.tileWidth - 1) / siz.tileWidth;
+    const uint64_t down = (uint64_t(siz.y1) - siz.tileY0 + siz.tileHeight - 1) / siz.tileHeight;
+    // Enough for every sensible tiling of an image within the limits; OpenJPEG itself stops at
+    // 65,535 tiles.
+    constexpr uint64_t kMaxTileComponents = 65536;
+    if (across * down * siz.components > kMaxTileComponents) {
+        image.SetLastError("JPEG 2000: too many tiles or components");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool DecodeOpenJpeg(CxStream& stream, CxImage& image, OPJ_CODEC_FORMAT codecFormat) {
+    OpjMessages messages;
+    OpjStreamSource source{&stream, stream.Tell(), stream.Size()};
+    if (source.start < 0 || source.end < source.start) return Fail(image, messages, "JPEG 2000: cannot read the stream");
+
+    SizeMarker siz;
+    const bool sizRead = ReadSizeMarker(stream, codecFormat == OPJ_CODEC_JP2, siz);
+    if (!stream.Seek(source.start, SEEK_SET)) return Fail(image, messages, "JPEG 2000: cannot read the stream");
+    if (!sizRead) return Fail(image, messages, "JPEG 2000: no code stream header");
+    if (!SizeMarkerAcceptable(siz, image)) return false;
+
+    std::unique_ptr<opj_stream_t, StreamDeleter> input(MakeOpjSourceStream(source));
+    std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(codecFormat));
+    if (!input || !codec) return Fail(image, messages, "JPEG 2000: cannot start the decoder");
+    CaptureOpjMessages(codec.get(), messages);
+    opj_dparameters_t parameters;
+    opj_set_default_decoder_parameters(&parameters);
+    // Strict: a code stream cut short fails instead of giving a partly decoded picture.
+    if (!opj_setup_decoder(codec.get(), &parameters) || !opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE))
+        return Fail(image, messages, "JPEG 2000: cannot start the decoder");
+
+    opj_image_t* raw = nullptr;
+    const bool header = opj_read_header(input.get(), codec.get(), &raw);
+    std::unique_ptr<opj_image_t, ImageDeleter> img(raw);
+    if (!header || !img) return Fail(image, messages, "JPEG 2000: cannot read the header");
+    if (!HeaderAcceptable(*img, image)) return false;
+
+    if (!opj_decode(codec.get(), input.get(), img.get()) || !opj_end_decompress(codec.get(), input.get()))
+        return Fail(image, messages, "JPEG 2000: cannot decode the image");
+    return ConvertToImage(*img, image, messages);
+}

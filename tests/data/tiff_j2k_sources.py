@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Writes the uncompressed source pictures that the TIFF and JPEG 2000 fixtures are made from.
+
+The kit tests rebuild the same pictures from these formulas, so a decoded fixture can be
+compared pixel by pixel. Usage: tiff_j2k_sources.py <output folder>
+"""
+import os
+import sys
+
+W, H = 37, 23
+YW, YH = 38, 24
+
+
+def rgb(x, y):
+    return (x * 7) & 255, (y * 11) & 255, ((x + y) * 5) & 255
+
+
+def grey(x, y):
+    return (x * 7 + y * 3) & 255
+
+
+def alpha(x, y):
+    return (x * 13 + y * 29) & 255
+
+
+def palette_colour(i):
+    return (i * 37 + 11) & 255, (255 - i * 13) & 255, (i * 91 + 5) & 255
+
+
+def palette_index(x, y, n):
+    return (x + 2 * y) % n
+
+
+def bilevel(x, y):
+    return 1 if (x // 3 + y // 2) % 2 else 0
+
+
+def ycc(x, y):
+    """Luma at full size, the two chroma planes at half size (for 4:2:0 code streams)."""
+    return (x * 5 + y * 3 + 20) & 255, 128 + ((x * 9) % 60) - 30, 128 + ((y * 11) % 60) - 30
+
+
+def write(path, data):
+    with open(path, 'wb') as f:
+        f.write(data)
+
+
+def main(out):
+    os.makedirs(out, exist_ok=True)
+    px = lambda f: bytes(v for y in range(H) for x in range(W) for v in f(x, y))
+    write(os.path.join(out, 'rgb.ppm'), b'P6\n%d %d\n255\n' % (W, H) + px(rgb))
+    write(os.path.join(out, 'grey.pgm'), b'P5\n%d %d\n255\n' % (W, H) + px(lambda x, y: (grey(x, y),)))
+    write(os.path.join(out, 'grey16.pgm'), b'P5\n%d %d\n65535\n' % (W, H) +
+          px(lambda x, y: (grey(x, y), grey(x, y))))  # v * 257, big-endian
+    write(os.path.join(out, 'rgba.pam'),
+          b'P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n' % (W, H) +
+          px(lambda x, y: rgb(x, y) + (alpha(x, y),)))
+    for n in (2, 16, 256):
+        write(os.path.join(out, 'pal%d.ppm' % n), b'P6\n%d %d\n255\n' % (W, H) +
+              px(lambda x, y: palette_colour(palette_index(x, y, n))))
+    write(os.path.join(out, 'bilevel.pgm'), b'P5\n%d %d\n255\n' % (W, H) +
+          px(lambda x, y: (255 * bilevel(x, y),)))
+    # Planar 8-bit raw, one plane per component.
+    write(os.path.join(out, 'rgba.raw'),
+          bytes(((rgb(x, y) + (alpha(x, y),))[c]) for c in range(4) for y in range(H) for x in range(W)))
+    # Planar 8-bit raw: Y (YW x YH), then Cb and Cr at half size. Even sides, because
+    # opj_compress reads odd-sized subsampled planes with a row length one short.
+    cw, ch = YW // 2, YH // 2
+    planes = bytes(ycc(x, y)[0] for y in range(YH) for x in range(YW))
+    planes += bytes(ycc(2 * x, 2 * y)[1] for y in range(ch) for x in range(cw))
+    planes += bytes(ycc(2 * x, 2 * y)[2] for y in range(ch) for x in range(cw))
+    write(os.path.join(out, 'ycc420.raw'), planes)
+
+
+if __name__ == '__main__':
+    main(sys.argv[1])

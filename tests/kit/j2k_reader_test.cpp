@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "memory_stream.h"
+#include "test_images.h"
+#include "tiff_j2k_pictures.h"
+#include "ximage.h"
+
+// JPEG 2000 code streams and JP2 files written by OpenJPEG's opj_compress
+// (tests/data/j2k/make-fixtures.sh).
+
+namespace {
+
+enum class Picture { Colour, ColourAlpha, OpacityOnly, Grey, Ycc420 };
+
+struct J2kCase {
+    const char* file;
+    int format;            // what detection reports
+    Picture picture;
+    double meanTolerance;  // 0: lossless
+};
+
+std::ostream& operator<<(std::ostream& os, const J2kCase& c) { return os << c.file; }
+
+uint8_t Clamp(double v) { return uint8_t(std::lround(std::fmin(255.0, std::fmax(0.0, v)))); }
+
+RGBQUAD Expected(Picture picture, int x, int y) {
+    using namespace fixture;
+    switch (picture) {
+    case Picture::Colour:
+    case Picture::ColourAlpha: {
+        const Rgb c = Colour(x, y);
+        return MakeRgbQuad(uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), uint8_t(picture == Picture::ColourAlpha ? Alpha(x, y) : 255));
+    }
+    case Picture::OpacityOnly: return MakeRgbQuad(0, 0, 0, uint8_t(Alpha(x, y)));
+    case Picture::Grey: return MakeRgbQuad(uint8_t(Grey(x, y)), uint8_t(Grey(x, y)), uint8_t(Grey(x, y)), 255);
+    case Picture::Ycc420: {
+        // Chroma planes hold every second sample of the full-size chroma picture.
+        const double luma = Luma(x, y), cb = ChromaBlue(x & ~1, y & ~1) - 128.0, cr = ChromaRed(x & ~1, y & ~1) - 128.0;
+        return MakeRgbQuad(Clamp(luma + 1.402 * cr), Clamp(luma - 0.344136 * cb - 0.714136 * cr), Clamp(luma + 1.772 * cb), 255);
+    }
+    }
+    return {};
+}
+
+class J2kReader : public ::testing::TestWithParam<J2kCase> {};
+
+TEST_P(J2kReader, DecodesComponentsToKitImage) {
+    const J2kCase& c = GetParam();
+    const std::vector<uint8_t> bytes = qvtest::ReadWholeFile(fixture::DataPath(std::string("j2k/") + c.file));
+    ASSERT_FALSE(bytes.empty());
+    CxImage image;
+    ASSERT_TRUE(image.DecodeFromMemory(bytes.data(), int32_t(bytes.size()), FORMAT_UNKNOWN)) << image.LastError();
+    EXPECT_EQ(image.ImageType(), c.format);
+    const bool ycc = c.picture == Picture::Ycc420;
+    const int width = ycc ? fixture::kYccWidth : fixture::kWidth, height = ycc ? fixture::kYccHeight : fixture::kHeight;
+    ASSERT_EQ(image.Width(), width);
+    ASSERT_EQ(image.Height(), height);
+    const bool grey = c.picture == Picture::Grey;
+    EXPECT_EQ(image.Bpp(), grey ? 8u : 24u);
+    if (grey) {
+        EXPECT_TRUE(image.HasGreyPalette());
+    }
+    EXPECT_EQ(image.HasAlpha(), c.picture == Picture::ColourAlpha || c.picture == Picture::OpacityOnly);
+
+    int worst = 0;
+    double sum = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const RGBQUAD want = Expected(c.picture, x, y), got = fixture::PictureColour(image, x, y);
+            if (c.picture == Picture::OpacityOnly) {
+                ASSERT_EQ(got.rgbReserved, want.rgbReserved) << x << "," << y;
+                continue;
+            }
+            for (int d : {want.rgbRed - got.rgbRed, want.rgbGreen - got.rgbGreen, want.rgbBlue - got.rgbBlue}) {
+                worst = std::max(worst, std::abs(d));
+                sum += std::abs(d);
+            }
+            if (image.HasAlpha()) {
+                ASSERT_EQ(got.rgbReserved, want.rgbReserved) << x << "," << y;
+            }
+        }
+    }
+    if (c.meanTolerance == 0)
+        EXPECT_EQ(worst, 0);
+    else
+        EXPECT_LE(sum / (3.0 * width * height), c.meanTolerance) << "worst " << worst;
+}
+
+const J2kCase kCases[] = {
+    {"grey.j2k", FORMAT_J2K, Picture::Grey, 0},
+    {"grey16.j2k", FORMAT_J2K, Picture::Grey, 0},
+    {"rgb.j2k", FORMAT_J2K, Picture::Colour, 0},
+    {"rgb_tiled.j2k", FORMAT_J2K, Picture::Colour, 0},
+    {"rgb.jp2", FORMAT_JP2, Picture::Colour, 0},
+    {"rgb_lossy.jp2", FORMAT_JP2, Picture::Colour, 6},
+    {"rgba.j2k", FORMAT_J2K, Picture::ColourAlpha, 0},
+    // opj_compress changes the colours of translucent PNG pixels; only the opacity is known.
+    {"rgba.jp2", FORMAT_JP2, Picture::OpacityOnly, 0},
+    // Rounding of the colour conversion may differ by one from the formula above.
+    {"ycc420.j2k", FORMAT_J2K, Picture::Ycc420, 0.6},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, J2kReader, ::testing::ValuesIn(kCases));
+
+TEST(J2kReaderFormats, BareCodeStreamLoadsAsJpcAndFromTheStreamPosition) {
+    std::vector<uint8_t> bytes(7, 0x11);
+    const std::vector<uint8_t> file = qvtest::ReadWholeFile(fixture::DataPath("j2k/rgb.j2k"));
+    bytes.insert(bytes.end(), file.begin(), file.end());
+    for (int format : {FORMAT_J2K, FORMAT_JPC}) {
+        CxMemoryStream stream(bytes.data(), int32_t(bytes.size()));
+        ASSERT_TRUE(stream.Seek(7, SEEK_SET));
+        CxImage image;
+        ASSERT_TRUE(image.DecodeFromStream(stream, format)) << image.LastError();
+        EXPECT_EQ(image.ImageType(), format);
+        const fixture::Rgb want = fixture::Colour(5, 3);
+        const RGBQUAD got = fixture::PictureColour(image, 5, 3);
+        EXPECT_EQ(got.rgbRed, want.r);
+        EXPECT_EQ(got.rgbBlue, want.b);
+    }
+}
+
+TEST(J2kReaderFormats, WrongDecoderFailsWithText) {
+    const std::vector<uint8_t> j2k = qvtest::ReadWholeFile(fixture::DataPath("j2k/rgb.j2k"));
+    CxImage image;
+    EXPECT_FALSE(image.DecodeFromMemory(j2k.data(), int32_t(j2k.size()), FORMAT_JP2));
+    EXPECT_STRNE(image.LastError(), "");
+    EXPECT_FALSE(image.HasPixels());
+}
+
+} // namespace
