@@ -1,3 +1,4 @@
+#include "color_nearest.h"
 #include "ximage.h"
 
 // Nearest-colour search over the palette (the first colours-important entries when that is set).
@@ -9,25 +10,10 @@ uint8_t CxImage::NearestPaletteIndex(RGBQUAD colour) {
     if (cache.valid && cache.lastColour == key) return cache.lastIndex;
     cache.lastColour = key;
     cache.valid = 1;
-    const uint32_t n = ColoursImportant() ? ColoursImportant() : ColoursUsed();
-    const RGBQUAD* pal = PaletteData();
-    long best = 200000;
-    uint32_t bestIndex = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        const long dr = long(pal[i].rgbRed) - colour.rgbRed;
-        const long dg = long(pal[i].rgbGreen) - colour.rgbGreen;
-        const long db = long(pal[i].rgbBlue) - colour.rgbBlue;
-        const long d = dr * dr + dg * dg + db * db;
-        if (d == 0) {
-            bestIndex = i;
-            break;
-        }
-        if (d < best) {
-            best = d;
-            bestIndex = i;
-        }
-    }
-    cache.lastIndex = uint8_t(bestIndex);
+    // A colours-important above the palette size (a foreign header) never reads past it.
+    uint32_t n = ColoursImportant() ? ColoursImportant() : ColoursUsed();
+    if (n > ColoursUsed()) n = ColoursUsed();
+    cache.lastIndex = LinearNearestIndex(PaletteData(), n, colour.rgbRed, colour.rgbGreen, colour.rgbBlue);
     return cache.lastIndex;
 }
 

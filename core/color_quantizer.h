@@ -17,17 +17,22 @@ public:
     CColorQuantizer& operator=(const CColorQuantizer&) = delete;
 
     // The packed bitmap: a 40-byte header followed by its palette and pixel rows.
-    // FALSE (tree untouched) for depths other than 1, 4, 8 and 24.
+    // FALSE (tree untouched) for depths other than 1, 4, 8 and 24, and when a tree node
+    // cannot be allocated.
     bool ScanDib(const BITMAPINFOHEADER* dib);
     // Writes the palette into a caller-supplied, zero-filled table of 256 entries.
     void FillColorTable(RGBQUAD* table);
     uint32_t LeafCount() const { return m_leafCount; }
 
 private:
-    void InsertColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth);
+    // Returns false when a node on the colour's path cannot be allocated.
+    bool InsertColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth);
     QuantizerNode* NewNode(int32_t level);
     void MergeNode();
     static void FreeTree(QuantizerNode*& node);
+    // Depth-first, children in index order; writes at most `capacity` entries.
+    static void CollectLeaves(const QuantizerNode* node, RGBQUAD* table, uint32_t& index, uint64_t* counts,
+                              uint32_t capacity);
     static uint8_t ReadPixelIndex(int32_t x, int32_t row, uint32_t bits, uint32_t stride, const uint8_t* rows);
 
     QuantizerNode* m_root = nullptr;

@@ -1,7 +1,213 @@
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
 #include "format_writers.h"
+
+namespace {
+
+constexpr const char* kErrorSaving = "Error saving PNG file";
+
+void PngWriteData(png_structp png, png_bytep data, png_size_t length) {
+    auto* stream = static_cast<CxStream*>(png_get_io_ptr(png));
+    if (stream->Write(data, 1, length) != length) png_error(png, "Write Error");
+}
+
+void PngFlushData(png_structp png) {
+    auto* stream = static_cast<CxStream*>(png_get_io_ptr(png));
+    if (!stream->Flush()) png_error(png, "Flush Error");
+}
+
+// Every library error ends at the writer's recovery point; its message is not kept, since the
+// writer reports one text for all of them.
+void PngErrorToRecovery(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// Warnings (such as a skipped chunk) do not stop the write and never reach the terminal.
+void PngSilentWarning(png_structp, png_const_charp) {}
+
+// The buffers one call allocates; it lives in the caller's frame so that the recovery branch sees
+// every pointer as it was last set.
+struct PngResources {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    png_colorp palette = nullptr;
+    png_bytep row = nullptr;
+    bool madeAlpha = false;
+};
+
+void ReleasePng(CxImage& image, PngResources& res) {
+    std::free(res.row);
+    res.row = nullptr;
+    std::free(res.palette);
+    res.palette = nullptr;
+    if (res.madeAlpha) image.DropAlphaPlane();
+    res.madeAlpha = false;
+    png_destroy_write_struct(&res.png, &res.info);
+}
+
+// The palette entries a file needs: all of them, except that a small image with more than two
+// colours keeps only those up to its largest index.
+uint32_t PaletteEntryCount(const CxImage& image) {
+    const uint32_t colours = image.ColoursUsed();
+    if (colours <= 2 || int64_t(image.Width()) * image.Height() >= 65536) return colours;
+    uint32_t largest = 0;
+    for (int32_t y = 0; y < image.Height(); ++y)
+        for (int32_t x = 0; x < image.Width(); ++x) {
+            const uint32_t index = image.PixelIndexAt(x, y);
+            if (index > largest) largest = index;
+        }
+    // A corrupt image may hold indices beyond its palette; PLTE never names missing entries.
+    return largest + 1 < colours ? largest + 1 : colours;
+}
+
+// The libpng part of one write. Only plain data lives in this frame across the recovery point:
+// a longjmp must not skip destructors, and everything allocated is reachable through `res`.
+bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* errorText) {
+    res.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorToRecovery, PngSilentWarning);
+    if (!res.png) {
+        std::strcpy(errorText, "Failed to create PNG structure");
+        return false;
+    }
+    res.info = png_create_info_struct(res.png);
+    if (!res.info) {
+        png_destroy_write_struct(&res.png, nullptr);
+        std::strcpy(errorText, "Failed to initialize PNG info structure");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(res.png))) {
+        ReleasePng(image, res);
+        std::strcpy(errorText, kErrorSaving);
+        return false;
+    }
+    png_set_write_fn(res.png, &stream, PngWriteData, PngFlushData);
+
+    CxImageInfo& info = image.Info();
+    const bool palette = image.ColoursUsed() != 0;
+    // A transparent index that names no palette entry means no transparency.
+    if (info.transparentIndex < 0 || (palette && info.transparentIndex >= int32_t(image.ColoursUsed())))
+        info.transparentIndex = -1;
+    const int32_t transparent = info.transparentIndex;
+    const png_uint_32 width = png_uint_32(image.Width());
+    const png_uint_32 height = png_uint_32(image.Height());
+
+    // A 24-bit image with a transparent colour is written with an alpha channel in which that
+    // colour is clear; a plane made only for this is dropped again afterwards.
+    if (!palette && transparent >= 0) {
+        if (!image.HasAlpha()) {
+            if (!image.MakeAlphaPlane()) png_error(res.png, "Out of memory");
+            res.madeAlpha = true;
+            image.FillAlpha(255);
+        }
+        const RGBQUAD t = image.TransparentColour();
+        for (int32_t y = 0; y < image.Height(); ++y)
+            for (int32_t x = 0; x < image.Width(); ++x) {
+                const RGBQUAD c = image.PixelColourAt(x, y);
+                if (c.rgbRed == t.rgbRed && c.rgbGreen == t.rgbGreen && c.rgbBlue == t.rgbBlue)
+                    image.SetAlphaAt(x, y, 0);
+            }
+    }
+    const bool alpha = image.HasAlpha();
+
+    int colourType = PNG_COLOR_TYPE_RGB;
+    int bitDepth = 8;
+    if (alpha) {
+        colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+    } else if (palette) {
+        colourType = PNG_COLOR_TYPE_PALETTE;
+        bitDepth = int(image.Bpp());
+    }
+    png_set_IHDR(res.png, res.info, width, height, bitDepth, colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+
+    png_color_16 background;
+    std::memset(&background, 0, sizeof(background));
+    background.red = background.green = background.blue = 255;
+    if (transparent != -1) {
+        background.red = info.transparentColour.rgbRed;
+        background.green = info.transparentColour.rgbGreen;
+        background.blue = info.transparentColour.rgbBlue;
+    }
+    png_set_bKGD(res.png, res.info, &background);
+
+    const BITMAPINFOHEADER* header = image.Header();
+    png_set_pHYs(res.png, res.info, png_uint_32(header->biXPelsPerMeter < 0 ? 0 : header->biXPelsPerMeter),
+                 png_uint_32(header->biYPelsPerMeter < 0 ? 0 : header->biYPelsPerMeter), PNG_RESOLUTION_METER);
+
+    if (palette) {
+        png_byte opacity[256];
+        int opacities = 0;
+        if (transparent >= 0) {
+            opacity[0] = 0;
+            opacities = 1;
+            if (transparent > 0) {
+                // The transparent colour becomes entry 0, in the caller's image as well.
+                image.SwapPaletteIndices(0, uint8_t(transparent));
+                info.transparentIndex = 0;
+            }
+        }
+        const uint32_t n = PaletteEntryCount(image);
+        if (info.alphaPalette) {
+            for (uint32_t i = 0; i < n; ++i) opacity[i] = image.PaletteColourAt(i).rgbReserved;
+            opacities = int(n);
+        }
+        res.palette = static_cast<png_colorp>(std::malloc(sizeof(png_color) * n));
+        if (!res.palette) png_error(res.png, "Out of memory");
+        for (uint32_t i = 0; i < n; ++i)
+            image.PaletteRgbAt(i, res.palette[i].red, res.palette[i].green, res.palette[i].blue);
+        // With an alpha channel the palette is only a suggestion and the opacities travel in the
+        // pixels, so no transparency chunk is set.
+        png_set_PLTE(res.png, res.info, res.palette, int(n));
+        if (opacities > 0 && !alpha) png_set_tRNS(res.png, res.info, opacity, opacities, nullptr);
+    }
+
+    png_write_info(res.png, res.info);
+
+    if (alpha) {
+        res.row = static_cast<png_bytep>(std::malloc(size_t(width) * 4));
+        if (!res.row) png_error(res.png, "Out of memory");
+        const unsigned alphaMax = info.alphaMax;
+        for (int32_t y = image.Height() - 1; y >= 0; --y) {
+            for (int32_t x = image.Width() - 1; x >= 0; --x) {
+                const RGBQUAD c = image.PixelColourAt(x, y);
+                png_bytep p = res.row + 4 * size_t(x);
+                p[0] = c.rgbRed;
+                p[1] = c.rgbGreen;
+                p[2] = c.rgbBlue;
+                p[3] = png_byte(image.AlphaAt(x, y) * alphaMax / 255);
+            }
+            png_write_row(res.png, res.row);
+        }
+    } else {
+        const uint32_t rowSize = image.RowSize();
+        res.row = static_cast<png_bytep>(std::malloc(rowSize));
+        if (!res.row) png_error(res.png, "Out of memory");
+        for (int32_t y = image.Height() - 1; y >= 0; --y) {
+            std::memcpy(res.row, image.PixelRowAt(y), rowSize);
+            if (colourType == PNG_COLOR_TYPE_RGB) CxImage::SwapRedBlue(res.row, size_t(width) * 3);
+            png_write_row(res.png, res.row);
+        }
+    }
+
+    std::free(res.row);
+    res.row = nullptr;
+    if (res.madeAlpha) image.DropAlphaPlane();
+    res.madeAlpha = false;
+    png_write_end(res.png, res.info);
+    ReleasePng(image, res);
+    return true;
+}
+
+} // namespace
 
 bool CxPngWriter::WritePng(CxStream& stream) {
     if (CheckEncodable(&stream)) return false;
-    SetLastError("PNG writer not available");
-    return false;
+    const int32_t before = m_info.transparentIndex;
+    PngResources res;
+    const bool ok = CompressPng(*this, stream, res, m_info.lastError);
+    // The palette exchange happened in the shared pixels and palette; the viewed image's index
+    // must follow it, or it would name the wrong colour from now on.
+    if (m_viewOf && ColoursUsed() && before > 0 && m_info.transparentIndex == 0) m_viewOf->Info().transparentIndex = 0;
+    return ok;
 }

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// The program's command line as one text: the arguments joined by single blanks, program name
+// first. An argument holding a blank but no double quote is quoted so that the option parser
+// gives it back whole: "/name:value" (or "-name:value") becomes /name:"value", any other such
+// argument "argument".
+std::string RebuildCommandLine(int argc, const char* const* argv);

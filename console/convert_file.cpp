@@ -1,0 +1,107 @@
+#include "convert_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "color_quantizer.h"
+#include "console_output.h"
+#include "console_strings.h"
+#include "file_path.h"
+#include "format_helpers.h"
+#include "j2k_quality.h"
+#include "ximage.h"
+
+namespace {
+
+// True when writing `outputName` would replace the input file itself (the same file by device
+// and inode, through any link or spelling of the path).
+bool IsSameFile(const char* input, const std::string& outputName) {
+    struct stat in, out;
+    if (stat(input, &in) != 0 || stat(outputName.c_str(), &out) != 0) return false;
+    return in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
+void ReduceToPalette(CxImage& image, int dither) {
+    CColorQuantizer quantizer(256, 8);
+    if (!quantizer.ScanDib(reinterpret_cast<const BITMAPINFOHEADER*>(image.GetDib()))) return;
+    std::vector<RGBQUAD> table(256, RGBQUAD{0, 0, 0, 0});
+    quantizer.FillColorTable(table.data());
+    image.ReduceColorDepth(8, dither != 0, table.data(), 0);
+}
+
+} // namespace
+
+std::string OutputNameFor(const char* input, const char* output, int format) {
+    if (!IsFormatWord(output)) return output ? output : "";
+    CFilePath path;
+    if (!path.Split(input)) return {};
+    return path.GetDrive() + path.GetDir() + path.GetName() + "." + ExtensionForFormat(format);
+}
+
+void PrepareForFormat(CxImage& image, int format, int quality, int dither, int bits) {
+    switch (format) {
+    case FORMAT_GIF:
+    case FORMAT_PNG:
+        image.Info().codecOption = GIF_RUNLENGTH;
+        if (bits == 8)
+            ReduceToPalette(image, dither);
+        else if (bits == 24)
+            image.RaiseColorDepth(24);
+        break;
+    case FORMAT_JPEG:
+    case FORMAT_J2K:
+        if (quality != -1)
+            image.SetQuality(uint8_t((format == FORMAT_J2K ? MapJ2KQuality(quality) : quality) & 0xFF));
+        image.RaiseColorDepth(24);
+        break;
+    default:
+        break;
+    }
+}
+
+int ConvertFile(const char* input, const char* output, int format, int quality, int dither, int bits,
+                FILE* stream) {
+    ConsoleOutput out(stream);
+    const char* error = LoadConsoleString(IDS_ERROR);
+    if (!input || access(input, F_OK) != 0) {
+        out << error << ": " << LoadConsoleString(IDS_NO_ACCESS) << " \"" << input << "\" "
+            << LoadConsoleString(IDS_AS_INPUT) << "!";
+        out.EndLine();
+        return 0;
+    }
+    out << LoadConsoleString(IDS_READING) << " " << input << "... ";
+
+    CxImage image(FORMAT_UNKNOWN);
+    if (!image.LoadFile(input, FORMAT_UNKNOWN)) {
+        out << LoadConsoleString(IDS_FAILED);
+        out.EndLine();
+        out.EndLine();
+        out << error << ": \"" << input << "\" " << LoadConsoleString(IDS_LOAD_FAILED) << " "
+            << LoadConsoleString(IDS_AS_INPUT) << "!";
+        out.EndLine();
+        return 0;
+    }
+    out << LoadConsoleString(IDS_SUCCEEDED);
+    out.EndLine();
+
+    const std::string outputName = OutputNameFor(input, output, format);
+    out << LoadConsoleString(IDS_WRITING) << " " << outputName << "... ";
+    PrepareForFormat(image, format, quality, dither, bits);
+
+    const bool written =
+        !outputName.empty() && !IsSameFile(input, outputName) && image.SaveToFile(outputName.c_str(), format);
+    if (written) {
+        out << LoadConsoleString(IDS_SUCCEEDED);
+        out.EndLine();
+        return 1;
+    }
+    out << LoadConsoleString(IDS_FAILED);
+    out.EndLine();
+    out.EndLine();
+    out << error << ": " << LoadConsoleString(IDS_WRITE_FAILED) << " \"" << output << "\" "
+        << LoadConsoleString(IDS_AS_OUTPUT) << ".";
+    out.EndLine();
+    return 0;
+}

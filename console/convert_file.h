@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+class CxImage;
+
+// The name ConvertFile writes to: for a format word, the input's folder and name with the
+// format's extension (so the output lands next to the input); otherwise the output parameter.
+std::string OutputNameFor(const char* input, const char* output, int format);
+
+// Makes a loaded image ready for its target: palette (bits 8, quantized to 256 colours, with
+// error diffusion unless dither is 0) or true colour (bits 24) for GIF and PNG; the quality byte
+// (quality -1: unchanged) and true colour for JPEG and JPEG 2000.
+void PrepareForFormat(CxImage& image, int format, int quality, int dither, int bits);
+
+// Loads `input`, prepares it and writes it in `format`, printing one line for reading and one
+// for writing, or an error report, onto `out`. 1 when the file was written, else 0. The input
+// file is never written to: an output that is the input itself is refused like a failed write.
+int ConvertFile(const char* input, const char* output, int format, int quality, int dither, int bits,
+                FILE* out = stdout);

@@ -1,0 +1,9 @@
+#include "command_line.h"
+#include "console_flow.h"
+#include "module_path.h"
+
+int main(int argc, char** argv) {
+    char programPath[kModulePathBufferSize] = {};
+    GetModuleLongPath(programPath, sizeof(programPath));
+    return RunConsole(RebuildCommandLine(argc, argv), argc <= 1, programPath);
+}

@@ -1,0 +1,144 @@
+#include "color_nearest.h"
+
+#include <algorithm>
+#include <new>
+
+uint8_t LinearNearestIndex(const RGBQUAD* palette, uint32_t count, uint8_t red, uint8_t green, uint8_t blue) {
+    long best = 200000; // above 3 * 255^2, so entry 0 is always the first candidate
+    uint32_t bestIndex = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const long dr = long(palette[i].rgbRed) - red;
+        const long dg = long(palette[i].rgbGreen) - green;
+        const long db = long(palette[i].rgbBlue) - blue;
+        const long d = dr * dr + dg * dg + db * db;
+        if (d == 0) return uint8_t(i);
+        if (d < best) {
+            best = d;
+            bestIndex = i;
+        }
+    }
+    return uint8_t(bestIndex);
+}
+
+bool NearestColourSearch::Init(const RGBQUAD* palette, uint32_t count) {
+    if (count > 256) count = 256;
+    try {
+        m_palette.clear();
+        for (uint32_t i = 0; i < count; ++i)
+            m_palette.push_back(Candidate{palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue, uint8_t(i), 0});
+        // No entries at all: the linear search answers 0 for every colour.
+        if (m_palette.empty()) m_palette.push_back(Candidate{0, 0, 0, 0, 0});
+        // The whole palette leads the candidate store: a cell that cannot be stored falls
+        // back to it.
+        m_candidates = m_palette;
+        m_candidates.reserve(m_palette.size() * 64);
+        m_cells.assign(size_t(1) << (3 * kAxisBits), kUnbuilt);
+        m_blocks.assign(m_cells.size(), kNone);
+        m_uses.assign(m_cells.size(), 0);
+        m_memo.clear();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Smallest and largest squared distance along one axis from value v to the range [lo, hi].
+inline void AxisRange(int v, int lo, int hi, int& nearSq, int& farSq) {
+    const int nearD = v < lo ? lo - v : (v > hi ? v - hi : 0);
+    const int farD = v - lo > hi - v ? v - lo : hi - v;
+    nearSq = nearD * nearD;
+    farSq = farD * farD;
+}
+
+} // namespace
+
+uint32_t NearestColourSearch::BuildCell(uint32_t cell) {
+    const int axisMask = (1 << kAxisBits) - 1, side = 1 << kCellShift;
+    const int r0 = int((cell >> (2 * kAxisBits)) & axisMask) << kCellShift;
+    const int g0 = int((cell >> kAxisBits) & axisMask) << kCellShift;
+    const int b0 = int(cell & axisMask) << kCellShift;
+    const size_t n = m_palette.size();
+    int nearest[256];
+    int bound = 1 << 30;
+    for (size_t i = 0; i < n; ++i) {
+        const Candidate& e = m_palette[i];
+        int nr, fr, ng, fg, nb, fb;
+        AxisRange(e.red, r0, r0 + side - 1, nr, fr);
+        AxisRange(e.green, g0, g0 + side - 1, ng, fg);
+        AxisRange(e.blue, b0, b0 + side - 1, nb, fb);
+        nearest[i] = nr + ng + nb;
+        const int farthest = fr + fg + fb;
+        if (farthest < bound) bound = farthest;
+    }
+    const uint32_t fullSpan = uint32_t(n - 1);
+    Candidate kept[256];
+    size_t count = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (nearest[i] <= bound) {
+            kept[count] = m_palette[i];
+            kept[count++].nearSq = nearest[i];
+        }
+    std::sort(kept, kept + count, [](const Candidate& a, const Candidate& b) {
+        return a.nearSq != b.nearSq ? a.nearSq < b.nearSq : a.index < b.index;
+    });
+    const size_t first = m_candidates.size();
+    if (first + count > kMaxCandidates) { // the span could not address it
+        m_cells[cell] = fullSpan;
+        return fullSpan;
+    }
+    try {
+        m_candidates.insert(m_candidates.end(), kept, kept + count);
+    } catch (const std::bad_alloc&) {
+        m_cells[cell] = fullSpan;
+        return fullSpan;
+    }
+    const uint32_t span = uint32_t(first << 8) | uint32_t(m_candidates.size() - first - 1);
+    m_cells[cell] = span;
+    return span;
+}
+
+uint8_t NearestColourSearch::SearchCandidates(uint32_t span, uint8_t red, uint8_t green, uint8_t blue) const {
+    const Candidate* c = m_candidates.data() + (span >> 8);
+    const Candidate* end = c + (span & 0xFF) + 1;
+    int best = 1 << 30;
+    uint32_t bestIndex = 0;
+    for (; c != end && c->nearSq <= best; ++c) {
+        const int dr = int(c->red) - red, dg = int(c->green) - green, db = int(c->blue) - blue;
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < best || (d == best && c->index < bestIndex)) {
+            if (d == 0) return c->index;
+            best = d;
+            bestIndex = c->index;
+        }
+    }
+    return uint8_t(bestIndex);
+}
+
+uint8_t NearestColourSearch::FindInCell(uint32_t cell, uint8_t red, uint8_t green, uint8_t blue) {
+    uint32_t span = m_cells[cell];
+    if (span == kUnbuilt) span = BuildCell(cell);
+    if (++m_uses[cell] == kMemoAfter) StoreCell(cell, span);
+    return SearchCandidates(span, red, green, blue);
+}
+
+void NearestColourSearch::StoreCell(uint32_t cell, uint32_t span) {
+    const size_t first = m_memo.size();
+    if (first > kNone - kCellColours) return;
+    try {
+        m_memo.resize(first + kCellColours);
+    } catch (const std::bad_alloc&) {
+        return; // the cell keeps being searched
+    }
+    const int r0 = int(cell >> (2 * kAxisBits)) << kCellShift;
+    const int g0 = int((cell >> kAxisBits) & ((1u << kAxisBits) - 1)) << kCellShift;
+    const int b0 = int(cell & ((1u << kAxisBits) - 1)) << kCellShift;
+    for (uint32_t local = 0; local < kCellColours; ++local) {
+        const uint8_t r = uint8_t(r0 + int(local >> (2 * kCellShift)));
+        const uint8_t g = uint8_t(g0 + int((local >> kCellShift) & ((1u << kCellShift) - 1)));
+        const uint8_t b = uint8_t(b0 + int(local & ((1u << kCellShift) - 1)));
+        m_memo[first + local] = SearchCandidates(span, r, g, b);
+    }
+    m_blocks[cell] = uint32_t(first);
+}

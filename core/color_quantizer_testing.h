@@ -1,0 +1,6 @@
+#pragma once
+
+// Test hook: lets the next `count` quantizer nodes be allocated and makes every later
+// allocation fail, so the out-of-memory road of the scan can be exercised. A negative
+// count switches the hook off. Not thread-safe; meant for tests only.
+void SetQuantizerNodeBudgetForTesting(long count);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qvconsole_test {
+
+// A binary 24-bit PPM of the given size with a colour gradient.
+std::vector<uint8_t> MakePpm(int width, int height);
+
+struct ProgramRun {
+    std::string out; // everything written on standard output
+    int exitCode = -1;
+};
+
+// Runs `program` with the arguments (argv[0] given separately) in `folder`, standard input from
+// /dev/null, and collects its standard output.
+ProgramRun RunProgram(const std::string& program, const std::string& argv0,
+                      const std::vector<std::string>& args, const std::string& folder);
+
+// Everything a program printed, split into lines without their line breaks.
+std::vector<std::string> Lines(const std::string& text);
+
+// What a function wrote onto a temporary stream.
+class CapturedStream {
+public:
+    CapturedStream();
+    ~CapturedStream();
+    CapturedStream(const CapturedStream&) = delete;
+    CapturedStream& operator=(const CapturedStream&) = delete;
+    FILE* Stream() { return m_file; }
+    std::string Text();
+
+private:
+    FILE* m_file;
+};
+
+} // namespace qvconsole_test
