@@ -106,12 +106,15 @@ bool ReadColourMap(CxStreamReadBuffer& in, CxImage& image, const RasHeader& h, s
         return true;
     }
     if (h.mapLength % 3 != 0) return Fail(image, "Sun raster: bad colour map length");
+    // Red, green and blue planes; entries beyond what the depth can index are skipped unread.
     const size_t entries = h.mapLength / 3;
-    std::vector<uint8_t> planes(h.mapLength);
-    if (in.Read(planes.data(), planes.size()) != planes.size()) return Fail(image, "Sun raster: truncated file");
     const size_t kept = std::min<size_t>(entries, size_t(1) << h.depth);
+    uint8_t planes[3][256];
+    for (auto& plane : planes)
+        if (in.Read(plane, kept) != kept || in.Skip(entries - kept) != entries - kept)
+            return Fail(image, "Sun raster: truncated file");
     map.resize(kept);
-    for (size_t i = 0; i < kept; ++i) map[i] = MakeRgbQuad(planes[i], planes[entries + i], planes[2 * entries + i]);
+    for (size_t i = 0; i < kept; ++i) map[i] = MakeRgbQuad(planes[0][i], planes[1][i], planes[2][i]);
     return true;
 }
 

@@ -232,7 +232,6 @@ bool CxImage::ResampleTo(int32_t width, int32_t height, int mode) {
         SetLastError(out.LastError()[0] ? out.LastError() : "Resample: cannot allocate memory");
         return false;
     }
-    out.SetLastError(m_info.lastError);
     TakeOver(out);
     return true;
 }

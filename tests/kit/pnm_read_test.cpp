@@ -88,6 +88,12 @@ TEST_P(PnmReadTest, LoadsWhatConvertWrote) {
     }
     EXPECT_FALSE(image.HasAlpha());
     EXPECT_EQ(qvtest::PictureRgb(image), expectedRgb);
+
+    // The same through a file stream.
+    ASSERT_TRUE(qvtest::WriteWholeFile(Path("load.pnm"), file));
+    CxImage loaded;
+    ASSERT_TRUE(loaded.LoadFile(Path("load.pnm").c_str())) << loaded.LastError();
+    EXPECT_EQ(qvtest::PictureRgb(loaded), expectedRgb);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -78,6 +78,12 @@ TEST_P(RasReadTest, LoadsWhatAnotherWriterWrote) {
     const bool alpha = std::string(c.kind) == "rgba";
     EXPECT_EQ(image.HasAlpha(), alpha);
     EXPECT_EQ(qvtest::PictureRgb(image, alpha), expected);
+
+    // The same through a file stream.
+    ASSERT_TRUE(qvtest::WriteWholeFile(Path("load.ras"), file));
+    CxImage loaded;
+    ASSERT_TRUE(loaded.LoadFile(Path("load.ras").c_str())) << loaded.LastError();
+    EXPECT_EQ(qvtest::PictureRgb(loaded, alpha), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,6 +118,9 @@ TEST(RasReadLayouts, HandWrittenFiles) {
          {0, 0, 0, 255, 255, 255, 0, 0, 0}, false},
         {"depth 1 with a map: bits are indexes", RasFile(3, 1, 1, 1, 1, {10, 20, 30, 40, 50, 60}, {0xA0, 0x00}), 1,
          {20, 40, 60, 10, 30, 50, 20, 40, 60}, false},
+        {"map longer than the depth needs: planes still found",
+         RasFile(3, 1, 1, 1, 1, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120}, {0xA0, 0x00}), 1,
+         {20, 60, 100, 10, 50, 90, 20, 60, 100}, false},
         {"depth 24 standard is blue-green-red, rows padded", RasFile(1, 2, 24, 1, 0, {}, {1, 2, 3, 0, 4, 5, 6, 0}),
          24, {3, 2, 1, 6, 5, 4}, false},
         {"depth 32 with zero extra bytes has no alpha", RasFile(1, 1, 32, 1, 0, {}, {0, 1, 2, 3}), 24, {3, 2, 1},
