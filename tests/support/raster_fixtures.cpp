@@ -123,10 +123,6 @@ bool RunProgram(const std::vector<std::string>& argv, const std::string& stdinPa
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool DecodeBytes(const std::vector<uint8_t>& bytes, CxImage& image, int format) {
-    return image.DecodeFromMemory(bytes.data(), int32_t(bytes.size()), format);
-}
-
 int MaxColourDifference(const CxImage& image, const Picture& picture) {
     if (!image.HasPixels() || image.Width() != picture.width || image.Height() != picture.height) return -1;
     int worst = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "test_images.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,8 +45,6 @@ std::string PpmToPcxProgram();
 bool RunProgram(const std::vector<std::string>& argv, const std::string& stdinPath = {},
                 const std::string& stdoutPath = {});
 
-// Decodes bytes through the kit (format 0: by content).
-bool DecodeBytes(const std::vector<uint8_t>& bytes, CxImage& image, int format = FORMAT_UNKNOWN);
 
 // Largest difference of any channel between the image and the picture (alpha included when the
 // picture has alpha; an image without an alpha plane counts as opaque). -1 when sizes differ.

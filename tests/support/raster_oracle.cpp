@@ -57,8 +57,4 @@ std::vector<uint8_t> PictureRgb(const CxImage& image, bool alpha) {
     return out;
 }
 
-bool DecodeBytes(const std::vector<uint8_t>& bytes, CxImage& image, int format) {
-    return image.DecodeFromMemory(bytes.data(), int32_t(bytes.size()), format);
-}
-
 } // namespace qvtest

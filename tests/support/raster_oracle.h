@@ -1,5 +1,7 @@
 #pragma once
 
+#include "test_images.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,7 +20,5 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& argu
 
 // Picture rows top first, red-green-blue bytes (plus alpha when `alpha`), of a loaded image.
 std::vector<uint8_t> PictureRgb(const CxImage& image, bool alpha = false);
-// Loads bytes through detection into `image`; returns the result of DecodeFromMemory.
-bool DecodeBytes(const std::vector<uint8_t>& bytes, CxImage& image, int format = 0);
 
 } // namespace qvtest

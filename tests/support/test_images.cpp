@@ -31,6 +31,10 @@ void MakePaletteImage(CxImage& image, int32_t width, int32_t height, uint32_t bi
         for (int32_t x = 0; x < width; ++x) image.SetPixelIndexAt(x, y, uint8_t((x + y) % n));
 }
 
+bool DecodeBytes(const std::vector<uint8_t>& bytes, CxImage& image, int format) {
+    return image.DecodeFromMemory(bytes.data(), int32_t(bytes.size()), format);
+}
+
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

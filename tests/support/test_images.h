@@ -16,6 +16,9 @@ void MakeGreyRamp8(CxImage& image, int32_t width, int32_t height);
 // A palette image of the given depth with distinct colours and index (x + y) mod 2^bits.
 void MakePaletteImage(CxImage& image, int32_t width, int32_t height, uint32_t bits);
 
+// Decodes bytes with our own kit (format 0: by content).
+bool DecodeBytes(const std::vector<uint8_t>& bytes, CxImage& image, int format = FORMAT_UNKNOWN);
+
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 // A fresh empty folder under the system's temporary folder; removed by RemoveTree.
