@@ -1,0 +1,22 @@
+#!/bin/sh
+# Rebuilds the JPEG 2000 fixtures of the kit tests with OpenJPEG's opj_compress (and ImageMagick
+# for the one PNG input). The pictures come from ../tiff_j2k_sources.py. 37 x 23 pixels allow at
+# most 5 resolutions, so every call asks for 4.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+src=$(mktemp -d)
+trap 'rm -rf "$src"' EXIT
+python3 "$here/../tiff_j2k_sources.py" "$src"
+convert "$src/rgba.pam" "$src/rgba.png"
+cd "$here"
+opj() { opj_compress -n 4 "$@" >/dev/null; }
+opj -i "$src/grey.pgm" -o grey.j2k
+opj -i "$src/rgb.ppm" -o rgb.j2k
+opj -i "$src/rgb.ppm" -o rgb.jp2
+opj -i "$src/rgb.ppm" -o rgb_tiled.j2k -t 16,16 -p RPCL
+opj -i "$src/rgb.ppm" -o rgb_lossy.jp2 -r 8 -I
+# opj_compress alters the colours of translucent PNG pixels; the test checks only the opacity.
+opj -i "$src/rgba.png" -o rgba.jp2
+opj -i "$src/rgba.raw" -o rgba.j2k -F 37,23,4,8,u
+opj -i "$src/grey16.pgm" -o grey16.j2k
+opj -i "$src/ycc420.raw" -o ycc420.j2k -F 38,24,3,8,u@1x1:2x2:2x2 -mct 0
