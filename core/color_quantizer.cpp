@@ -21,6 +21,7 @@ struct QuantizerNode {
 namespace {
 
 long g_nodeBudget = -1;
+bool g_shortcuts = true;
 
 QuantizerNode* AllocateNode() {
     if (g_nodeBudget == 0) return nullptr;
@@ -31,13 +32,15 @@ QuantizerNode* AllocateNode() {
 } // namespace
 
 void SetQuantizerNodeBudgetForTesting(long count) { g_nodeBudget = count < 0 ? -1 : count; }
+void SetQuantizerShortcutsForTesting(bool enabled) { g_shortcuts = enabled; }
 
 CColorQuantizer::CColorQuantizer(uint32_t wantedColours, int32_t colourBits) {
     m_colourBits = uint32_t(colourBits) >= 8 ? 8 : colourBits;
     m_wantedColours = wantedColours;
     m_leafLimit = wantedColours > 16 ? wantedColours : 16;
     // Without the table every colour simply descends from the root.
-    m_prefix = new (std::nothrow) QuantizerNode* [size_t(1) << (3 * kPrefixLevels)]();
+    m_shortcuts = g_shortcuts;
+    if (m_shortcuts) m_prefix = new (std::nothrow) QuantizerNode* [size_t(1) << (3 * kPrefixLevels)]();
 }
 
 CColorQuantizer::~CColorQuantizer() {
@@ -111,8 +114,10 @@ bool CColorQuantizer::InsertColor(uint8_t red, uint8_t green, uint8_t blue, uint
     if (!leaf || rgb != m_lastRgb) {
         leaf = FindLeaf(red, green, blue);
         if (!leaf) return false;
-        m_lastLeaf = leaf;
-        m_lastRgb = rgb;
+        if (m_shortcuts) {
+            m_lastLeaf = leaf;
+            m_lastRgb = rgb;
+        }
     }
     ++leaf->pixelCount;
     leaf->redSum += red;

@@ -50,6 +50,7 @@ private:
     // it earlier (null: not known yet); a merge above that depth points its whole range at the
     // merged node. The last leaf serves runs of one colour until the next merge.
     static constexpr int32_t kPrefixLevels = 5;
+    bool m_shortcuts = true;
     QuantizerNode** m_prefix = nullptr;
     QuantizerNode* m_lastLeaf = nullptr;
     uint32_t m_lastRgb = 0;
