@@ -3,9 +3,11 @@
 # plus the reduction to 8 bits (single-threaded, with and without error diffusion) against
 # `gm convert -colors 256` (with its default dithering, and with +dither), on two photographs
 # from Debian's wallpapers (2 and 24 megapixels, the larger scaled up with gm) and a generated flat
-# screen graphic at the same sizes. Each time is the best of a few runs, so that a busy machine
+# screen graphic at the same sizes. Each time is the best of a few runs (ours: `runs`, gm: at most
+# two, its +dither road can take half a minute on the small photograph), so that a busy machine
 # disturbs the figures less; gm's time includes reading the PPM, so its read-only time is shown
-# too. Our peak memory is shown against the 24-bit frame.
+# too. Our peak memory (the process's, reading the picture included) is shown against the
+# 24-bit frame.
 #
 # Usage: bench/quantize-compare.sh [runs]     (QV_BENCH_DIR: working folder, default /tmp/qv-quantize-bench)
 set -euo pipefail
@@ -38,10 +40,11 @@ walls=/usr/share/wallpapers
 [[ -f "$work/screen-24mp.ppm" ]] || "$bench" --make-screen="$work/screen-24mp.ppm" --width=6000 --height=4000
 
 now() { date +%s.%N; }
-# Best wall time in seconds of a command over $runs runs.
+# Best wall time in seconds of a command over $gm_runs runs.
+gm_runs=$((runs < 2 ? runs : 2))
 best_of() {
   local best="" t0 t1 t
-  for ((i = 0; i < runs; i++)); do
+  for ((i = 0; i < gm_runs; i++)); do
     t0=$(now)
     "$@" >/dev/null
     t1=$(now)
@@ -50,15 +53,10 @@ best_of() {
   done
   printf '%.3f' "$best"
 }
-# Best of our own runs: prints "total_seconds peak_mb frame_mb".
+# Our best of $runs runs in one process: prints "total_seconds peak_mb frame_mb".
 ours_best() {
-  local file=$1 diffusion=$2 best="" line total peak frame
-  for ((i = 0; i < runs; i++)); do
-    line=$("$bench" --photo="$file" --diffusion="$diffusion")
-    read -r _ _ total peak frame _ <<<"$line"
-    if [[ -z "$best" ]] || (($(echo "$total < ${best%% *}" | bc -l))); then best="$total $peak $frame"; fi
-  done
-  read -r total peak frame <<<"$best"
+  local total peak frame
+  read -r _ _ total peak frame _ <<<"$("$bench" --photo="$1" --diffusion="$2" --repeat="$runs")"
   printf '%.3f %.1f %.1f' "$(echo "$total / 1000" | bc -l)" "$peak" "$frame"
 }
 
@@ -70,7 +68,7 @@ for pic in photo-2mp photo-24mp screen-2mp screen-24mp; do
     dither=(); [[ $diffusion == 0 ]] && dither=(+dither)
     read -r ours peak frame <<<"$(ours_best "$file" "$diffusion")"
     gm_s=$(best_of gm convert "$file" "${dither[@]}" -colors 256 null:)
-    gm1_s=$(OMP_NUM_THREADS=1 best_of gm convert "$file" "${dither[@]}" -colors 256 null:)
+    gm1_s=$(OMP_NUM_THREADS=1 gm_runs=1 best_of gm convert "$file" "${dither[@]}" -colors 256 null:)
     ratio=$(echo "$ours / $gm_s" | bc -l)
     printf '%-11s %-9s %8s %8s %8s %7.3f %9s %8s %10.2f\n' "$pic" "$([[ $diffusion == 1 ]] && echo yes || echo no)" \
       "$ours" "$gm_s" "$gm1_s" "$ratio" "$read_s" "$peak" "$(echo "$peak / $frame" | bc -l)"

@@ -127,12 +127,12 @@ bool CColorQuantizer::InsertColor(uint8_t red, uint8_t green, uint8_t blue, uint
     return true;
 }
 
-void CColorQuantizer::MergeNode() {
+bool CColorQuantizer::MergeNode() {
     int32_t level = m_colourBits - 1;
     while (level > 0 && !m_reducible[level]) --level;
     if (level < 0) level = 0;
     QuantizerNode* node = m_reducible[level];
-    if (!node) return; // cannot happen with a leaf limit of 16 or more
+    if (!node) return false; // cannot happen with a leaf limit of 16 or more
     m_reducible[level] = node->next;
     node->next = nullptr;
 
@@ -161,6 +161,7 @@ void CColorQuantizer::MergeNode() {
         const uint32_t first = node->path << spare, end = (node->path + 1) << spare;
         for (uint32_t k = first; k < end; ++k) m_prefix[k] = node;
     }
+    return true;
 }
 
 uint8_t CColorQuantizer::ReadPixelIndex(int32_t x, int32_t row, uint32_t bits, uint32_t stride, const uint8_t* rows) {
@@ -204,7 +205,8 @@ bool CColorQuantizer::ScanDib(const BITMAPINFOHEADER* dib) {
                 m_outOfMemory = true;
                 return false;
             }
-            while (m_leafCount > m_leafLimit) MergeNode();
+            while (m_leafCount > m_leafLimit && MergeNode()) {
+            }
         }
     }
     return true;

@@ -30,7 +30,8 @@ private:
     // The first leaf on the colour's path, made (with the nodes above it) where missing.
     QuantizerNode* FindLeaf(uint8_t red, uint8_t green, uint8_t blue);
     QuantizerNode* NewNode(int32_t level, uint32_t path);
-    void MergeNode();
+    // False when there is nothing left to merge.
+    bool MergeNode();
     static void FreeTree(QuantizerNode*& node);
     // Depth-first, children in index order; writes at most `capacity` entries.
     static void CollectLeaves(const QuantizerNode* node, RGBQUAD* table, uint32_t& index, uint64_t* counts,

@@ -84,10 +84,27 @@ inline void StoreBgr(uint8_t* p, const Bgr& v) {
     p[2] = uint8_t(v.red);
 }
 
-// v plus weight sixteenths of the error e, truncated toward zero, each channel clamped.
-inline Bgr Pushed(const Bgr& v, int weight, const Bgr& e) {
-    return Bgr{ClampChannel(v.blue + weight * e.blue / 16), ClampChannel(v.green + weight * e.green / 16),
-               ClampChannel(v.red + weight * e.red / 16)};
+// The four shares of one channel error e (-255..255): weight * e / 16 truncated toward zero
+// for the weights 7, 2, 4 and 1, looked up rather than computed in the pass.
+struct Shares {
+    int16_t right, aboveLeft, above, aboveRight;
+};
+
+class ShareTable {
+public:
+    ShareTable() {
+        for (int e = -255; e <= 255; ++e)
+            m_shares[e + 255] = Shares{int16_t(7 * e / 16), int16_t(2 * e / 16), int16_t(4 * e / 16), int16_t(e / 16)};
+    }
+    const Shares& operator[](int e) const { return m_shares[e + 255]; }
+
+private:
+    Shares m_shares[511];
+};
+
+// v plus one share in each channel, each channel clamped.
+inline Bgr Pushed(const Bgr& v, int16_t Shares::*weight, const Shares& b, const Shares& g, const Shares& r) {
+    return Bgr{ClampChannel(v.blue + b.*weight), ClampChannel(v.green + g.*weight), ClampChannel(v.red + r.*weight)};
 }
 
 // The same pass for a 24-bit source, on the rows directly and with the fast exact search;
@@ -133,6 +150,7 @@ bool ReduceTrueColour(CxImage& source, CxImage& target, bool diffusion) {
         // nothing reads it afterwards) and, in the row above, the three the current pixel pushes
         // into: `done` (column x - 1, which gets its last push now and goes back to memory),
         // `middle` (x) and `ahead` (x + 1). Each still gets its pushes one by one, in order.
+        const ShareTable shares;
         for (int32_t y = 0; y < height; ++y) {
             const uint8_t* row = source.PixelRowAt(y);
             uint8_t* above = y + 1 < height ? source.PixelRowAt(y + 1) : nullptr;
@@ -146,21 +164,23 @@ bool ReduceTrueColour(CxImage& source, CxImage& target, bool diffusion) {
                 index = search.Find(uint8_t(value.red), uint8_t(value.green), uint8_t(value.blue));
                 store(out, x, y, index);
                 const RGBQUAD& chosen = palette[index];
-                const Bgr e{value.blue - chosen.rgbBlue, value.green - chosen.rgbGreen, value.red - chosen.rgbRed};
+                const Shares& b = shares[value.blue - chosen.rgbBlue];
+                const Shares& g = shares[value.green - chosen.rgbGreen];
+                const Shares& r = shares[value.red - chosen.rgbRed];
                 const bool hasRight = x + 1 < width;
                 if (above) {
                     uint8_t* q = above + 3 * size_t(x);
-                    if (x > 0) StoreBgr(q - 3, Pushed(done, 2, e));
-                    done = Pushed(middle, 4, e);
+                    if (x > 0) StoreBgr(q - 3, Pushed(done, &Shares::aboveLeft, b, g, r));
+                    done = Pushed(middle, &Shares::above, b, g, r);
                     if (hasRight) {
-                        middle = Pushed(ahead, 1, e);
+                        middle = Pushed(ahead, &Shares::aboveRight, b, g, r);
                         if (x + 2 < width) ahead = LoadBgr(q + 6);
                     } else {
                         StoreBgr(q, done); // the last column gets nothing more
                     }
                 }
                 if (!hasRight) break;
-                value = Pushed(LoadBgr(row + 3 * size_t(x + 1)), 7, e);
+                value = Pushed(LoadBgr(row + 3 * size_t(x + 1)), &Shares::right, b, g, r);
             }
             red = value.red;
             green = value.green;
