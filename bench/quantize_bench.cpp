@@ -4,8 +4,9 @@
 // Without arguments of its own it runs the Google Benchmark suite on generated pictures (a
 // photo-like picture and a flat screen graphic at 2 and 24 megapixels). Two extra modes serve
 // bench/quantize-compare.sh:
-//   quantize_bench --photo=FILE.ppm --diffusion=0|1   one timed run on a binary PPM; prints
-//                                                     "quantize_ms reduce_ms total_ms peak_rss_mb frame_mb cpu_ms"
+//   quantize_bench --photo=FILE.ppm --diffusion=0|1 [--repeat=N]
+//       timed runs on a binary PPM; prints the best as
+//       "quantize_ms reduce_ms total_ms peak_rss_mb frame_mb cpu_ms"
 //   quantize_bench --make-screen=FILE.ppm --width=W --height=H   writes the generated screen graphic
 
 #include <benchmark/benchmark.h>
@@ -198,17 +199,23 @@ const char* Option(int argc, char** argv, const char* name) {
     return nullptr;
 }
 
-int TimePhoto(const char* path, bool diffusion) {
-    CxImage image;
-    if (!LoadPpm(path, image)) {
-        std::fprintf(stderr, "cannot read %s as a binary PPM\n", path);
-        return 2;
-    }
-    const double frameMb = 3.0 * image.Width() * image.Height() / (1024.0 * 1024.0);
+// The best of `repeat` runs, each on a freshly read picture.
+int TimePhoto(const char* path, bool diffusion, int repeat) {
     Timing t;
-    if (!QuantizeAndReduce(image, diffusion, &t)) {
-        std::fprintf(stderr, "quantize or reduce failed\n");
-        return 1;
+    double frameMb = 0;
+    for (int i = 0; i < repeat; ++i) {
+        CxImage image;
+        if (!LoadPpm(path, image)) {
+            std::fprintf(stderr, "cannot read %s as a binary PPM\n", path);
+            return 2;
+        }
+        frameMb = 3.0 * image.Width() * image.Height() / (1024.0 * 1024.0);
+        Timing run;
+        if (!QuantizeAndReduce(image, diffusion, &run)) {
+            std::fprintf(stderr, "quantize or reduce failed\n");
+            return 1;
+        }
+        if (i == 0 || run.quantizeMs + run.reduceMs < t.quantizeMs + t.reduceMs) t = run;
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -222,7 +229,8 @@ int TimePhoto(const char* path, bool diffusion) {
 int main(int argc, char** argv) {
     if (const char* photo = Option(argc, argv, "--photo=")) {
         const char* d = Option(argc, argv, "--diffusion=");
-        return TimePhoto(photo, d && std::strcmp(d, "1") == 0);
+        const char* r = Option(argc, argv, "--repeat=");
+        return TimePhoto(photo, d && std::strcmp(d, "1") == 0, r && std::atoi(r) > 0 ? std::atoi(r) : 1);
     }
     if (const char* out = Option(argc, argv, "--make-screen=")) {
         const char* w = Option(argc, argv, "--width=");

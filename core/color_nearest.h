@@ -46,8 +46,9 @@ private:
     static constexpr size_t kMaxCandidates = size_t(1) << 24;
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
     static constexpr uint32_t kCellColours = 1u << (3 * kCellShift);
-    // A cell searched this often gets the answers for all its colours stored.
-    static constexpr uint8_t kMemoAfter = 32;
+    // A cell searched as often as it has colours gets the answers for all of them stored:
+    // storing costs one search a colour, so no cell costs more than twice its searches.
+    static constexpr uint16_t kMemoAfter = kCellColours;
 
     static uint32_t CellOf(uint8_t red, uint8_t green, uint8_t blue) {
         return (uint32_t(red >> kCellShift) << (2 * kAxisBits)) | (uint32_t(green >> kCellShift) << kAxisBits) |
@@ -67,6 +68,6 @@ private:
     std::vector<uint32_t> m_cells;      // candidate span of each cell, kUnbuilt at first
     std::vector<Candidate> m_candidates;
     std::vector<uint32_t> m_blocks;     // start of the cell's stored answers in m_memo, or kNone
-    std::vector<uint8_t> m_uses;        // searches made in the cell so far
+    std::vector<uint16_t> m_uses;       // searches made in the cell so far
     std::vector<uint8_t> m_memo;
 };

@@ -14,11 +14,14 @@ struct QuantizerNode {
     uint64_t fourthSum = 0;
     QuantizerNode* children[8] = {};
     QuantizerNode* next = nullptr;
+    int32_t level = 0;
+    uint32_t path = 0; // the child indices from the root, three bits a level
 };
 
 namespace {
 
 long g_nodeBudget = -1;
+bool g_shortcuts = true;
 
 QuantizerNode* AllocateNode() {
     if (g_nodeBudget == 0) return nullptr;
@@ -29,14 +32,21 @@ QuantizerNode* AllocateNode() {
 } // namespace
 
 void SetQuantizerNodeBudgetForTesting(long count) { g_nodeBudget = count < 0 ? -1 : count; }
+void SetQuantizerShortcutsForTesting(bool enabled) { g_shortcuts = enabled; }
 
 CColorQuantizer::CColorQuantizer(uint32_t wantedColours, int32_t colourBits) {
     m_colourBits = uint32_t(colourBits) >= 8 ? 8 : colourBits;
     m_wantedColours = wantedColours;
     m_leafLimit = wantedColours > 16 ? wantedColours : 16;
+    // Without the table every colour simply descends from the root.
+    m_shortcuts = g_shortcuts;
+    if (m_shortcuts) m_prefix = new (std::nothrow) QuantizerNode* [size_t(1) << (3 * kPrefixLevels)]();
 }
 
-CColorQuantizer::~CColorQuantizer() { FreeTree(m_root); }
+CColorQuantizer::~CColorQuantizer() {
+    FreeTree(m_root);
+    delete[] m_prefix;
+}
 
 void CColorQuantizer::FreeTree(QuantizerNode*& node) {
     if (!node) return;
@@ -45,9 +55,11 @@ void CColorQuantizer::FreeTree(QuantizerNode*& node) {
     node = nullptr;
 }
 
-QuantizerNode* CColorQuantizer::NewNode(int32_t level) {
+QuantizerNode* CColorQuantizer::NewNode(int32_t level, uint32_t path) {
     QuantizerNode* node = AllocateNode();
     if (!node) return nullptr;
+    node->level = level;
+    node->path = path;
     if (level == m_colourBits) {
         node->leaf = 1;
         ++m_leafCount;
@@ -58,31 +70,69 @@ QuantizerNode* CColorQuantizer::NewNode(int32_t level) {
     return node;
 }
 
-bool CColorQuantizer::InsertColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth) {
+namespace {
+
+// Spreads the five bits of v to bits 12, 9, 6, 3 and 0.
+constexpr uint32_t Spread5(uint32_t v) {
+    return ((v & 16u) << 8) | ((v & 8u) << 6) | ((v & 4u) << 4) | ((v & 2u) << 2) | (v & 1u);
+}
+
+} // namespace
+
+QuantizerNode* CColorQuantizer::FindLeaf(uint8_t red, uint8_t green, uint8_t blue) {
+    static_assert(kPrefixLevels == 5, "the key below takes five bits of each channel");
+    const uint32_t key = (Spread5(red >> 3) << 2) | (Spread5(green >> 3) << 1) | Spread5(blue >> 3);
     QuantizerNode** slot = &m_root;
-    for (int32_t level = 0;; ++level) {
-        if (!*slot && !(*slot = NewNode(level))) return false;
-        QuantizerNode* node = *slot;
-        if (node->leaf) {
-            ++node->pixelCount;
-            node->redSum += red;
-            node->greenSum += green;
-            node->blueSum += blue;
-            node->fourthSum += fourth;
-            return true;
-        }
+    int32_t level = 0;
+    uint32_t path = 0;
+    if (m_prefix && m_prefix[key]) {
+        QuantizerNode* node = m_prefix[key];
+        if (node->leaf) return node;
+        level = node->level;
+        path = node->path;
         const int shift = 7 - level;
         const unsigned child = (((red >> shift) & 1u) << 2) | (((green >> shift) & 1u) << 1) | ((blue >> shift) & 1u);
         slot = &node->children[child];
+        path = path << 3 | child;
+        ++level;
+    }
+    for (;; ++level) {
+        if (!*slot && !(*slot = NewNode(level, path))) return nullptr;
+        QuantizerNode* node = *slot;
+        if (m_prefix && (level == kPrefixLevels || (node->leaf && level < kPrefixLevels))) m_prefix[key] = node;
+        if (node->leaf) return node;
+        const int shift = 7 - level;
+        const unsigned child = (((red >> shift) & 1u) << 2) | (((green >> shift) & 1u) << 1) | ((blue >> shift) & 1u);
+        slot = &node->children[child];
+        path = path << 3 | child;
     }
 }
 
-void CColorQuantizer::MergeNode() {
+bool CColorQuantizer::InsertColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth) {
+    const uint32_t rgb = uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
+    QuantizerNode* leaf = m_lastLeaf;
+    if (!leaf || rgb != m_lastRgb) {
+        leaf = FindLeaf(red, green, blue);
+        if (!leaf) return false;
+        if (m_shortcuts) {
+            m_lastLeaf = leaf;
+            m_lastRgb = rgb;
+        }
+    }
+    ++leaf->pixelCount;
+    leaf->redSum += red;
+    leaf->greenSum += green;
+    leaf->blueSum += blue;
+    leaf->fourthSum += fourth;
+    return true;
+}
+
+bool CColorQuantizer::MergeNode() {
     int32_t level = m_colourBits - 1;
     while (level > 0 && !m_reducible[level]) --level;
     if (level < 0) level = 0;
     QuantizerNode* node = m_reducible[level];
-    if (!node) return; // cannot happen with a leaf limit of 16 or more
+    if (!node) return false; // cannot happen with a leaf limit of 16 or more
     m_reducible[level] = node->next;
     node->next = nullptr;
 
@@ -104,6 +154,14 @@ void CColorQuantizer::MergeNode() {
     node->blueSum = blue;
     node->fourthSum = fourth;
     m_leafCount = m_leafCount + 1 - merged;
+
+    m_lastLeaf = nullptr; // it may have been one of the children
+    if (m_prefix && level < kPrefixLevels) {
+        const int spare = 3 * (kPrefixLevels - level);
+        const uint32_t first = node->path << spare, end = (node->path + 1) << spare;
+        for (uint32_t k = first; k < end; ++k) m_prefix[k] = node;
+    }
+    return true;
 }
 
 uint8_t CColorQuantizer::ReadPixelIndex(int32_t x, int32_t row, uint32_t bits, uint32_t stride, const uint8_t* rows) {
@@ -147,7 +205,8 @@ bool CColorQuantizer::ScanDib(const BITMAPINFOHEADER* dib) {
                 m_outOfMemory = true;
                 return false;
             }
-            while (m_leafCount > m_leafLimit) MergeNode();
+            while (m_leafCount > m_leafLimit && MergeNode()) {
+            }
         }
     }
     return true;

@@ -27,8 +27,11 @@ public:
 private:
     // Returns false when a node on the colour's path cannot be allocated.
     bool InsertColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth);
-    QuantizerNode* NewNode(int32_t level);
-    void MergeNode();
+    // The first leaf on the colour's path, made (with the nodes above it) where missing.
+    QuantizerNode* FindLeaf(uint8_t red, uint8_t green, uint8_t blue);
+    QuantizerNode* NewNode(int32_t level, uint32_t path);
+    // False when there is nothing left to merge.
+    bool MergeNode();
     static void FreeTree(QuantizerNode*& node);
     // Depth-first, children in index order; writes at most `capacity` entries.
     static void CollectLeaves(const QuantizerNode* node, RGBQUAD* table, uint32_t& index, uint64_t* counts,
@@ -42,4 +45,14 @@ private:
     uint32_t m_wantedColours = 0;
     int32_t m_colourBits = 8;
     bool m_outOfMemory = false;
+
+    // Shortcuts that change no result. The prefix table holds, for the first kPrefixLevels
+    // levels of a colour's path, the node the path reaches at that depth, or the leaf that ends
+    // it earlier (null: not known yet); a merge above that depth points its whole range at the
+    // merged node. The last leaf serves runs of one colour until the next merge.
+    static constexpr int32_t kPrefixLevels = 5;
+    bool m_shortcuts = true;
+    QuantizerNode** m_prefix = nullptr;
+    QuantizerNode* m_lastLeaf = nullptr;
+    uint32_t m_lastRgb = 0;
 };

@@ -6,12 +6,34 @@
 // each push truncates toward zero and clamps to 0..255, so pushes into one neighbour do not
 // commute and are applied in visiting order.
 
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "color_nearest.h"
 #include "ximage.h"
 
 namespace {
 
+// Asks for huge pages behind a large new bitmap: first touching it page by page costs more than
+// the whole pass on some virtual machines. Only advice; nothing changes when it is not taken.
+void AdviseLargeBlock(CxImage& image) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const size_t size = image.GetDibSize();
+    if (size < (size_t(8) << 20)) return;
+    const uintptr_t page = uintptr_t(1) << 21;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(image.GetDib()) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(image.GetDib()) + size) & ~(page - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)image;
+#endif
+}
+
 inline uint8_t ClampChannel(int v) { return v < 0 ? 0 : (v > 255 ? 255 : uint8_t(v)); }
+
 
 uint32_t SearchCount(const CxImage& image) {
     const uint32_t used = image.ColoursUsed();
@@ -49,22 +71,40 @@ void ReduceByPixelOperations(CxImage& source, CxImage& target, bool diffusion) {
     }
 }
 
-// Rows searched side by side in the diffusion pass.
-constexpr int32_t kBand = 4;
-
-struct BandRow {
-    uint8_t* row = nullptr;   // source row, receiving nothing more but read ahead
-    uint8_t* above = nullptr; // next memory row (the picture row above), or null for the top row
-    uint8_t* out = nullptr;
-    int red = 0, green = 0, blue = 0; // the pixel being written, error from the left included
-    uint8_t index = 0;
+// One blue-green-red pixel while the diffusion pass works on it.
+struct Bgr {
+    int blue = 0, green = 0, red = 0;
 };
 
-// Adds weight sixteenths of the error to one blue-green-red pixel.
-inline void PushError(uint8_t* p, int weight, int er, int eg, int eb) {
-    p[0] = ClampChannel(p[0] + weight * eb / 16);
-    p[1] = ClampChannel(p[1] + weight * eg / 16);
-    p[2] = ClampChannel(p[2] + weight * er / 16);
+inline Bgr LoadBgr(const uint8_t* p) { return Bgr{p[0], p[1], p[2]}; }
+
+inline void StoreBgr(uint8_t* p, const Bgr& v) {
+    p[0] = uint8_t(v.blue);
+    p[1] = uint8_t(v.green);
+    p[2] = uint8_t(v.red);
+}
+
+// The four shares of one channel error e (-255..255): weight * e / 16 truncated toward zero
+// for the weights 7, 2, 4 and 1, looked up rather than computed in the pass.
+struct Shares {
+    int16_t right, aboveLeft, above, aboveRight;
+};
+
+class ShareTable {
+public:
+    ShareTable() {
+        for (int e = -255; e <= 255; ++e)
+            m_shares[e + 255] = Shares{int16_t(7 * e / 16), int16_t(2 * e / 16), int16_t(4 * e / 16), int16_t(e / 16)};
+    }
+    const Shares& operator[](int e) const { return m_shares[e + 255]; }
+
+private:
+    Shares m_shares[511];
+};
+
+// v plus one share in each channel, each channel clamped.
+inline Bgr Pushed(const Bgr& v, int16_t Shares::*weight, const Shares& b, const Shares& g, const Shares& r) {
+    return Bgr{ClampChannel(v.blue + b.*weight), ClampChannel(v.green + g.*weight), ClampChannel(v.red + r.*weight)};
 }
 
 // The same pass for a 24-bit source, on the rows directly and with the fast exact search;
@@ -105,53 +145,46 @@ bool ReduceTrueColour(CxImage& source, CxImage& target, bool diffusion) {
             red = row[3 * size_t(width - 1) + 2];
         }
     } else {
-        for (int32_t y0 = 0; y0 < height; y0 += kBand) {
-            const int32_t rows = height - y0 < kBand ? height - y0 : kBand;
-            BandRow band[kBand];
-            for (int32_t m = 0; m < rows; ++m) {
-                band[m].row = source.PixelRowAt(y0 + m);
-                band[m].above = y0 + m + 1 < height ? source.PixelRowAt(y0 + m + 1) : nullptr;
-                band[m].out = target.PixelRowAt(y0 + m);
+        // The pixels that still receive error travel in registers: the one being written
+        // (`value`; once the row below is done only its left neighbour pushes into it, and
+        // nothing reads it afterwards) and, in the row above, the three the current pixel pushes
+        // into: `done` (column x - 1, which gets its last push now and goes back to memory),
+        // `middle` (x) and `ahead` (x + 1). Each still gets its pushes one by one, in order.
+        const ShareTable shares;
+        for (int32_t y = 0; y < height; ++y) {
+            const uint8_t* row = source.PixelRowAt(y);
+            uint8_t* above = y + 1 < height ? source.PixelRowAt(y + 1) : nullptr;
+            uint8_t* out = target.PixelRowAt(y);
+            Bgr value = LoadBgr(row), done, middle, ahead;
+            if (above) {
+                middle = LoadBgr(above);
+                if (width > 1) ahead = LoadBgr(above + 3);
             }
-            // Row m of the band runs two columns behind row m - 1, and each step does row m - 1
-            // first: every push into a pixel then happens in the same order as in a pass that
-            // finishes one row before starting the next, while the rows' searches overlap.
-            for (int32_t step = 0; step < width + 2 * (rows - 1); ++step)
-                for (int32_t m = 0; m < rows; ++m) {
-                    const int32_t x = step - 2 * m;
-                    if (x < 0 || x >= width) continue;
-                    BandRow& r = band[m];
-                    if (x == 0) {
-                        r.blue = r.row[0];
-                        r.green = r.row[1];
-                        r.red = r.row[2];
-                    }
-                    r.index = search.Find(uint8_t(r.red), uint8_t(r.green), uint8_t(r.blue));
-                    store(r.out, x, y0 + m, r.index);
-                    const RGBQUAD& chosen = palette[r.index];
-                    const int er = r.red - chosen.rgbRed;
-                    const int eg = r.green - chosen.rgbGreen;
-                    const int eb = r.blue - chosen.rgbBlue;
-                    const bool hasRight = x + 1 < width;
-                    if (r.above) {
-                        uint8_t* q = r.above + 3 * size_t(x);
-                        if (x > 0) PushError(q - 3, 2, er, eg, eb);
-                        PushError(q, 4, er, eg, eb);
-                        if (hasRight) PushError(q + 3, 1, er, eg, eb);
-                    }
-                    // Only the left neighbour pushes into a pixel once the row below is done,
-                    // and nothing reads it afterwards: its value travels in registers.
+            for (int32_t x = 0; x < width; ++x) {
+                index = search.Find(uint8_t(value.red), uint8_t(value.green), uint8_t(value.blue));
+                store(out, x, y, index);
+                const RGBQUAD& chosen = palette[index];
+                const Shares& b = shares[value.blue - chosen.rgbBlue];
+                const Shares& g = shares[value.green - chosen.rgbGreen];
+                const Shares& r = shares[value.red - chosen.rgbRed];
+                const bool hasRight = x + 1 < width;
+                if (above) {
+                    uint8_t* q = above + 3 * size_t(x);
+                    if (x > 0) StoreBgr(q - 3, Pushed(done, &Shares::aboveLeft, b, g, r));
+                    done = Pushed(middle, &Shares::above, b, g, r);
                     if (hasRight) {
-                        const uint8_t* next = r.row + 3 * size_t(x + 1);
-                        r.blue = ClampChannel(next[0] + 7 * eb / 16);
-                        r.green = ClampChannel(next[1] + 7 * eg / 16);
-                        r.red = ClampChannel(next[2] + 7 * er / 16);
+                        middle = Pushed(ahead, &Shares::aboveRight, b, g, r);
+                        if (x + 2 < width) ahead = LoadBgr(q + 6);
+                    } else {
+                        StoreBgr(q, done); // the last column gets nothing more
                     }
                 }
-            red = band[rows - 1].red;
-            green = band[rows - 1].green;
-            blue = band[rows - 1].blue;
-            index = band[rows - 1].index;
+                if (!hasRight) break;
+                value = Pushed(LoadBgr(row + 3 * size_t(x + 1)), &Shares::right, b, g, r);
+            }
+            red = value.red;
+            green = value.green;
+            blue = value.blue;
         }
     }
     // The last pixel written was the last colour searched.
@@ -177,6 +210,7 @@ bool CxImage::ReduceColorDepth(uint32_t bits, bool diffusion, const RGBQUAD* pal
     CxImage target;
     target.CopySettingsFrom(*this);
     if (!target.Create(Width(), Height(), bits, ImageType())) return false;
+    AdviseLargeBlock(target);
     if (important) target.LimitPaletteSearch(important);
     target.CopySelectionFrom(*this);
     target.CopyAlphaFrom(*this);

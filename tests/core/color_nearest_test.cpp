@@ -85,13 +85,14 @@ std::vector<PaletteCase> WorstCasePalettes() {
     return cases;
 }
 
-// Colours that stress the search: every near-black colour, both sides of every second cell
-// border on all axes, a coarse grid and random colours.
+// Colours that stress the search: every near-black colour (whole search cells, so that their
+// answers get stored and are then read back), both sides of every second cell border on all
+// axes, a coarse grid and random colours.
 std::vector<RGBQUAD> ProbeColours() {
     std::vector<RGBQUAD> probes;
-    for (int r = 0; r < 20; ++r)
-        for (int g = 0; g < 20; ++g)
-            for (int b = 0; b < 20; ++b) probes.push_back(MakeRgbQuad(uint8_t(r), uint8_t(g), uint8_t(b)));
+    for (int r = 0; r < 24; ++r)
+        for (int g = 0; g < 24; ++g)
+            for (int b = 0; b < 24; ++b) probes.push_back(MakeRgbQuad(uint8_t(r), uint8_t(g), uint8_t(b)));
     std::vector<int> edges;
     for (int k = 0; k < 32; k += 2) {
         if (k) edges.push_back(8 * k - 1);

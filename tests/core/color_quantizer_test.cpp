@@ -9,6 +9,7 @@
 #include "color_quantizer.h"
 #include "color_quantizer_testing.h"
 #include "color_test_images.h"
+#include "test_images.h"
 
 namespace {
 
@@ -147,6 +148,36 @@ TEST(Quantizer, PhotographKeepsAtMostTheWantedColours) {
             if (RgbQuadToU32(s.table[i]) != 0) written = i + 1;
         EXPECT_LE(written, wanted) << "wanted " << wanted;
     }
+}
+
+// The prefix table and the last-leaf shortcut change no result: the tables equal those of a
+// quantizer that walks every colour from the root, on photographs, screens and palette images.
+TEST(Quantizer, ShortcutsGiveTheSameTables) {
+    struct Case {
+        const char* name;
+        uint32_t wanted;
+        int32_t colourBits;
+    };
+    const std::vector<Case> cases = {{"256", 256, 8}, {"64", 64, 8}, {"16", 16, 8}, {"5", 5, 8},
+                                     {"256_six_bits", 256, 6}, {"40_three_bits", 40, 3}, {"2", 2, 8}};
+    std::vector<CxImage> images(4);
+    colourtest::MakePhotoLike(images[0], 320, 240, 21);
+    colourtest::MakePhotoLike(images[1], 97, 301, 22);
+    qvtest::MakeGradient24(images[2], 256, 200);
+    colourtest::MakePhotoLike(images[3], 200, 150, 23);
+    const std::vector<RGBQUAD> own = colourtest::QuantizedPalette(images[3], 256);
+    ASSERT_TRUE(images[3].ReduceColorDepth(8, true, own.data(), 0));
+    for (const Case& c : cases)
+        for (size_t i = 0; i < images.size(); ++i) {
+            SCOPED_TRACE(std::string(c.name) + " colours, image " + std::to_string(i));
+            SetQuantizerShortcutsForTesting(false);
+            const Scan plain = Quantize(Dib(images[i]), c.wanted, c.colourBits);
+            SetQuantizerShortcutsForTesting(true);
+            const Scan fast = Quantize(Dib(images[i]), c.wanted, c.colourBits);
+            ASSERT_TRUE(plain.ok && fast.ok);
+            EXPECT_EQ(plain.leaves, fast.leaves);
+            ExpectTable(fast, plain.table);
+        }
 }
 
 // ---- bitmap depths ---------------------------------------------------------------------------------
