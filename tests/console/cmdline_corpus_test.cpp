@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "command_line_options.h"
+#include "test_images.h"
+
+namespace {
+
+// The committed command-line fuzz inputs, as one line and as an argument vector split at NULs:
+// parsing never crashes and every value handed out is part of the line it came from.
+TEST(CommandLineCorpus, EveryInputParses) {
+    const std::filesystem::path root = std::filesystem::path(QV_SOURCE_DIR) / "fuzz" / "corpus" / "cmdline";
+    size_t inputs = 0;
+    for (auto& entry : std::filesystem::directory_iterator(root)) {
+        const auto bytes = qvtest::ReadWholeFile(entry.path().string());
+        const std::string text(bytes.begin(), bytes.end());
+        std::vector<std::string> args;
+        size_t start = 0;
+        for (size_t i = 0; i <= text.size(); ++i)
+            if (i == text.size() || text[i] == '\0') {
+                args.push_back(text.substr(start, i - start));
+                start = i + 1;
+            }
+        std::vector<const char*> argv;
+        for (const auto& a : args) argv.push_back(a.c_str());
+        const std::string line = RebuildCommandLine(int(argv.size()), argv.data());
+        CCommandLineOptions options(line.c_str(), false);
+        for (const auto& [name, value] : options.Options()) {
+            EXPECT_NE(line.find(value), std::string::npos) << entry.path();
+            EXPECT_FALSE(name.empty()) << entry.path();
+        }
+        ++inputs;
+    }
+    EXPECT_GT(inputs, 0u);
+}
+
+} // namespace
