@@ -225,11 +225,19 @@ bool DecodePng(PngJob& job) {
     } else {
         job.pixels = static_cast<png_bytep>(std::malloc(rowBytes));
         if (!job.pixels) return Fail(job, png, info, "PNG: cannot allocate memory");
+        // Grey and RGB rows are stored as decoded, so once the image exists libpng writes them
+        // straight into their memory rows.
+        const bool direct = colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_RGB;
         for (png_uint_32 y = 0; y < height; ++y) {
+            const int32_t memoryRow = int32_t(height - 1 - y);
+            if (y > 0 && direct) {
+                png_read_row(png, image.PixelRowAt(memoryRow), nullptr);
+                continue;
+            }
             png_read_row(png, job.pixels, nullptr);
             if (y == 0 && !PrepareImage(png, info, shape, image))
                 return Fail(job, png, info, image.LastError());
-            if (!StoreRow(job.pixels, int32_t(height - 1 - y), colourType, paletteCount, image))
+            if (!StoreRow(job.pixels, memoryRow, colourType, paletteCount, image))
                 return Fail(job, png, info, "PNG: palette index out of range");
         }
     }
