@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "prefault.h"
 #include "raster_fixtures.h"
 
 using namespace qvtest;
@@ -104,6 +107,80 @@ TEST(LargePixelBlock, StartsZeroedAndKeepsEveryRow) {
         EXPECT_EQ(image.PixelRowAt(y)[0], uint8_t(y));
         EXPECT_EQ(image.PixelRowAt(y)[image.RowSize() - 1], uint8_t(y));
     }
+}
+
+} // namespace
+
+namespace {
+
+// Pages are faulted in on another thread while a reader writes: what is already written stays,
+// the rest stays zero.
+TEST(Prefault, KeepsWrittenBytesAndZeroes) {
+    const size_t length = size_t(40) << 20;
+    auto* block = static_cast<uint8_t*>(std::calloc(1, length));
+    ASSERT_NE(block, nullptr);
+    for (size_t i = length / 2; i < length; i += 997) block[i] = uint8_t(i % 251 + 1);
+    {
+        CxPrefault prefault;
+        prefault.Start(block + 3, length - 3); // unaligned on purpose
+        for (size_t i = 0; i < length / 2; i += 4096) block[i] = 7;
+        prefault.Join();
+    }
+    size_t wrong = 0;
+    for (size_t i = 0; i < length; ++i) {
+        uint8_t want = 0;
+        if (i < length / 2 && i % 4096 == 0) want = 7;
+        if (i >= length / 2 && (i - length / 2) % 997 == 0) want = uint8_t(i % 251 + 1);
+        wrong += block[i] != want;
+    }
+    EXPECT_EQ(wrong, 0u);
+    std::free(block);
+}
+
+// Large pictures decode with the pages faulted in on another thread; every byte must match.
+TEST(PngRowsInPlace, LargePictureMatchesTheRowLoop) {
+    const RowCase c{"Large", 2411, 2403, false};
+    CxImage image;
+    ASSERT_TRUE(DecodeBytes(WriteFile(c), image)) << image.LastError();
+    const std::vector<uint8_t> want = ReferenceRows(c);
+    ASSERT_EQ(size_t(image.RowSize()) * size_t(image.Height()), want.size());
+    EXPECT_EQ(std::memcmp(image.Bits(), want.data(), want.size()), 0);
+
+    std::vector<uint8_t> cut = WriteFile(c);
+    cut.resize(cut.size() / 2);
+    CxImage truncated;
+    EXPECT_FALSE(DecodeBytes(cut, truncated));
+    EXPECT_FALSE(truncated.HasPixels());
+}
+
+} // namespace
+
+namespace {
+
+std::vector<uint8_t> LargePixmap(int32_t width, int32_t height) {
+    const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    std::vector<uint8_t> bytes(header.begin(), header.end());
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            for (int ch = 0; ch < 3; ++ch) bytes.push_back(SampleAt(x, y, ch));
+    return bytes;
+}
+
+// A large raw pixmap is read with its pages faulted in on another thread; every byte must match,
+// and a cut file fails without pixels.
+TEST(PnmRowsInPlace, LargePixmapMatchesTheRowLoop) {
+    const RowCase c{"Pixmap", 2417, 2399, false};
+    std::vector<uint8_t> bytes = LargePixmap(c.width, c.height);
+    CxImage image;
+    ASSERT_TRUE(DecodeBytes(bytes, image)) << image.LastError();
+    const std::vector<uint8_t> want = ReferenceRows(c);
+    ASSERT_EQ(size_t(image.RowSize()) * size_t(image.Height()), want.size());
+    EXPECT_EQ(std::memcmp(image.Bits(), want.data(), want.size()), 0);
+
+    CxImage truncated;
+    bytes.resize(bytes.size() - 5);
+    EXPECT_FALSE(DecodeBytes(bytes, truncated));
+    EXPECT_FALSE(truncated.HasPixels());
 }
 
 } // namespace
