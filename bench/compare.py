@@ -86,8 +86,19 @@ def size_of(path):
     return os.path.getsize(path) if os.path.exists(path) else 0
 
 
-def folder_outputs(folder, suffix):
-    return sum(os.path.getsize(f) for f in glob.glob(os.path.join(folder, "*" + suffix)))
+def collect_outputs(folder, suffix, exclude, target):
+    """Moves one run's outputs out of the input folder into `target`. The console's wildcard
+    matches without regard to case, so outputs left beside the inputs would be converted as
+    further inputs by the next run."""
+    shutil.rmtree(target, ignore_errors=True)
+    os.makedirs(target)
+    for f in glob.glob(os.path.join(folder, "*" + suffix)):
+        if not (exclude and f.endswith(exclude)):
+            shutil.move(f, target)
+
+
+def folder_size(folder):
+    return sum(os.path.getsize(f) for f in glob.glob(os.path.join(folder, "*")))
 
 
 def main():
@@ -129,7 +140,7 @@ def main():
          ("QvConsole", [qv, "/i:photo24.ppm", "/o:out/qv.j2k", "/q:60"], "out/qv.j2k"),
          [("opj_compress", j2k_peer, "out/opj.j2k")]),
         ("folder-200-png8", None,
-         ("QvConsole", [qv, "/i:folder/*.PNG", "/o:png", "/bits:8", "/dither:1"], ("folder", ".png")),
+         ("QvConsole", [qv, "/i:folder/*.PNG", "/o:png", "/bits:8", "/dither:1"], ("folder", ".png", ".pq.png")),
          [("pngquant", "pngquant --force --ext .pq.png 256 folder/*.PNG", ("folder", ".pq.png"))]),
     ]
     only = set(filter(None, args.only.split(",")))
@@ -145,13 +156,16 @@ def main():
                 if callable(cmd):
                     cmd = cmd()
                 wall, mib = timed(cmd, work, shell=isinstance(cmd, str))
+                if isinstance(_out, tuple):
+                    collect_outputs(os.path.join(work, _out[0]), _out[1], _out[2] if len(_out) > 2 else None,
+                                    os.path.join(out, label))
                 times[label].append(wall)
                 mems[label].append(mib)
         ours_median = statistics.median(times[ours[0]])
         for label, _cmd, output in contenders:
             med = statistics.median(times[label])
             if isinstance(output, tuple):
-                size = folder_outputs(os.path.join(work, output[0]), output[1])
+                size = folder_size(os.path.join(out, label))
                 quality = "-"
             else:
                 size = size_of(os.path.join(work, output))

@@ -1,6 +1,7 @@
 #include <openjpeg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,20 @@
 #include <vector>
 
 #include "format_writers.h"
+#include "j2k_threads.h"
+
+namespace {
+
+std::atomic<int> g_encoderThreads{0};
+
+} // namespace
+
+int J2kEncoderThreads() {
+    const int asked = g_encoderThreads.load();
+    return asked > 0 ? asked : std::max(1, opj_get_num_cpus());
+}
+
+void SetJ2kEncoderThreads(int threads) { g_encoderThreads.store(threads < 0 ? 0 : threads); }
 
 namespace {
 
@@ -159,7 +174,9 @@ bool EncodeOnce(const CxImage& image, bool grey, int64_t target, J2kSink& sink) 
         opj_stream_set_write_function(stream, SinkWrite);
         opj_stream_set_skip_function(stream, SinkSkip);
         opj_stream_set_seek_function(stream, SinkSeek);
-        ok = opj_setup_encoder(codec, &params, j2k) && opj_start_compress(codec, j2k, stream) &&
+        ok = opj_setup_encoder(codec, &params, j2k) &&
+             (!opj_has_thread_support() || opj_codec_set_threads(codec, J2kEncoderThreads())) &&
+             opj_start_compress(codec, j2k, stream) &&
              opj_encode(codec, stream) && opj_end_compress(codec, stream);
     }
     if (stream) opj_stream_destroy(stream);

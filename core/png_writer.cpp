@@ -62,6 +62,46 @@ uint32_t PaletteEntryCount(const CxImage& image) {
     return largest + 1 < colours ? largest + 1 : colours;
 }
 
+// Opacity 0 for every pixel of a 24-bit image whose red, green and blue are the transparent
+// colour's; the fourth bytes are not compared.
+void ClearTransparentColour(CxImage& image) {
+    const RGBQUAD t = image.TransparentColour();
+    const size_t width = size_t(image.Width());
+    for (int32_t y = 0; y < image.Height(); ++y) {
+        const uint8_t* p = image.PixelRowAt(y);
+        uint8_t* alpha = image.AlphaPlane() + size_t(y) * width;
+        for (size_t x = 0; x < width; ++x, p += 3)
+            if (p[0] == t.rgbBlue && p[1] == t.rgbGreen && p[2] == t.rgbRed) alpha[x] = 0;
+    }
+}
+
+// One RGBA row for memory row y: the pixel's colour (its palette entry for a palette image) and
+// its opacity scaled by the alpha maximum, read from the stored row and the alpha plane.
+void FillRgbaRow(const CxImage& image, int32_t y, png_bytep out) {
+    const size_t width = size_t(image.Width());
+    const unsigned alphaMax = image.Info().alphaMax;
+    const uint8_t* row = image.PixelRowAt(y);
+    const uint8_t* alpha = image.AlphaPlane() + size_t(y) * width;
+    const RGBQUAD* palette = image.PaletteData();
+    const uint32_t bits = image.Bpp();
+    const uint32_t colours = image.ColoursUsed();
+    for (size_t x = 0; x < width; ++x, out += 4) {
+        RGBQUAD c;
+        if (!palette) {
+            c = RGBQUAD{row[3 * x], row[3 * x + 1], row[3 * x + 2], 0};
+        } else {
+            const uint32_t index = bits == 8   ? row[x]
+                                   : bits == 4 ? (x & 1 ? row[x >> 1] & 0x0F : row[x >> 1] >> 4)
+                                               : (row[x >> 3] >> (7 - (x & 7))) & 1;
+            c = index < colours ? palette[index] : RGBQUAD{0, 0, 0, 0};
+        }
+        out[0] = c.rgbRed;
+        out[1] = c.rgbGreen;
+        out[2] = c.rgbBlue;
+        out[3] = png_byte(alpha[x] * alphaMax / 255);
+    }
+}
+
 // The libpng part of one write. Only plain data lives in this frame across the recovery point:
 // a longjmp must not skip destructors, and everything allocated is reachable through `res`.
 bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* errorText) {
@@ -100,13 +140,7 @@ bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* erro
             res.madeAlpha = true;
             image.FillAlpha(255);
         }
-        const RGBQUAD t = image.TransparentColour();
-        for (int32_t y = 0; y < image.Height(); ++y)
-            for (int32_t x = 0; x < image.Width(); ++x) {
-                const RGBQUAD c = image.PixelColourAt(x, y);
-                if (c.rgbRed == t.rgbRed && c.rgbGreen == t.rgbGreen && c.rgbBlue == t.rgbBlue)
-                    image.SetAlphaAt(x, y, 0);
-            }
+        ClearTransparentColour(image);
     }
     const bool alpha = image.HasAlpha();
 
@@ -167,16 +201,8 @@ bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* erro
     if (alpha) {
         res.row = static_cast<png_bytep>(std::malloc(size_t(width) * 4));
         if (!res.row) png_error(res.png, "Out of memory");
-        const unsigned alphaMax = info.alphaMax;
         for (int32_t y = image.Height() - 1; y >= 0; --y) {
-            for (int32_t x = image.Width() - 1; x >= 0; --x) {
-                const RGBQUAD c = image.PixelColourAt(x, y);
-                png_bytep p = res.row + 4 * size_t(x);
-                p[0] = c.rgbRed;
-                p[1] = c.rgbGreen;
-                p[2] = c.rgbBlue;
-                p[3] = png_byte(image.AlphaAt(x, y) * alphaMax / 255);
-            }
+            FillRgbaRow(image, y, res.row);
             png_write_row(res.png, res.row);
         }
     } else {

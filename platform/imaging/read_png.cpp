@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "codecs.h"
+#include "prefault.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ struct PngJob {
     CxImage* image;
     png_bytep pixels; // the decoded rows (all of them when interlaced, else one)
     png_bytepp rows;  // row pointers into pixels for an interlaced image
+    CxPrefault* prefault;
     char message[256];
 };
 
@@ -225,11 +227,21 @@ bool DecodePng(PngJob& job) {
     } else {
         job.pixels = static_cast<png_bytep>(std::malloc(rowBytes));
         if (!job.pixels) return Fail(job, png, info, "PNG: cannot allocate memory");
+        // Grey and RGB rows are stored as decoded, so once the image exists libpng writes them
+        // straight into their memory rows.
+        const bool direct = colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_RGB;
         for (png_uint_32 y = 0; y < height; ++y) {
+            const int32_t memoryRow = int32_t(height - 1 - y);
+            if (y > 0 && direct) {
+                png_read_row(png, image.PixelRowAt(memoryRow), nullptr);
+                continue;
+            }
             png_read_row(png, job.pixels, nullptr);
-            if (y == 0 && !PrepareImage(png, info, shape, image))
-                return Fail(job, png, info, image.LastError());
-            if (!StoreRow(job.pixels, int32_t(height - 1 - y), colourType, paletteCount, image))
+            if (y == 0) {
+                if (!PrepareImage(png, info, shape, image)) return Fail(job, png, info, image.LastError());
+                job.prefault->Start(image.Bits(), size_t(image.RowSize()) * height);
+            }
+            if (!StoreRow(job.pixels, memoryRow, colourType, paletteCount, image))
                 return Fail(job, png, info, "PNG: palette index out of range");
         }
     }
@@ -247,8 +259,10 @@ bool DecodePng(PngJob& job) {
 } // namespace
 
 bool ReadPng(CxStream& stream, CxImage& image) {
-    PngJob job{&stream, &image, nullptr, nullptr, {}};
+    CxPrefault prefault;
+    PngJob job{&stream, &image, nullptr, nullptr, &prefault, {}};
     const bool ok = DecodePng(job);
+    prefault.Join();
     std::free(job.pixels);
     std::free(job.rows);
     if (!ok) {

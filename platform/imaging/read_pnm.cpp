@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "codecs.h"
+#include "prefault.h"
 #include "reader_palettes.h"
 #include "stream_read_buffer.h"
 
@@ -182,6 +183,8 @@ bool ReadPnm(CxStream& stream, CxImage& image) {
     else if (bits == 8)
         SetIdentityGreyPalette(image);
 
+    CxPrefault prefault;
+    if (!h.Plain()) prefault.Start(image.Bits(), size_t(image.RowSize()) * h.height);
     bool ok;
     if (h.kind == 4)
         ok = ReadRawBitmap(in, image, h);
@@ -191,6 +194,7 @@ bool ReadPnm(CxStream& stream, CxImage& image) {
         ok = ReadPlainSamples(in, image, h);
     else
         ok = ReadRawSamples(in, image, h);
+    prefault.Join();
     if (!ok) image.FreeData();
     return ok;
 }

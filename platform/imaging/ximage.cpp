@@ -4,9 +4,30 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 CxImage::CxImage(int imageType) { m_info.imageType = imageType; }
 
 CxImage::~CxImage() { FreeData(); }
+
+namespace {
+
+// A zero-filled pixel block. The 2 MiB-aligned interior of a large block is offered to the kernel
+// for huge pages: every reader writes all rows, and touching a 24-megapixel frame in 4 KiB pages
+// costs tens of thousands of page faults. Pages stay untouched until used, so a claimed size
+// that a reader gives up on early costs no memory.
+void* AllocateZeroed(size_t total) {
+    void* block = std::calloc(1, total);
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    if (block && total >= 8 * kHugePage) {
+        const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + total) & ~(kHugePage - 1);
+        if (end > start) madvise(reinterpret_cast<void*>(start), size_t(end - start), MADV_HUGEPAGE);
+    }
+    return block;
+}
+
+} // namespace
 
 bool CheckImageLimits(CxImage& image, int64_t width, int64_t height) {
     if (width <= 0 || height <= 0) {
@@ -35,7 +56,7 @@ bool CxImage::Create(int32_t width, int32_t height, uint32_t bits, int32_t image
     const size_t rowSize = RowSizeFor(width, bits);
     const size_t imageSize = rowSize * size_t(height);
     const size_t total = 40 + 4 * size_t(colours) + imageSize;
-    auto* block = static_cast<uint8_t*>(std::calloc(1, total));
+    auto* block = static_cast<uint8_t*>(AllocateZeroed(total));
     if (!block) {
         SetLastError("CxImage: cannot allocate memory");
         return false;
