@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include "format_writers.h"
+#include "jpeg_errors.h"
 
 namespace {
 
@@ -22,26 +23,6 @@ struct JpegStreamAdaptor {
     JOCTET* buffer;
     boolean atStartOfFile;
 };
-
-// The error manager of one call: the standard one plus the recovery point and the text that
-// receives the library's message.
-struct JpegErrorManager {
-    jpeg_error_mgr standard;
-    jmp_buf recovery;
-    char* message;
-};
-
-void JpegErrorExit(j_common_ptr cinfo) {
-    auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-    char text[JMSG_LENGTH_MAX];
-    (*cinfo->err->format_message)(cinfo, text);
-    std::strncpy(err->message, text, 255);
-    err->message[255] = '\0';
-    std::longjmp(err->recovery, 1);
-}
-
-// Warnings never reach the terminal.
-void JpegOutputMessage(j_common_ptr) {}
 
 void JpegDestInit(j_compress_ptr cinfo) {
     auto* a = reinterpret_cast<JpegStreamAdaptor*>(cinfo->dest);
@@ -81,10 +62,7 @@ bool CompressJpeg(const JpegJob& job) {
     std::memset(&adaptor, 0, sizeof(adaptor));
     adaptor.stream = job.stream;
 
-    cinfo.err = jpeg_std_error(&err.standard);
-    err.standard.error_exit = JpegErrorExit;
-    err.standard.output_message = JpegOutputMessage;
-    err.message = job.errorText;
+    cinfo.err = InitJpegErrorManager(err, job.errorText);
     adaptor.buffer = static_cast<JOCTET*>(std::malloc(kJpegBufferSize));
     if (!adaptor.buffer) {
         std::strcpy(job.errorText, "Insufficient memory");

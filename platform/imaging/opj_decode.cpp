@@ -13,16 +13,6 @@
 
 namespace {
 
-struct CodecDeleter {
-    void operator()(opj_codec_t* c) const { opj_destroy_codec(c); }
-};
-struct StreamDeleter {
-    void operator()(opj_stream_t* s) const { opj_stream_destroy(s); }
-};
-struct ImageDeleter {
-    void operator()(opj_image_t* i) const { opj_image_destroy(i); }
-};
-
 bool Fail(CxImage& image, const OpjMessages& messages, const char* fallback) {
     image.SetLastError(messages.error.empty() ? fallback : messages.error.c_str());
     image.FreeData();

@@ -8,6 +8,17 @@
 
 #include "ximage.h"
 
+// Owners of OpenJPEG's objects, for std::unique_ptr.
+struct CodecDeleter {
+    void operator()(opj_codec_t* c) const { opj_destroy_codec(c); }
+};
+struct StreamDeleter {
+    void operator()(opj_stream_t* s) const { opj_stream_destroy(s); }
+};
+struct ImageDeleter {
+    void operator()(opj_image_t* i) const { opj_image_destroy(i); }
+};
+
 // What OpenJPEG reported through its message callbacks; the first error is the one kept.
 struct OpjMessages {
     std::string error;

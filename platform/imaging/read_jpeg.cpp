@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include "codecs.h"
+#include "jpeg_errors.h"
 
 namespace {
 
@@ -22,23 +23,6 @@ struct JpegSource {
     CxStream* stream;
     JOCTET buffer[kJpegInputBufferSize];
 };
-
-struct JpegErrorManager {
-    jpeg_error_mgr standard;
-    jmp_buf recovery;
-    char* message;
-};
-
-void JpegErrorExit(j_common_ptr cinfo) {
-    auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-    char text[JMSG_LENGTH_MAX];
-    (*cinfo->err->format_message)(cinfo, text);
-    std::snprintf(err->message, 256, "%s", text);
-    std::longjmp(err->recovery, 1);
-}
-
-// Warnings (corrupt but decodable data) are not reported anywhere.
-void JpegOutputMessage(j_common_ptr) {}
 
 // Running out of entropy data is an error, not a warning: libjpeg would fill the rest of the
 // picture with grey, which for a few bytes claiming a large picture costs the whole decoding.
@@ -111,11 +95,8 @@ bool DecompressJpeg(CxStream& stream, CxImage& image) {
     source.stream = &stream;
     char message[256] = {};
 
-    cinfo.err = jpeg_std_error(&err.standard);
-    err.standard.error_exit = JpegErrorExit;
-    err.standard.output_message = JpegOutputMessage;
+    cinfo.err = InitJpegErrorManager(err, message);
     err.standard.emit_message = JpegEmitMessage;
-    err.message = message;
 
     if (setjmp(err.recovery)) {
         jpeg_destroy_decompress(&cinfo);

@@ -25,16 +25,7 @@ void SkipBlanks(CxStreamReadBuffer& in) {
 // Digits after optional blanks; values above `cap` come back as cap + 1.
 bool ReadNumber(CxStreamReadBuffer& in, uint32_t cap, uint32_t& value) {
     SkipBlanks(in);
-    int c = in.PeekByte();
-    if (c < '0' || c > '9') return false;
-    uint64_t v = 0;
-    while (c >= '0' && c <= '9') {
-        in.GetByte();
-        if (v <= cap) v = v * 10 + uint64_t(c - '0');
-        c = in.PeekByte();
-    }
-    value = v > cap ? cap + 1 : uint32_t(v);
-    return true;
+    return ReadDecimal(in, cap, value);
 }
 
 struct PgxHeader {

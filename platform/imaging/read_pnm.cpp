@@ -33,16 +33,8 @@ int SkipSpaceAndComments(CxStreamReadBuffer& in) {
 // A decimal number after optional white space and comments. Values above `cap` are read whole
 // and reported as cap + 1, so that no number can overflow.
 bool ReadNumber(CxStreamReadBuffer& in, uint32_t cap, uint32_t& value) {
-    int c = SkipSpaceAndComments(in);
-    if (c < '0' || c > '9') return false;
-    uint64_t v = 0;
-    while (c >= '0' && c <= '9') {
-        in.GetByte();
-        if (v <= cap) v = v * 10 + uint64_t(c - '0');
-        c = in.PeekByte();
-    }
-    value = v > cap ? cap + 1 : uint32_t(v);
-    return true;
+    SkipSpaceAndComments(in);
+    return ReadDecimal(in, cap, value);
 }
 
 struct PnmHeader {

@@ -57,3 +57,16 @@ void CxStreamReadBuffer::Release() {
     if (m_next < m_end) m_stream.Seek(-long(m_end - m_next), SEEK_CUR);
     m_next = m_end = 0;
 }
+
+bool ReadDecimal(CxStreamReadBuffer& in, uint32_t cap, uint32_t& value) {
+    int c = in.PeekByte();
+    if (c < '0' || c > '9') return false;
+    uint64_t v = 0;
+    while (c >= '0' && c <= '9') {
+        in.GetByte();
+        if (v <= cap) v = v * 10 + uint64_t(c - '0');
+        c = in.PeekByte();
+    }
+    value = v > cap ? cap + 1 : uint32_t(v);
+    return true;
+}

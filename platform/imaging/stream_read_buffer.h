@@ -43,3 +43,7 @@ private:
     size_t m_next = 0;
     size_t m_end = 0;
 };
+
+// Reads the decimal digits at the current position. Values above `cap` are read whole and
+// reported as cap + 1, so that no number can overflow. False when no digit is there.
+bool ReadDecimal(CxStreamReadBuffer& in, uint32_t cap, uint32_t& value);
