@@ -5,19 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "arguments_from_bytes.h"
 #include "command_line.h"
 #include "command_line_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     CCommandLineOptions direct(text.c_str(), false);
-    std::vector<std::string> args;
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i)
-        if (i == text.size() || text[i] == '\0') {
-            args.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
+    const std::vector<std::string> args = qvtest::ArgumentsFromBytes(text);
     std::vector<const char*> argv;
     for (const auto& a : args) argv.push_back(a.c_str());
     const std::string line = RebuildCommandLine(int(argv.size()), argv.data());

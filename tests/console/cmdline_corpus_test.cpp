@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "arguments_from_bytes.h"
 #include "command_line.h"
 #include "command_line_options.h"
 #include "test_images.h"
@@ -18,13 +19,7 @@ TEST(CommandLineCorpus, EveryInputParses) {
     for (auto& entry : std::filesystem::directory_iterator(root)) {
         const auto bytes = qvtest::ReadWholeFile(entry.path().string());
         const std::string text(bytes.begin(), bytes.end());
-        std::vector<std::string> args;
-        size_t start = 0;
-        for (size_t i = 0; i <= text.size(); ++i)
-            if (i == text.size() || text[i] == '\0') {
-                args.push_back(text.substr(start, i - start));
-                start = i + 1;
-            }
+        const std::vector<std::string> args = qvtest::ArgumentsFromBytes(text);
         std::vector<const char*> argv;
         for (const auto& a : args) argv.push_back(a.c_str());
         const std::string line = RebuildCommandLine(int(argv.size()), argv.data());

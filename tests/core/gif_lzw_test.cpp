@@ -11,27 +11,12 @@
 
 namespace {
 
-struct Encoded {
-    std::vector<uint8_t> bytes;
-    qvtest::GifRawLayout layout;
-    std::vector<qvtest::GifCode> codes;
-};
+using Encoded = qvtest::EncodedGif;
+using qvtest::ExpectGiflibIndices;
 
 Encoded EncodeAndSplit(CxImage& image, int32_t codec) {
-    Encoded e;
     image.Info().codecOption = codec;
-    EXPECT_TRUE(qvtest::EncodeGifBytes(image, e.bytes)) << image.LastError();
-    EXPECT_TRUE(qvtest::ParseGifLayout(e.bytes, e.layout));
-    if (!e.layout.images.empty()) e.codes = qvtest::SplitGifCodes(e.layout.images[0].data, e.layout.images[0].codeSize);
-    return e;
-}
-
-void ExpectGiflibIndices(const Encoded& e, const std::vector<uint8_t>& pixels) {
-    qvtest::GifDecoded decoded;
-    std::string error;
-    ASSERT_TRUE(qvtest::DecodeGifWithGiflib(e.bytes, decoded, error)) << error;
-    ASSERT_EQ(decoded.frames.size(), 1u);
-    EXPECT_TRUE(decoded.frames[0].indices == pixels);
+    return qvtest::EncodeAndSplitGif(image);
 }
 
 std::vector<uint8_t> Noise(size_t count, uint32_t modulo) {

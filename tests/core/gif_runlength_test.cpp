@@ -13,30 +13,15 @@
 
 namespace {
 
-struct Encoded {
-    std::vector<uint8_t> bytes;
-    qvtest::GifRawLayout layout;
-    std::vector<qvtest::GifCode> codes;
-};
+using Encoded = qvtest::EncodedGif;
+using qvtest::ExpectGiflibIndices;
 
 Encoded EncodeRuns(const std::vector<uint8_t>& pixels, uint32_t bits, int32_t width = 0) {
     if (width == 0) width = int32_t(pixels.size());
     const int32_t height = int32_t(pixels.size() / size_t(width));
     CxImage image;
     qvtest::MakeIndexedImage(image, width, height, bits, pixels);
-    Encoded e;
-    EXPECT_TRUE(qvtest::EncodeGifBytes(image, e.bytes)) << image.LastError();
-    EXPECT_TRUE(qvtest::ParseGifLayout(e.bytes, e.layout));
-    if (!e.layout.images.empty()) e.codes = qvtest::SplitGifCodes(e.layout.images[0].data, e.layout.images[0].codeSize);
-    return e;
-}
-
-void ExpectGiflibIndices(const Encoded& e, const std::vector<uint8_t>& pixels) {
-    qvtest::GifDecoded decoded;
-    std::string error;
-    ASSERT_TRUE(qvtest::DecodeGifWithGiflib(e.bytes, decoded, error)) << error;
-    ASSERT_EQ(decoded.frames.size(), 1u);
-    EXPECT_TRUE(decoded.frames[0].indices == pixels);
+    return qvtest::EncodeAndSplitGif(image);
 }
 
 std::vector<uint8_t> Runs(std::initializer_list<std::pair<int, uint8_t>> runs) {

@@ -86,4 +86,15 @@ void MakeIndexedImage(CxImage& image, int32_t width, int32_t height, uint32_t bi
 // The image's indices in picture order.
 std::vector<uint8_t> PictureIndices(const CxImage& image);
 
+// One written GIF: its bytes, its block structure and the codes of its first image.
+struct EncodedGif {
+    std::vector<uint8_t> bytes;
+    GifRawLayout layout;
+    std::vector<GifCode> codes;
+};
+// Writes the image as GIF with its present codecOption and splits the result.
+EncodedGif EncodeAndSplitGif(CxImage& image);
+// giflib decodes the file to exactly these indices (picture order) in one frame.
+void ExpectGiflibIndices(const EncodedGif& e, const std::vector<uint8_t>& pixels);
+
 } // namespace qvtest
