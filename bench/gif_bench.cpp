@@ -19,8 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "gif_writer.h"
-#include "ximage.h"
+#include "core/encode.h"
+#include "core/gif_writer.h"
+#include "imaging/ximage.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ void EncodeGif(benchmark::State& state, CxImage& image, int32_t codec) {
     long size = 0;
     for (auto _ : state) {
         ReservedSink stream(size_t(pixels) * 5);
-        if (!image.EncodeToStream(stream, FORMAT_GIF)) {
+        if (!EncodeToStream(image, stream, FORMAT_GIF)) {
             state.SkipWithError(image.LastError());
             return;
         }
@@ -169,7 +170,7 @@ void BM_GifEncodeToMemory(benchmark::State& state) {
     for (auto _ : state) {
         uint8_t* buffer = nullptr;
         int32_t size = 0;
-        if (!image.EncodeToMemory(buffer, size, FORMAT_GIF)) {
+        if (!EncodeToMemory(image, buffer, size, FORMAT_GIF)) {
             state.SkipWithError(image.LastError());
             return;
         }
@@ -205,7 +206,7 @@ bool WriteGifs(const std::string& folder) {
         for (const Coder& c : coders) {
             o.image->Info().codecOption = c.codec;
             const std::string path = folder + "/" + o.picture + "-" + c.name + ".gif";
-            if (!o.image->SaveToFile(path.c_str(), FORMAT_GIF)) {
+            if (!o.SaveToFile(*image, path.c_str(), FORMAT_GIF)) {
                 std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), o.image->LastError());
                 return false;
             }

@@ -14,7 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "ximage.h"
+#include "core/encode.h"
+#include "imaging/ximage.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void Encode(benchmark::State& state, CxImage* image, int format, int quality) {
     for (auto _ : state) {
         uint8_t* buffer = nullptr;
         int32_t size = 0;
-        if (!image->EncodeToMemory(buffer, size, format)) {
+        if (!EncodeToMemory(*image, buffer, size, format)) {
             state.SkipWithError(image->LastError());
             return;
         }

@@ -21,8 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "color_quantizer.h"
-#include "ximage.h"
+#include "core/color_depth.h"
+#include "core/color_quantizer.h"
+#include "imaging/ximage.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ bool QuantizeAndReduce(CxImage& image, bool diffusion, Timing* timing = nullptr)
         quantizer.FillColorTable(table);
     }
     const auto t1 = Clock::now();
-    const bool ok = image.ReduceColorDepth(8, diffusion, table, 0);
+    const bool ok = ReduceColorDepth(image, 8, diffusion, table, 0);
     const auto t2 = Clock::now();
     if (timing) {
         timing->quantizeMs = std::chrono::duration<double, std::milli>(t1 - t0).count();

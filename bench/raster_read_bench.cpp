@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ximage.h"
+#include "core/encode.h"
+#include "imaging/ximage.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ std::vector<uint8_t> MakeRunLengthRas() {
 void Decode(benchmark::State& state, const std::vector<uint8_t>& file) {
     for (auto _ : state) {
         CxImage image;
-        if (!image.DecodeFromMemory(file.data(), int32_t(file.size()), 0)) state.SkipWithError(image.LastError());
+        if (!DecodeFromMemory(image, file.data(), int32_t(file.size()), 0)) state.SkipWithError(image.LastError());
         benchmark::DoNotOptimize(image.GetDib());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
@@ -62,7 +63,7 @@ void BM_ReadRunLengthSunRaster24MP(benchmark::State& state) {
 void Resample(benchmark::State& state, int width, int height, int mode) {
     static const std::vector<uint8_t> file = MakePnm('6', 3);
     CxImage source;
-    source.DecodeFromMemory(file.data(), int32_t(file.size()), 0);
+    DecodeFromMemory(source, file.data(), int32_t(file.size()), 0);
     for (auto _ : state) {
         state.PauseTiming();
         CxImage image;

@@ -10,10 +10,10 @@
 #include "console_output.h"
 #include "console_strings.h"
 #include "convert_file.h"
-#include "file_path.h"
-#include "file_version_info.h"
+#include "core/file_path.h"
+#include "core/file_version_info.h"
 #include "format_helpers.h"
-#include "image_format.h"
+#include "imaging/image_format.h"
 #include "wildcard.h"
 
 namespace {

@@ -5,13 +5,15 @@
 
 #include <vector>
 
-#include "color_quantizer.h"
+#include "core/encode.h"
+#include "core/color_depth.h"
+#include "core/color_quantizer.h"
 #include "console_output.h"
 #include "console_strings.h"
-#include "file_path.h"
+#include "core/file_path.h"
 #include "format_helpers.h"
-#include "j2k_quality.h"
-#include "ximage.h"
+#include "core/j2k_quality.h"
+#include "imaging/ximage.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ void ReduceToPalette(CxImage& image, int dither) {
     if (!quantizer.ScanDib(reinterpret_cast<const BITMAPINFOHEADER*>(image.GetDib()))) return;
     std::vector<RGBQUAD> table(256, RGBQUAD{0, 0, 0, 0});
     quantizer.FillColorTable(table.data());
-    image.ReduceColorDepth(8, dither != 0, table.data(), 0);
+    ReduceColorDepth(image, 8, dither != 0, table.data(), 0);
 }
 
 } // namespace
@@ -48,13 +50,13 @@ void PrepareForFormat(CxImage& image, int format, int quality, int dither, int b
         if (bits == 8)
             ReduceToPalette(image, dither);
         else if (bits == 24)
-            image.RaiseColorDepth(24);
+            RaiseColorDepth(image, 24);
         break;
     case FORMAT_JPEG:
     case FORMAT_J2K:
         if (quality != -1)
             image.SetQuality(uint8_t((format == FORMAT_J2K ? MapJ2KQuality(quality) : quality) & 0xFF));
-        image.RaiseColorDepth(24);
+        RaiseColorDepth(image, 24);
         break;
     default:
         break;
@@ -91,7 +93,7 @@ int ConvertFile(const char* input, const char* output, int format, int quality, 
     PrepareForFormat(image, format, quality, dither, bits);
 
     const bool written =
-        !outputName.empty() && !IsSameFile(input, outputName) && image.SaveToFile(outputName.c_str(), format);
+        !outputName.empty() && !IsSameFile(input, outputName) && SaveToFile(image, outputName.c_str(), format);
     if (written) {
         out << LoadConsoleString(IDS_SUCCEEDED);
         out.EndLine();

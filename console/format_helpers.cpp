@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "image_format.h"
+#include "imaging/image_format.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "command_line.h"
 #include "console_flow.h"
-#include "module_path.h"
+#include "core/module_path.h"
 
 int main(int argc, char** argv) {
     char programPath[kModulePathBufferSize] = {};

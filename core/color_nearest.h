@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ximage.h"
+#include "imaging/ximage.h"
 
 // The straightforward nearest-colour search over the first `count` palette entries: the
 // lowest index of least squared RGB distance (the fourth byte is ignored). It is the

@@ -1,4 +1,4 @@
-#include "color_quantizer.h"
+#include "core/color_quantizer.h"
 
 #include <new>
 

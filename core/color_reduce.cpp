@@ -12,8 +12,9 @@
 #include <sys/mman.h>
 #endif
 
+#include "core/color_depth.h"
 #include "color_nearest.h"
-#include "ximage.h"
+#include "imaging/ximage.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void ReduceByPixelOperations(CxImage& source, CxImage& target, bool diffusion) {
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
             const RGBQUAD c = source.PixelColourAt(x, y);
-            target.WritePixelColour(x, y, c, false);
+            WritePixelColour(target, x, y, c, false);
             if (!diffusion) continue;
             const RGBQUAD chosen = target.PixelColourAt(x, y);
             const int er = int(c.rgbRed) - chosen.rgbRed;
@@ -61,7 +62,7 @@ void ReduceByPixelOperations(CxImage& source, CxImage& target, bool diffusion) {
                 n.rgbRed = ClampChannel(n.rgbRed + weight * er / 16);
                 n.rgbGreen = ClampChannel(n.rgbGreen + weight * eg / 16);
                 n.rgbBlue = ClampChannel(n.rgbBlue + weight * eb / 16);
-                source.WritePixelColour(nx, ny, n, false);
+                WritePixelColour(source, nx, ny, n, false);
             };
             push(x + 1, y, 7);
             push(x - 1, y + 1, 2);
@@ -199,27 +200,27 @@ bool ReduceTrueColour(CxImage& source, CxImage& target, bool diffusion) {
 
 } // namespace
 
-bool CxImage::ReduceColorDepth(uint32_t bits, bool diffusion, const RGBQUAD* palette, uint32_t important) {
-    if (!HasPixels() || Bpp() < bits) return false;
-    if (Bpp() == bits && (important == 0 || (ColoursImportant() != 0 && ColoursImportant() < important)))
+bool ReduceColorDepth(CxImage& image, uint32_t bits, bool diffusion, const RGBQUAD* palette, uint32_t important) {
+    if (!image.HasPixels() || image.Bpp() < bits) return false;
+    if (image.Bpp() == bits && (important == 0 || (image.ColoursImportant() != 0 && image.ColoursImportant() < important)))
         return true;
     // Only the three palette depths: any other target would make the palette read past the
     // entries the caller handed in.
     if (bits != 1 && bits != 4 && bits != 8) return false;
 
     CxImage target;
-    target.CopySettingsFrom(*this);
-    if (!target.Create(Width(), Height(), bits, ImageType())) return false;
+    target.CopySettingsFrom(image);
+    if (!target.Create(image.Width(), image.Height(), bits, image.ImageType())) return false;
     AdviseLargeBlock(target);
-    if (important) target.LimitPaletteSearch(important);
-    target.CopySelectionFrom(*this);
-    target.CopyAlphaFrom(*this);
-    if (HasAlpha() && !target.HasAlpha()) return false;
+    if (important) LimitPaletteSearch(target, important);
+    target.CopySelectionFrom(image);
+    target.CopyAlphaFrom(image);
+    if (image.HasAlpha() && !target.HasAlpha()) return false;
 
     switch (bits) {
     case 1:
         if (palette) {
-            target.AssignPalette(palette, 2);
+            AssignPalette(target, palette, 2);
         } else {
             target.SetPaletteColourAt(0, 0, 0, 0);
             target.SetPaletteColourAt(1, 255, 255, 255);
@@ -227,20 +228,20 @@ bool CxImage::ReduceColorDepth(uint32_t bits, bool diffusion, const RGBQUAD* pal
         break;
     default:
         if (palette)
-            target.AssignPalette(palette, bits == 4 ? 16 : 256);
+            AssignPalette(target, palette, bits == 4 ? 16 : 256);
         else
             target.ApplyStockPalette();
         break;
     }
 
-    const RGBQUAD transparent = TransparentColour();
-    if (Bpp() != 24 || !ReduceTrueColour(*this, target, diffusion)) ReduceByPixelOperations(*this, target, diffusion);
-    TakeOver(target);
+    const RGBQUAD transparent = image.TransparentColour();
+    if (image.Bpp() != 24 || !ReduceTrueColour(image, target, diffusion)) ReduceByPixelOperations(image, target, diffusion);
+    image.TakeOver(target);
 
     // The index the block carried belonged to the old palette; aim it at the new entry nearest
     // to the colour it stood for.
-    if (m_info.transparentIndex >= 0)
-        m_info.transparentIndex = LinearNearestIndex(PaletteData(), SearchCount(*this), transparent.rgbRed,
+    if (image.Info().transparentIndex >= 0)
+        image.Info().transparentIndex = LinearNearestIndex(image.PaletteData(), SearchCount(image), transparent.rgbRed,
                                                      transparent.rgbGreen, transparent.rgbBlue);
     return true;
 }

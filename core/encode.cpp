@@ -8,9 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "codecs.h"
+#include "core/encode.h"
 #include "format_writers.h"
-#include "memory_stream.h"
+#include "imaging/codecs.h"
+#include "imaging/memory_stream.h"
 
 namespace {
 
@@ -25,47 +26,18 @@ bool WriteThroughView(CxImage& image, Write write) {
     return ok;
 }
 
-// A format object for the kit's own writers.
-class CxKitWriter : public CxImage {
-public:
-    explicit CxKitWriter(int format) : CxImage(format) {}
-};
-
 } // namespace
 
-void CxImage::MakeSharedView(CxImage* source) {
-    if (!source) return;
-    FreeData();
-    m_info = source->m_info;
-    m_dib = source->m_dib;
-    m_alpha = source->m_alpha;
-    m_ownsDib = false;
-    m_ownsAlpha = false;
-    m_viewOf = source;
-}
-
-bool CxImage::CheckEncodable(const CxStream* stream) {
-    if (!stream) {
-        SetLastError("null file handler");
-        return true;
-    }
-    if (!HasPixels()) {
-        SetLastError("null image!!!");
-        return true;
-    }
-    return false;
-}
-
-bool CxImage::EncodeToStream(CxStream& stream, int format) {
+bool EncodeToStream(CxImage& image, CxStream& stream, int format) {
     switch (format) {
     case FORMAT_GIF:
-        return WriteThroughView<CxGifWriter>(*this, [&](CxGifWriter& w) { return w.WriteGif(stream); });
+        return WriteThroughView<CxGifWriter>(image, [&](CxGifWriter& w) { return w.WriteGif(stream); });
     case FORMAT_JPEG:
-        return WriteThroughView<CxJpegWriter>(*this, [&](CxJpegWriter& w) { return w.WriteJpeg(stream); });
+        return WriteThroughView<CxJpegWriter>(image, [&](CxJpegWriter& w) { return w.WriteJpeg(stream); });
     case FORMAT_PNG:
-        return WriteThroughView<CxPngWriter>(*this, [&](CxPngWriter& w) { return w.WritePng(stream); });
+        return WriteThroughView<CxPngWriter>(image, [&](CxPngWriter& w) { return w.WritePng(stream); });
     case FORMAT_J2K:
-        return WriteThroughView<CxJ2kWriter>(*this, [&](CxJ2kWriter& w) { return w.WriteJ2k(stream); });
+        return WriteThroughView<CxJ2kWriter>(image, [&](CxJ2kWriter& w) { return w.WriteJ2k(stream); });
     case FORMAT_BMP:
     case FORMAT_TIFF:
     case FORMAT_TGA:
@@ -76,8 +48,8 @@ bool CxImage::EncodeToStream(CxStream& stream, int format) {
     case FORMAT_PNM:
     case FORMAT_RAS: {
         const bool other = format >= FORMAT_JP2;
-        CxKitWriter view(other ? FORMAT_UNKNOWN : format);
-        view.MakeSharedView(this);
+        CxImage view(other ? FORMAT_UNKNOWN : format);
+        view.MakeSharedView(&image);
         bool ok = false;
         if (!view.CheckEncodable(&stream)) {
             switch (format) {
@@ -88,42 +60,42 @@ bool CxImage::EncodeToStream(CxStream& stream, int format) {
             default: ok = WriteOtherFormat(view, stream, format); break;
             }
         }
-        if (!ok) SetLastError(view.LastError());
+        if (!ok) image.SetLastError(view.LastError());
         view.FreeData();
         return ok;
     }
     default:
-        SetLastError("Encode: Unknown format");
+        image.SetLastError("Encode: Unknown format");
         return false;
     }
 }
 
-bool CxImage::EncodeToStdioFile(FILE* file, int format) {
+bool EncodeToStdioFile(CxImage& image, FILE* file, int format) {
     if (!file) {
-        SetLastError("null file handler");
+        image.SetLastError("null file handler");
         return false;
     }
     CxStdioStream stream(file, false);
-    return EncodeToStream(stream, format);
+    return EncodeToStream(image, stream, format);
 }
 
-bool CxImage::EncodeToMemory(uint8_t*& buffer, int32_t& size, int format) {
+bool EncodeToMemory(CxImage& image, uint8_t*& buffer, int32_t& size, int format) {
     if (buffer) return false;
     CxMemoryStream stream;
-    if (!EncodeToStream(stream, format)) return false;
+    if (!EncodeToStream(image, stream, format)) return false;
     const int32_t length = int32_t(stream.Size());
     buffer = stream.Release();
     size = length;
     return true;
 }
 
-bool CxImage::DecodeFromMemory(const uint8_t* buffer, int32_t size, int format) {
+bool DecodeFromMemory(CxImage& image, const uint8_t* buffer, int32_t size, int format) {
     if (!buffer || size <= 0) {
-        SetLastError("Empty buffer");
+        image.SetLastError("Empty buffer");
         return false;
     }
     CxMemoryStream stream(buffer, size);
-    return DecodeFromStream(stream, format);
+    return image.DecodeFromStream(stream, format);
 }
 
 namespace {
@@ -150,7 +122,7 @@ std::string FolderOf(const std::string& path) {
 
 // Encodes into a temporary file beside the target and renames it over the target only when the
 // whole encoding has been written and closed, so a failure never destroys or half-writes a file.
-bool CxImage::SaveToFile(const char* fileName, int format) {
+bool SaveToFile(CxImage& image, const char* fileName, int format) {
     if (!fileName || !*fileName || std::strlen(fileName) >= PATH_MAX) return false;
     const std::string target = ResolveTarget(fileName);
     struct stat existing;
@@ -179,12 +151,12 @@ bool CxImage::SaveToFile(const char* fileName, int format) {
         unlink(temp.c_str());
         return false;
     }
-    const bool encoded = EncodeToStdioFile(file, format);
+    const bool encoded = EncodeToStdioFile(image, file, format);
     bool ok = encoded && std::fflush(file) == 0 && !std::ferror(file);
     if (std::fclose(file) != 0) ok = false;
     if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
     if (!ok) {
-        if (encoded) SetLastError(std::strerror(errno ? errno : EIO));
+        if (encoded) image.SetLastError(std::strerror(errno ? errno : EIO));
         unlink(temp.c_str());
     }
     return ok;

@@ -1,4 +1,4 @@
-#include "file_path.h"
+#include "core/file_path.h"
 
 #include <cstring>
 

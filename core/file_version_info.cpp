@@ -1,4 +1,4 @@
-#include "file_version_info.h"
+#include "core/file_version_info.h"
 
 #include <elf.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gif_writer.h"
-#include "ximage.h"
+#include "imaging/ximage.h"
 
 // The format objects of the target writers. EncodeToStream makes one for each call as a view of
 // the image to write (MakeSharedView), so a writer's changes to pixels or palette reach the

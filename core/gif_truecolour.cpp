@@ -1,6 +1,7 @@
 // A 24-bit image as a GIF without losing a colour: a mosaic of image blocks of at most 17 x 15
 // pixels, each with its own 256-entry local table. A full tile has 255 pixels, which take
 // entries 1 to 255; entry 0 is kept for the transparent colour.
+#include "core/color_depth.h"
 #include "gif_writer.h"
 
 namespace {
@@ -41,7 +42,7 @@ bool CxGifWriter::WriteTrueColourGif(CxStream& stream) {
                 for (int32_t xx = 0; xx < tw; ++xx) {
                     const uint32_t k = uint32_t(yy * kTileWidth + xx + 1) % 256;
                     tile.SetPaletteEntry(k, PixelColourAt(x + xx, height - y - th + yy));
-                    tile.SetPixelIndexAt(xx, yy, tile.NearestPaletteIndex(tile.PaletteColourAt(k)));
+                    tile.SetPixelIndexAt(xx, yy, NearestPaletteIndex(tile, tile.PaletteColourAt(k)));
                 }
             }
             tile.m_info.xOffset = x;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ximage.h"
+#include "imaging/ximage.h"
 
 // State of the run-length coder for one image block. The coder sends runs of one value either
 // as plain codes or as codes the decoder's own table has defined as runs of 2, 3, 4, ...

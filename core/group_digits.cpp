@@ -1,4 +1,4 @@
-#include "group_digits.h"
+#include "core/group_digits.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "j2k_quality.h"
+#include "core/j2k_quality.h"
 
 namespace {
 

@@ -9,7 +9,7 @@ extern "C" {
 }
 
 #include "format_writers.h"
-#include "jpeg_errors.h"
+#include "imaging/jpeg_errors.h"
 
 namespace {
 

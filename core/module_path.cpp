@@ -1,4 +1,4 @@
-#include "module_path.h"
+#include "core/module_path.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "arguments_from_bytes.h"
-#include "command_line.h"
-#include "command_line_options.h"
+#include "support/arguments_from_bytes.h"
+#include "console/command_line.h"
+#include "console/command_line_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -3,17 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ximage.h"
+#include "core/encode.h"
+#include "imaging/ximage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > (1u << 22)) return 0;
     CxImage detected;
-    detected.DecodeFromMemory(data, int32_t(size), FORMAT_UNKNOWN);
+    DecodeFromMemory(detected, data, int32_t(size), FORMAT_UNKNOWN);
     // The first byte picks one explicit reader for the rest of the input.
     const int format = 1 + data[0] % 13;
     if (size > 1) {
         CxImage explicitFormat;
-        explicitFormat.DecodeFromMemory(data + 1, int32_t(size - 1), format);
+        DecodeFromMemory(explicitFormat, data + 1, int32_t(size - 1), format);
     }
     return 0;
 }

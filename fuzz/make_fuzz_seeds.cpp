@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "ximage.h"
+#include "core/encode.h"
+#include "core/color_depth.h"
+#include "imaging/ximage.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ void Fill(CxImage& image, int32_t w, int32_t h, uint32_t bits) {
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             if (bits == 24)
-                image.WritePixelColour(x, y, MakeRgbQuad(uint8_t(x * 40), uint8_t(y * 30), uint8_t(x ^ y)), false);
+                WritePixelColour(image, x, y, MakeRgbQuad(uint8_t(x * 40), uint8_t(y * 30), uint8_t(x ^ y)), false);
             else
                 image.SetPixelIndexAt(x, y, uint8_t((x + 2 * y) % image.ColoursUsed()));
         }
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
                 image.SetQuality(50);
                 uint8_t* buffer = nullptr;
                 int32_t size = 0;
-                if (!image.EncodeToMemory(buffer, size, format)) continue;
+                if (!EncodeToMemory(image, buffer, size, format)) continue;
                 const std::string path = folder + "/seed-" + std::to_string(bits) + (alpha ? "a" : "") + "." + names[format];
                 if (FILE* f = std::fopen(path.c_str(), "wb")) {
                     std::fwrite(buffer, 1, size_t(size), f);

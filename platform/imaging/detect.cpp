@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "codecs.h"
+#include "imaging/codecs.h"
 
 namespace {
 

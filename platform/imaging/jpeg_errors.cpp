@@ -1,4 +1,4 @@
-#include "jpeg_errors.h"
+#include "imaging/jpeg_errors.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "codecs.h"
+#include "imaging/codecs.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ximage.h"
+#include "imaging/ximage.h"
 
 // Owners of OpenJPEG's objects, for std::unique_ptr.
 struct CodecDeleter {

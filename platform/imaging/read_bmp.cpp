@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "codecs.h"
+#include "imaging/codecs.h"
 #include "stream_bytes.h"
 
 namespace {

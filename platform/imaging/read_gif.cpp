@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "codecs.h"
+#include "imaging/codecs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "codecs.h"
+#include "imaging/codecs.h"
 #include "opj_io.h"
 
 // A bare JPEG 2000 code stream (J2K or JPC files).

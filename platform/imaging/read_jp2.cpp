@@ -1,4 +1,4 @@
-#include "codecs.h"
+#include "imaging/codecs.h"
 #include "opj_io.h"
 
 // A JP2 file: the code stream inside its boxes.

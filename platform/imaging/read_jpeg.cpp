@@ -7,8 +7,8 @@ extern "C" {
 #include <jpeglib.h>
 }
 
-#include "codecs.h"
-#include "jpeg_errors.h"
+#include "imaging/codecs.h"
+#include "imaging/jpeg_errors.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "codecs.h"
+#include "imaging/codecs.h"
 #include "stream_bytes.h"
 
 namespace {

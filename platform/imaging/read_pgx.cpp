@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "codecs.h"
+#include "imaging/codecs.h"
 #include "reader_palettes.h"
 #include "stream_read_buffer.h"
 

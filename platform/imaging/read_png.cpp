@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "codecs.h"
+#include "imaging/codecs.h"
 #include "prefault.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <cstring>
 #include <vector>
 
-#include "codecs.h"
+#include "imaging/codecs.h"
 #include "prefault.h"
 #include "reader_palettes.h"
 #include "stream_read_buffer.h"

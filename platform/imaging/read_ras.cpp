@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "codecs.h"
+#include "imaging/codecs.h"
 #include "reader_palettes.h"
 #include "stream_read_buffer.h"
 

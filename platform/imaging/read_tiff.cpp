@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "codecs.h"
+#include "imaging/codecs.h"
 #include "tiff_io.h"
 
 // TIFF reader over libtiff, first directory only. Palette, bilevel, 8-bit grey and 8-bit RGB(A)

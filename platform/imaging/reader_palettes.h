@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ximage.h"
+#include "imaging/ximage.h"
 
 // Palettes that several of the kit's own readers give their images.
 

@@ -4,7 +4,7 @@
 #include <deque>
 #include <vector>
 
-#include "ximage.h"
+#include "imaging/ximage.h"
 
 // Resampling in place. Nearest pixel keeps the depth and the palette; the smooth mode filters
 // each axis on its own (bilinear where that axis grows, area averaging where it shrinks) and

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "xstream.h"
+#include "imaging/xstream.h"
 
 // Helpers of the kit's own readers and writers (BMP, Targa, PCX). The readers take the rest of
 // the stream into memory once and then parse it with every access checked against its end.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "xstream.h"
+#include "imaging/xstream.h"
 
 // Reads a stream through a block buffer so that byte-wise parsers do not pay a virtual call per
 // byte. Give back the bytes read ahead with Release, so that the stream ends up right after the

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "xstream.h"
+#include "imaging/xstream.h"
 
 // What libtiff said about one handle. Only the first error is kept: later ones usually follow
 // from it and say less.

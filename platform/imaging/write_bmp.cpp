@@ -1,4 +1,4 @@
-#include "codecs.h"
+#include "imaging/codecs.h"
 #include "stream_bytes.h"
 
 // A Windows bitmap file is the 14-byte file header followed by the packed bitmap exactly as the

@@ -2,7 +2,7 @@
 #include <climits>
 #include <memory>
 
-#include "codecs.h"
+#include "imaging/codecs.h"
 #include "opj_io.h"
 
 // JP2 and JPC writers over OpenJPEG with the coding parameters of the core's J2K writer: one

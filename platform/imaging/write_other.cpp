@@ -1,4 +1,4 @@
-#include "codecs.h"
+#include "imaging/codecs.h"
 
 bool WriteOtherFormat(CxImage& image, CxStream& stream, int format) {
     switch (format) {

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "codecs.h"
+#include "imaging/codecs.h"
 #include "stream_bytes.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "codecs.h"
+#include "imaging/codecs.h"
 
 // PGX holds one grey component, so only 8-bit images with the identity grey palette can be
 // written; they go out as unsigned 8-bit samples, top row first.

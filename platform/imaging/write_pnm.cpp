@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "codecs.h"
+#include "imaging/codecs.h"
 
 // Portable bitmap for 1-bit black/white images (P4), grey map for 8-bit images with the identity
 // grey palette (P5), pixmap (P6) for everything else. Raw samples, maximum 255, top row first.

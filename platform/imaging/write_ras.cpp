@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "codecs.h"
+#include "imaging/codecs.h"
 
 // Standard (uncompressed) Sun raster: 1-bit images as depth 1 and 4- and 8-bit images as depth 8,
 // both with their palette as the colour map; 24-bit images as depth 24 in blue-green-red order.

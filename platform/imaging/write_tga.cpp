@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "codecs.h"
+#include "imaging/codecs.h"
 #include "stream_bytes.h"
 
 // Uncompressed Targa: palette images as type 1 (8-bit indexes into a 24-bit colour map), true

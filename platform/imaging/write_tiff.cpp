@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "codecs.h"
+#include "imaging/codecs.h"
 #include "tiff_io.h"
 
 // Single-page TIFF writer, LZW-coded. Palette images keep their palette (8-bit identity grey is

@@ -1,4 +1,4 @@
-#include "ximage.h"
+#include "imaging/ximage.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -379,4 +379,27 @@ uint8_t CxImage::AlphaAt(int32_t x, int32_t y) const {
 void CxImage::SetAlphaAt(int32_t x, int32_t y, uint8_t value) {
     if (!m_alpha || x < 0 || y < 0 || x >= Width() || y >= Height()) return;
     m_alpha[size_t(y) * size_t(Width()) + size_t(x)] = value;
+}
+
+void CxImage::MakeSharedView(CxImage* source) {
+    if (!source) return;
+    FreeData();
+    m_info = source->m_info;
+    m_dib = source->m_dib;
+    m_alpha = source->m_alpha;
+    m_ownsDib = false;
+    m_ownsAlpha = false;
+    m_viewOf = source;
+}
+
+bool CxImage::CheckEncodable(const CxStream* stream) {
+    if (!stream) {
+        SetLastError("null file handler");
+        return true;
+    }
+    if (!HasPixels()) {
+        SetLastError("null image!!!");
+        return true;
+    }
+    return false;
 }

@@ -1,4 +1,4 @@
-#include "xstream.h"
+#include "imaging/xstream.h"
 
 bool CxStdioStream::Close() {
     bool ok = true;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "arguments_from_bytes.h"
-#include "command_line.h"
-#include "command_line_options.h"
-#include "test_images.h"
+#include "support/arguments_from_bytes.h"
+#include "console/command_line.h"
+#include "console/command_line_options.h"
+#include "support/test_images.h"
 
 namespace {
 

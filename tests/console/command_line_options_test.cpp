@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "command_line.h"
-#include "command_line_options.h"
+#include "console/command_line.h"
+#include "console/command_line_options.h"
 
 namespace {
 

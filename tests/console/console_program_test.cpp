@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "console_fixtures.h"
-#include "test_images.h"
+#include "support/test_images.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <ostream>
 
 #include "console_fixtures.h"
-#include "convert_file.h"
-#include "test_images.h"
-#include "ximage.h"
+#include "console/convert_file.h"
+#include "support/test_images.h"
+#include "imaging/ximage.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <ostream>
 
 #include "console_fixtures.h"
-#include "convert_file.h"
-#include "gif_decode.h"
-#include "j2k_decode.h"
-#include "png_decode.h"
-#include "test_images.h"
-#include "ximage.h"
+#include "console/convert_file.h"
+#include "support/gif_decode.h"
+#include "support/j2k_decode.h"
+#include "support/png_decode.h"
+#include "support/test_images.h"
+#include "imaging/ximage.h"
 
 // Every target written by ConvertFile from real files, read back with the codec libraries.
 namespace {

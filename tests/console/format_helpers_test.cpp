@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "format_helpers.h"
-#include "image_format.h"
+#include "console/format_helpers.h"
+#include "imaging/image_format.h"
 
 namespace {
 

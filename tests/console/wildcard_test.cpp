@@ -4,8 +4,8 @@
 
 #include <ostream>
 
-#include "test_images.h"
-#include "wildcard.h"
+#include "support/test_images.h"
+#include "console/wildcard.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/color_depth.h"
 #include "color_test_images.h"
-#include "test_images.h"
+#include "support/test_images.h"
 
 namespace {
 
@@ -58,11 +59,11 @@ void ExpectSameImage(const CxImage& a, const CxImage& b) {
 
 TEST(NearestPaletteIndex, NoPaletteGivesZeroAndLeavesTheCache) {
     CxImage empty;
-    EXPECT_EQ(empty.NearestPaletteIndex(MakeRgbQuad(1, 2, 3)), 0);
+    EXPECT_EQ(NearestPaletteIndex(empty, MakeRgbQuad(1, 2, 3)), 0);
     CxImage rgb;
     rgb.Create(2, 2, 24, FORMAT_BMP);
     rgb.Info().nearestColourCache = NearestColourCache{0x123456u, 9, 1};
-    EXPECT_EQ(rgb.NearestPaletteIndex(MakeRgbQuad(1, 2, 3)), 0);
+    EXPECT_EQ(NearestPaletteIndex(rgb, MakeRgbQuad(1, 2, 3)), 0);
     EXPECT_EQ(rgb.Info().nearestColourCache.lastColour, 0x123456u);
     EXPECT_EQ(rgb.Info().nearestColourCache.lastIndex, 9);
 }
@@ -71,23 +72,23 @@ TEST(NearestPaletteIndex, CacheIsKeyedOnAllFourBytesAndClearedByPaletteWrites) {
     CxImage image;
     image.Create(2, 2, 8, FORMAT_BMP);
     const std::vector<RGBQUAD> ramp = RedRamp();
-    image.AssignPalette(ramp.data(), 256);
+    AssignPalette(image, ramp.data(), 256);
     EXPECT_EQ(image.Info().nearestColourCache.valid, 0);
     const RGBQUAD c = MakeRgbQuad(40, 0, 0, 7);
-    EXPECT_EQ(image.NearestPaletteIndex(c), 40);
+    EXPECT_EQ(NearestPaletteIndex(image, c), 40);
     EXPECT_EQ(image.Info().nearestColourCache.valid, 1);
     EXPECT_EQ(image.Info().nearestColourCache.lastColour, RgbQuadToU32(c));
     EXPECT_EQ(image.Info().nearestColourCache.lastIndex, 40);
     // A cached answer is given without a search, even when it no longer fits the palette.
     image.Info().nearestColourCache.lastIndex = 99;
-    EXPECT_EQ(image.NearestPaletteIndex(c), 99);
-    EXPECT_EQ(image.NearestPaletteIndex(MakeRgbQuad(40, 0, 0, 8)), 40); // other fourth byte: a miss
+    EXPECT_EQ(NearestPaletteIndex(image, c), 99);
+    EXPECT_EQ(NearestPaletteIndex(image, MakeRgbQuad(40, 0, 0, 8)), 40); // other fourth byte: a miss
     image.Info().nearestColourCache.lastIndex = 99;
     image.SetPaletteColourAt(200, 1, 1, 1);
     EXPECT_EQ(image.Info().nearestColourCache.valid, 0);
-    EXPECT_EQ(image.NearestPaletteIndex(MakeRgbQuad(40, 0, 0, 8)), 40);
+    EXPECT_EQ(NearestPaletteIndex(image, MakeRgbQuad(40, 0, 0, 8)), 40);
     image.Info().nearestColourCache.lastIndex = 99;
-    image.AssignPalette(ramp.data(), 1);
+    AssignPalette(image, ramp.data(), 1);
     EXPECT_EQ(image.Info().nearestColourCache.valid, 0);
 }
 
@@ -95,7 +96,7 @@ TEST(NearestPaletteIndex, ColoursImportantBoundsTheSearch) {
     CxImage image;
     image.Create(1, 1, 8, FORMAT_BMP);
     const std::vector<RGBQUAD> ramp = RedRamp();
-    image.AssignPalette(ramp.data(), 256);
+    AssignPalette(image, ramp.data(), 256);
     struct Case {
         uint32_t important;
         uint8_t expected;
@@ -104,7 +105,7 @@ TEST(NearestPaletteIndex, ColoursImportantBoundsTheSearch) {
     for (const Case& c : std::vector<Case>{{0, 200}, {10, 9}, {201, 200}, {1, 0}, {5000, 200}}) {
         image.SetColoursImportant(c.important);
         image.ClearNearestColourCache();
-        EXPECT_EQ(image.NearestPaletteIndex(MakeRgbQuad(200, 0, 0)), c.expected) << "important " << c.important;
+        EXPECT_EQ(NearestPaletteIndex(image, MakeRgbQuad(200, 0, 0)), c.expected) << "important " << c.important;
     }
 }
 
@@ -115,22 +116,22 @@ TEST(WritePixelColour, OutsideTheImageWritesNothing) {
     image.Create(3, 2, 24, FORMAT_BMP);
     std::vector<uint8_t> before(image.GetDib(), image.GetDib() + image.GetDibSize());
     for (auto xy : std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {3, 2}, {-5, 7}})
-        image.WritePixelColour(xy.first, xy.second, MakeRgbQuad(9, 9, 9), true);
+        WritePixelColour(image, xy.first, xy.second, MakeRgbQuad(9, 9, 9), true);
     EXPECT_EQ(0, std::memcmp(before.data(), image.GetDib(), before.size()));
 }
 
 TEST(WritePixelColour, TrueColourWritesBytesAndAlphaOnlyWhenAsked) {
     CxImage image;
     image.Create(2, 1, 24, FORMAT_BMP);
-    image.WritePixelColour(1, 0, MakeRgbQuad(10, 20, 30, 40), true); // no plane: nothing for alpha
+    WritePixelColour(image, 1, 0, MakeRgbQuad(10, 20, 30, 40), true); // no plane: nothing for alpha
     const uint8_t* p = image.PixelRowAt(0) + 3;
     EXPECT_EQ(p[0], 30);
     EXPECT_EQ(p[1], 20);
     EXPECT_EQ(p[2], 10);
     ASSERT_TRUE(image.MakeAlphaPlane());
-    image.WritePixelColour(0, 0, MakeRgbQuad(1, 2, 3, 44), false);
+    WritePixelColour(image, 0, 0, MakeRgbQuad(1, 2, 3, 44), false);
     EXPECT_EQ(image.AlphaAt(0, 0), 255);
-    image.WritePixelColour(0, 0, MakeRgbQuad(1, 2, 3, 44), true);
+    WritePixelColour(image, 0, 0, MakeRgbQuad(1, 2, 3, 44), true);
     EXPECT_EQ(image.AlphaAt(0, 0), 44);
 }
 
@@ -145,7 +146,7 @@ TEST(AssignPalette, CopiesAtMostThePaletteSize) {
         for (uint32_t i = 0; i < used; ++i) image.SetPaletteColourAt(i, 1, 2, 3, 4);
         std::vector<RGBQUAD> given;
         for (uint32_t i = 0; i < 300; ++i) given.push_back(MakeRgbQuad(uint8_t(i), uint8_t(i + 1), 9, uint8_t(i * 3)));
-        image.AssignPalette(given.data(), c.count);
+        AssignPalette(image, given.data(), c.count);
         for (uint32_t i = 0; i < used; ++i) {
             const RGBQUAD want = i < c.copied ? given[i] : MakeRgbQuad(1, 2, 3, 4);
             EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(i)), RgbQuadToU32(want)) << c.bits << "/" << c.count << " " << i;
@@ -153,11 +154,11 @@ TEST(AssignPalette, CopiesAtMostThePaletteSize) {
     }
     CxImage image;
     image.Create(2, 2, 8, FORMAT_BMP);
-    image.AssignPalette(nullptr, 256); // nothing happens
+    AssignPalette(image, nullptr, 256); // nothing happens
     CxImage rgb;
     rgb.Create(2, 2, 24, FORMAT_BMP);
     std::vector<RGBQUAD> given(256, MakeRgbQuad(1, 1, 1));
-    rgb.AssignPalette(given.data(), 256);
+    AssignPalette(rgb, given.data(), 256);
     EXPECT_EQ(rgb.GetDibSize(), 40u + 2 * 8);
 }
 
@@ -171,7 +172,7 @@ TEST(LimitPaletteSearch, SetsColoursImportantByDepth) {
         CxImage image;
         image.Create(2, 2, c.bits, FORMAT_BMP);
         image.Info().nearestColourCache.valid = 1;
-        image.LimitPaletteSearch(c.count);
+        LimitPaletteSearch(image, c.count);
         EXPECT_EQ(image.ColoursImportant(), c.expected) << c.bits << " bits, count " << c.count;
         EXPECT_EQ(image.Info().nearestColourCache.valid, 1);
     }
@@ -210,13 +211,13 @@ TEST(ReduceColorDepth, RefusalsAndNoOps) {
         image.SetColoursImportant(c.importantSet);
         CxImage before;
         CopyImage(image, before);
-        EXPECT_EQ(image.ReduceColorDepth(c.bits, false, table.data(), c.important), c.result);
+        EXPECT_EQ(ReduceColorDepth(image, c.bits, false, table.data(), c.important), c.result);
         const bool same = image.GetDibSize() == before.GetDibSize() &&
                           std::memcmp(image.GetDib(), before.GetDib(), before.GetDibSize()) == 0;
         EXPECT_EQ(!same, c.changed);
     }
     CxImage empty;
-    EXPECT_FALSE(empty.ReduceColorDepth(8, true, table.data(), 0));
+    EXPECT_FALSE(ReduceColorDepth(empty, 8, true, table.data(), 0));
 }
 
 // ---- reduction: error diffusion pinned on small pictures ----------------------------------------
@@ -240,7 +241,7 @@ TEST_P(ErrorPush, TruncatesTowardZeroAndClamps) {
     MakeFromColours(image, 3, 2,
                     {MakeRgbQuad(50, 0, 0), MakeRgbQuad(c.source, 0, 0), MakeRgbQuad(c.right, 0, 0),
                      MakeRgbQuad(c.upLeft, 0, 0), MakeRgbQuad(c.up, 0, 0), MakeRgbQuad(c.upRight, 0, 0)});
-    ASSERT_TRUE(image.ReduceColorDepth(8, true, table.data(), 0));
+    ASSERT_TRUE(ReduceColorDepth(image, 8, true, table.data(), 0));
     EXPECT_EQ(image.PixelIndexAt(0, 0), 50);
     EXPECT_EQ(image.PixelIndexAt(2, 0), c.wantRight);
     EXPECT_EQ(image.PixelIndexAt(0, 1), c.wantUpLeft);
@@ -284,7 +285,7 @@ TEST(ReduceColorDepth, ErrorStaysInsideThePicture) {
         std::vector<RGBQUAD> pixels(8, MakeRgbQuad(100, 0, 0));
         pixels[size_t(c.sy) * 4 + size_t(c.sx)] = MakeRgbQuad(15, 0, 0);
         MakeFromColours(image, 4, 2, pixels);
-        ASSERT_TRUE(image.ReduceColorDepth(8, true, table.data(), 0));
+        ASSERT_TRUE(ReduceColorDepth(image, 8, true, table.data(), 0));
         EXPECT_EQ(image.PixelIndexAt(c.sx, c.sy), 0);
         for (auto xy : c.untouched) EXPECT_EQ(image.PixelIndexAt(xy.first, xy.second), 100) << xy.first << "," << xy.second;
     }
@@ -299,8 +300,8 @@ TEST(ReduceColorDepth, ColoursInTheTableGiveTheSameIndicesWithAndWithoutDiffusio
     CxImage plain, diffused;
     MakeFromColours(plain, 37, 23, pixels);
     MakeFromColours(diffused, 37, 23, pixels);
-    ASSERT_TRUE(plain.ReduceColorDepth(8, false, table.data(), 0));
-    ASSERT_TRUE(diffused.ReduceColorDepth(8, true, table.data(), 0));
+    ASSERT_TRUE(ReduceColorDepth(plain, 8, false, table.data(), 0));
+    ASSERT_TRUE(ReduceColorDepth(diffused, 8, true, table.data(), 0));
     ExpectSameImage(plain, diffused);
 }
 
@@ -318,7 +319,7 @@ TEST(ReduceColorDepth, NearBlackPixelsMapOntoTheFirstBlackPaddingEntry) {
             const std::vector<RGBQUAD> table = Padded(c.real);
             CxImage image;
             MakeFromColours(image, 2, 2, {MakeRgbQuad(6, 3, 9)});
-            ASSERT_TRUE(image.ReduceColorDepth(8, diffusion, table.data(), 0));
+            ASSERT_TRUE(ReduceColorDepth(image, 8, diffusion, table.data(), 0));
             for (int32_t y = 0; y < 2; ++y)
                 for (int32_t x = 0; x < 2; ++x) EXPECT_EQ(image.PixelIndexAt(x, y), c.expected);
         }
@@ -368,7 +369,7 @@ TEST_P(FastReduction, MatchesTheStraightforwardReduction) {
         CxImage fast, reference;
         CopyImage(source, fast);
         CopyImage(source, reference);
-        ASSERT_TRUE(fast.ReduceColorDepth(c.bits, diffusion, palette, c.important));
+        ASSERT_TRUE(ReduceColorDepth(fast, c.bits, diffusion, palette, c.important));
         ASSERT_TRUE(ReferenceReduce(reference, c.bits, diffusion, palette, c.important));
         ExpectSameImage(fast, reference);
         EXPECT_EQ(fast.Quality(), 33);
@@ -407,13 +408,13 @@ TEST(ReduceColorDepth, PaletteSourceMatchesTheStraightforwardReduction) {
         CxImage photo;
         MakePhotoLike(photo, 90, 70, c.bits + c.important);
         const std::vector<RGBQUAD> own = colourtest::QuantizedPalette(photo, 256);
-        ASSERT_TRUE(photo.ReduceColorDepth(8, false, own.data(), 0));
+        ASSERT_TRUE(ReduceColorDepth(photo, 8, false, own.data(), 0));
         const std::vector<RGBQUAD> table = colourtest::QuantizedPalette(photo, c.bits == 1 ? 2 : 16);
         for (bool diffusion : {false, true}) {
             CxImage fast, reference;
             CopyImage(photo, fast);
             CopyImage(photo, reference);
-            ASSERT_TRUE(fast.ReduceColorDepth(c.bits, diffusion, table.data(), c.important));
+            ASSERT_TRUE(ReduceColorDepth(fast, c.bits, diffusion, table.data(), c.important));
             ASSERT_TRUE(ReferenceReduce(reference, c.bits, diffusion, table.data(), c.important));
             ExpectSameImage(fast, reference);
         }
@@ -426,7 +427,7 @@ TEST(ReduceColorDepth, WithoutATableUsesBlackWhiteOrTheStockPalette) {
     for (uint32_t bits : {1u, 4u, 8u}) {
         CxImage image, stock;
         MakePhotoLike(image, 8, 8, 3);
-        ASSERT_TRUE(image.ReduceColorDepth(bits, true, nullptr, 0));
+        ASSERT_TRUE(ReduceColorDepth(image, bits, true, nullptr, 0));
         stock.Create(1, 1, bits, FORMAT_BMP);
         stock.ApplyStockPalette();
         if (bits == 1) {
@@ -459,7 +460,7 @@ TEST(ReduceColorDepth, TransparentIndexFollowsTheTransparentColour) {
         MakePhotoLike(image, 16, 16, 5);
         image.Info().transparentIndex = c.index;
         image.Info().transparentColour = c.colour;
-        ASSERT_TRUE(image.ReduceColorDepth(8, true, table.data(), 0));
+        ASSERT_TRUE(ReduceColorDepth(image, 8, true, table.data(), 0));
         EXPECT_EQ(image.Info().transparentIndex, c.expected);
         EXPECT_EQ(RgbQuadToU32(image.Info().transparentColour), RgbQuadToU32(c.colour));
     }
@@ -468,7 +469,7 @@ TEST(ReduceColorDepth, TransparentIndexFollowsTheTransparentColour) {
     qvtest::MakePaletteImage(palette, 8, 8, 8);
     palette.SetPaletteColourAt(9, 2, 220, 4);
     palette.Info().transparentIndex = 9;
-    ASSERT_TRUE(palette.ReduceColorDepth(8, false, table.data(), 256));
+    ASSERT_TRUE(ReduceColorDepth(palette, 8, false, table.data(), 256));
     EXPECT_EQ(palette.Info().transparentIndex, 17);
 }
 
@@ -491,13 +492,13 @@ TEST(RaiseColorDepth, RefusalsAndNoOps) {
             qvtest::MakePaletteImage(image, 5, 4, c.sourceBits);
         CxImage before;
         CopyImage(image, before);
-        EXPECT_EQ(image.RaiseColorDepth(c.bits), c.result) << c.sourceBits << " -> " << c.bits;
+        EXPECT_EQ(RaiseColorDepth(image, c.bits), c.result) << c.sourceBits << " -> " << c.bits;
         const bool same = image.GetDibSize() == before.GetDibSize() &&
                           std::memcmp(image.GetDib(), before.GetDib(), before.GetDibSize()) == 0;
         EXPECT_EQ(!same, c.changed) << c.sourceBits << " -> " << c.bits;
     }
     CxImage empty;
-    EXPECT_FALSE(empty.RaiseColorDepth(24));
+    EXPECT_FALSE(RaiseColorDepth(empty, 24));
 }
 
 TEST(RaiseColorDepth, PaletteImagesBecomeTheirColours) {
@@ -508,7 +509,7 @@ TEST(RaiseColorDepth, PaletteImagesBecomeTheirColours) {
         image.Info().codecOption = 1;
         CxImage before;
         CopyImage(image, before);
-        ASSERT_TRUE(image.RaiseColorDepth(24));
+        ASSERT_TRUE(RaiseColorDepth(image, 24));
         EXPECT_EQ(image.Bpp(), 24u);
         EXPECT_FALSE(image.HasAlpha());
         EXPECT_EQ(image.Quality(), 12);
@@ -549,7 +550,7 @@ TEST(RaiseColorDepth, TransparentIndexAndAlphaPalette) {
         image.Info().transparentColour = keyColour;
         CxImage before;
         CopyImage(image, before);
-        ASSERT_TRUE(image.RaiseColorDepth(24));
+        ASSERT_TRUE(RaiseColorDepth(image, 24));
         EXPECT_EQ(image.Info().transparentIndex, c.index);
         const RGBQUAD wantKey = c.index >= 0 && c.index < 256 ? before.PaletteColourAt(uint32_t(c.index)) : keyColour;
         EXPECT_EQ(RgbQuadToU32(image.Info().transparentColour), RgbQuadToU32(wantKey));
@@ -576,7 +577,7 @@ TEST(RaiseColorDepth, NarrowPalettesWidenWithTheirIndices) {
         image.Info().transparentIndex = 1;
         CxImage before;
         CopyImage(image, before);
-        ASSERT_TRUE(image.RaiseColorDepth(c.to));
+        ASSERT_TRUE(RaiseColorDepth(image, c.to));
         EXPECT_EQ(image.Bpp(), uint32_t(c.to));
         EXPECT_EQ(image.Info().transparentIndex, 1);
         for (uint32_t i = 0; i < image.ColoursUsed(); ++i) {
@@ -624,7 +625,7 @@ TEST(ColourDepthDeathTest, ConversionWithoutMemoryFailsAndKeepsTheImage) {
             MakePhotoLike(image, 2500, 2000, 1);
             const uint8_t first = image.PixelRowAt(0)[0];
             CapAddressSpace();
-            const bool reduced = image.ReduceColorDepth(8, true, table.data(), 0);
+            const bool reduced = ReduceColorDepth(image, 8, true, table.data(), 0);
             std::_Exit(!reduced && image.Bpp() == 24 && image.PixelRowAt(0)[0] == first ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -633,7 +634,7 @@ TEST(ColourDepthDeathTest, ConversionWithoutMemoryFailsAndKeepsTheImage) {
             CxImage image;
             qvtest::MakePaletteImage(image, 3000, 2000, 8);
             CapAddressSpace();
-            const bool raised = image.RaiseColorDepth(24);
+            const bool raised = RaiseColorDepth(image, 24);
             std::_Exit(!raised && image.Bpp() == 8 && image.PixelIndexAt(5, 0) == 5 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

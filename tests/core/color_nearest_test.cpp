@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "color_nearest.h"
+#include "core/color_nearest.h"
 #include "color_test_images.h"
 
 namespace {

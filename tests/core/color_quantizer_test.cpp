@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "color_quantizer.h"
-#include "color_quantizer_testing.h"
+#include "core/color_depth.h"
+#include "core/color_quantizer.h"
+#include "core/color_quantizer_testing.h"
 #include "color_test_images.h"
-#include "test_images.h"
+#include "support/test_images.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST(Quantizer, ShortcutsGiveTheSameTables) {
     qvtest::MakeGradient24(images[2], 256, 200);
     colourtest::MakePhotoLike(images[3], 200, 150, 23);
     const std::vector<RGBQUAD> own = colourtest::QuantizedPalette(images[3], 256);
-    ASSERT_TRUE(images[3].ReduceColorDepth(8, true, own.data(), 0));
+    ASSERT_TRUE(ReduceColorDepth(images[3], 8, true, own.data(), 0));
     for (const Case& c : cases)
         for (size_t i = 0; i < images.size(); ++i) {
             SCOPED_TRACE(std::string(c.name) + " colours, image " + std::to_string(i));

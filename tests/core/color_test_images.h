@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "color_quantizer.h"
-#include "ximage.h"
+#include "core/color_depth.h"
+#include "core/color_quantizer.h"
+#include "imaging/ximage.h"
 
 namespace colourtest {
 
@@ -86,7 +87,7 @@ inline void MakeFromColours(CxImage& image, int32_t width, int32_t height, const
     image.Create(width, height, 24, FORMAT_BMP);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
-            image.WritePixelColour(x, y, colours[(size_t(y) * size_t(width) + size_t(x)) % colours.size()], false);
+            WritePixelColour(image, x, y, colours[(size_t(y) * size_t(width) + size_t(x)) % colours.size()], false);
 }
 
 // The octree palette of an image, zero beyond its colours.
@@ -107,24 +108,24 @@ inline bool ReferenceReduce(CxImage& image, uint32_t bits, bool diffusion, const
     CxImage target;
     target.CopySettingsFrom(image);
     if (!target.Create(image.Width(), image.Height(), bits, image.ImageType())) return false;
-    if (important) target.LimitPaletteSearch(important);
+    if (important) LimitPaletteSearch(target, important);
     target.CopyAlphaFrom(image);
     if (bits == 1) {
         if (palette) {
-            target.AssignPalette(palette, 2);
+            AssignPalette(target, palette, 2);
         } else {
             target.SetPaletteColourAt(0, 0, 0, 0);
             target.SetPaletteColourAt(1, 255, 255, 255);
         }
     } else if (palette) {
-        target.AssignPalette(palette, bits == 4 ? 16 : 256);
+        AssignPalette(target, palette, bits == 4 ? 16 : 256);
     } else {
         target.ApplyStockPalette();
     }
     for (int32_t y = 0; y < image.Height(); ++y)
         for (int32_t x = 0; x < image.Width(); ++x) {
             const RGBQUAD c = image.PixelColourAt(x, y);
-            target.WritePixelColour(x, y, c, false);
+            WritePixelColour(target, x, y, c, false);
             if (!diffusion) continue;
             const RGBQUAD chosen = target.PixelColourAt(x, y);
             const int e[3] = {int(c.rgbRed) - chosen.rgbRed, int(c.rgbGreen) - chosen.rgbGreen,
@@ -139,7 +140,7 @@ inline bool ReferenceReduce(CxImage& image, uint32_t bits, bool diffusion, const
                 n.rgbRed = uint8_t(std::min(255, std::max(0, v[0])));
                 n.rgbGreen = uint8_t(std::min(255, std::max(0, v[1])));
                 n.rgbBlue = uint8_t(std::min(255, std::max(0, v[2])));
-                image.WritePixelColour(nx, ny, n, false);
+                WritePixelColour(image, nx, ny, n, false);
             }
         }
     image.TakeOver(target);

@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "memory_stream.h"
-#include "test_images.h"
+#include "core/encode.h"
+#include "imaging/memory_stream.h"
+#include "support/test_images.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ TEST(EncodeToStream, UnknownFormatsFailAndWriteNothing) {
         CxImage image;
         qvtest::MakeGradient24(image, 8, 8);
         CxMemoryStream stream;
-        EXPECT_FALSE(image.EncodeToStream(stream, format)) << format;
+        EXPECT_FALSE(EncodeToStream(image, stream, format)) << format;
         EXPECT_STREQ(image.LastError(), "Encode: Unknown format");
         EXPECT_EQ(stream.Size(), 0);
     }
@@ -25,7 +26,7 @@ TEST(EncodeToStream, EmptyImageIsRefusedByEveryWriter) {
     for (int format = FORMAT_BMP; format <= FORMAT_RAS; ++format) {
         CxImage image;
         CxMemoryStream stream;
-        EXPECT_FALSE(image.EncodeToStream(stream, format)) << format;
+        EXPECT_FALSE(EncodeToStream(image, stream, format)) << format;
         EXPECT_STREQ(image.LastError(), "null image!!!") << format;
         EXPECT_EQ(stream.Size(), 0);
     }
@@ -36,7 +37,7 @@ TEST(EncodeToStream, SuccessLeavesTheErrorTextAlone) {
     qvtest::MakeGradient24(image, 8, 8);
     image.SetLastError("earlier text");
     CxMemoryStream stream;
-    ASSERT_TRUE(image.EncodeToStream(stream, FORMAT_JPEG));
+    ASSERT_TRUE(EncodeToStream(image, stream, FORMAT_JPEG));
     EXPECT_STREQ(image.LastError(), "earlier text");
 }
 
@@ -57,7 +58,7 @@ TEST(EncodeToMemory, HandsTheBufferToTheCaller) {
     qvtest::MakeGradient24(image, 40, 30);
     uint8_t* buffer = nullptr;
     int32_t size = -7;
-    ASSERT_TRUE(image.EncodeToMemory(buffer, size, FORMAT_JPEG));
+    ASSERT_TRUE(EncodeToMemory(image, buffer, size, FORMAT_JPEG));
     ASSERT_NE(buffer, nullptr);
     EXPECT_GT(size, 100);
     EXPECT_EQ(buffer[0], 0xFF);
@@ -73,7 +74,7 @@ TEST(EncodeToMemory, RefusesANonNullPointerAndLeavesItsArguments) {
     uint8_t marker = 0;
     uint8_t* buffer = &marker;
     int32_t size = 123;
-    EXPECT_FALSE(image.EncodeToMemory(buffer, size, FORMAT_JPEG));
+    EXPECT_FALSE(EncodeToMemory(image, buffer, size, FORMAT_JPEG));
     EXPECT_EQ(buffer, &marker);
     EXPECT_EQ(size, 123);
 }
@@ -83,7 +84,7 @@ TEST(EncodeToMemory, FailureLeavesPointerNullAndSizeUntouched) {
     qvtest::MakePaletteImage(image, 4, 4, 8); // not a grey ramp: the JPEG writer refuses it
     uint8_t* buffer = nullptr;
     int32_t size = 55;
-    EXPECT_FALSE(image.EncodeToMemory(buffer, size, FORMAT_JPEG));
+    EXPECT_FALSE(EncodeToMemory(image, buffer, size, FORMAT_JPEG));
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(size, 55);
     EXPECT_STREQ(image.LastError(), "JPEG can save only RGB or GreyScale images");
@@ -93,7 +94,7 @@ TEST(DecodeFromMemory, NeverChangesTheCallersBuffer) {
     std::vector<uint8_t> junk(64, 0x5A);
     const auto copy = junk;
     CxImage image;
-    EXPECT_FALSE(image.DecodeFromMemory(junk.data(), int32_t(junk.size()), FORMAT_UNKNOWN));
+    EXPECT_FALSE(DecodeFromMemory(image, junk.data(), int32_t(junk.size()), FORMAT_UNKNOWN));
     EXPECT_NE(image.LastError()[0], '\0');
     EXPECT_EQ(junk, copy);
 }
@@ -116,7 +117,7 @@ TEST_F(SaveToFileTest, FailedSaveLeavesTheExistingFileAsItWas) {
     ASSERT_TRUE(qvtest::WriteWholeFile(path, original));
     CxImage image;
     qvtest::MakePaletteImage(image, 16, 16, 8);
-    EXPECT_FALSE(image.SaveToFile(path.c_str(), FORMAT_JPEG));
+    EXPECT_FALSE(SaveToFile(image, path.c_str(), FORMAT_JPEG));
     EXPECT_EQ(qvtest::ReadWholeFile(path), original);
     EXPECT_EQ(EntriesInFolder(), 1u); // no temporary left behind
 }
@@ -124,7 +125,7 @@ TEST_F(SaveToFileTest, FailedSaveLeavesTheExistingFileAsItWas) {
 TEST_F(SaveToFileTest, FailedSaveCreatesNoFile) {
     const std::string path = m_dir + "/new.jpg";
     CxImage image;
-    EXPECT_FALSE(image.SaveToFile(path.c_str(), FORMAT_JPEG)); // no pixels
+    EXPECT_FALSE(SaveToFile(image, path.c_str(), FORMAT_JPEG)); // no pixels
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(EntriesInFolder(), 0u);
 }
@@ -135,7 +136,7 @@ TEST_F(SaveToFileTest, SuccessfulSaveReplacesTheFileAndKeepsItsMode) {
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
     CxImage image;
     qvtest::MakeGradient24(image, 32, 16);
-    ASSERT_TRUE(image.SaveToFile(path.c_str(), FORMAT_JPEG));
+    ASSERT_TRUE(SaveToFile(image, path.c_str(), FORMAT_JPEG));
     const auto bytes = qvtest::ReadWholeFile(path);
     ASSERT_GT(bytes.size(), 2u);
     EXPECT_EQ(bytes[0], 0xFF);
@@ -150,7 +151,7 @@ TEST_F(SaveToFileTest, UnopenablePathFailsWithoutAnErrorText) {
     qvtest::MakeGradient24(image, 4, 4);
     image.SetLastError("before");
     for (const std::string& path : {m_dir + "/missing/dir/x.jpg", m_dir, std::string()}) {
-        EXPECT_FALSE(image.SaveToFile(path.c_str(), FORMAT_JPEG)) << path;
+        EXPECT_FALSE(SaveToFile(image, path.c_str(), FORMAT_JPEG)) << path;
         EXPECT_STREQ(image.LastError(), "before");
     }
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "file_path.h"
+#include "core/file_path.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "file_version_info.h"
-#include "test_images.h"
+#include "core/file_version_info.h"
+#include "support/test_images.h"
 
 namespace {
 

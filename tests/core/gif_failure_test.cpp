@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "gif_decode.h"
-#include "memory_stream.h"
-#include "ximage.h"
+#include "core/encode.h"
+#include "core/color_depth.h"
+#include "support/gif_decode.h"
+#include "imaging/memory_stream.h"
+#include "imaging/ximage.h"
 
 namespace {
 
@@ -82,7 +84,7 @@ void MakeSource(CxImage& image, const Source& s) {
         image.Create(60, 40, 24, FORMAT_BMP);
         for (int32_t y = 0; y < 40; ++y)
             for (int32_t x = 0; x < 60; ++x)
-                image.WritePixelColour(x, y, MakeRgbQuad(uint8_t(x * 4), uint8_t(y * 6), uint8_t(x ^ y)), false);
+                WritePixelColour(image, x, y, MakeRgbQuad(uint8_t(x * 4), uint8_t(y * 6), uint8_t(x ^ y)), false);
     } else {
         std::vector<uint8_t> pixels(200 * 150);
         for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t((i * 7 + i / 13) % (1u << s.bits));
@@ -107,11 +109,11 @@ TEST(GifWriteFailure, AStreamThatStopsTakingBytesFailsTheWrite) {
             SCOPED_TRACE(std::string(s.name) + " after " + std::to_string(limit) + " bytes");
             image.SetLastError("");
             FailingStream stream(FailingStream::FAIL_AFTER_LIMIT, limit);
-            EXPECT_FALSE(image.EncodeToStream(stream, FORMAT_GIF));
+            EXPECT_FALSE(EncodeToStream(image, stream, FORMAT_GIF));
             EXPECT_STREQ(image.LastError(), kWriteError);
         }
         FailingStream roomy(FailingStream::FAIL_AFTER_LIMIT, whole.size());
-        EXPECT_TRUE(image.EncodeToStream(roomy, FORMAT_GIF)) << s.name;
+        EXPECT_TRUE(EncodeToStream(image, roomy, FORMAT_GIF)) << s.name;
         EXPECT_EQ(roomy.Written(), whole.size());
     }
 }
@@ -123,7 +125,7 @@ TEST(GifWriteFailure, AFailedFlushOrAnErrorStateFailsTheWrite) {
             CxImage image;
             MakeSource(image, s);
             FailingStream stream(mode, 0);
-            EXPECT_FALSE(image.EncodeToStream(stream, FORMAT_GIF));
+            EXPECT_FALSE(EncodeToStream(image, stream, FORMAT_GIF));
             EXPECT_STREQ(image.LastError(), kWriteError);
         }
     }
@@ -133,7 +135,7 @@ TEST(GifWriteFailure, EncodeToMemoryHandsOutNothingOnFailure) {
     OversizedImage image(70000, 1, 8);
     uint8_t* buffer = nullptr;
     int32_t size = -5;
-    EXPECT_FALSE(image.EncodeToMemory(buffer, size, FORMAT_GIF));
+    EXPECT_FALSE(EncodeToMemory(image, buffer, size, FORMAT_GIF));
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(size, -5);
 }
@@ -159,7 +161,7 @@ TEST(GifWriteFailure, SizesAndOffsetsBeyondTheFieldsAreRefusedBeforeWriting) {
         image.Info().xOffset = c.xOffset;
         image.Info().yOffset = c.yOffset;
         CxMemoryStream stream;
-        EXPECT_FALSE(image.EncodeToStream(stream, FORMAT_GIF));
+        EXPECT_FALSE(EncodeToStream(image, stream, FORMAT_GIF));
         EXPECT_STREQ(image.LastError(), c.text);
         EXPECT_EQ(stream.Size(), 0);
     }
@@ -178,7 +180,7 @@ TEST(GifWriteFailure, SizesAndOffsetsBeyondTheFieldsAreRefusedBeforeWriting) {
 TEST(GifWriteFailure, AnImageWithoutPixelsIsRefused) {
     CxImage empty;
     CxMemoryStream stream;
-    EXPECT_FALSE(empty.EncodeToStream(stream, FORMAT_GIF));
+    EXPECT_FALSE(EncodeToStream(empty, stream, FORMAT_GIF));
     EXPECT_STREQ(empty.LastError(), "null image!!!");
     EXPECT_EQ(stream.Size(), 0);
 }

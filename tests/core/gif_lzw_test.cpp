@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "gif_decode.h"
-#include "ximage.h"
+#include "support/gif_decode.h"
+#include "imaging/ximage.h"
 
 namespace {
 

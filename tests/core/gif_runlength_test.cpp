@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "gif_decode.h"
-#include "gif_writer.h"
-#include "ximage.h"
+#include "support/gif_decode.h"
+#include "core/gif_writer.h"
+#include "imaging/ximage.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "gif_decode.h"
-#include "ximage.h"
+#include "core/color_depth.h"
+#include "support/gif_decode.h"
+#include "imaging/ximage.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void MakeTrueColour(CxImage& image, int32_t width, int32_t height) {
             const uint8_t r = uint8_t((x / 3) * 37 + y * 11);
             const uint8_t g = uint8_t((y / 2) * 53);
             const uint8_t b = uint8_t(x * 7 + (x * y) % 3);
-            image.WritePixelColour(x, memoryRow, MakeRgbQuad(r, g, b), false);
+            WritePixelColour(image, x, memoryRow, MakeRgbQuad(r, g, b), false);
         }
     }
 }
@@ -152,7 +153,7 @@ TEST(GifTrueColour, TransparentColourTakesEntryZero) {
     MakeTrueColour(image, 40, 20);
     const RGBQUAD key = MakeRgbQuad(10, 20, 30);
     for (int32_t y = 0; y < 20; y += 3)
-        for (int32_t x = 0; x < 40; x += 2) image.WritePixelColour(x, y, key, false);
+        for (int32_t x = 0; x < 40; x += 2) WritePixelColour(image, x, y, key, false);
     image.Info().transparentIndex = 0;
     image.Info().transparentColour = key;
     std::vector<uint8_t> bytes;
@@ -205,7 +206,7 @@ TEST(GifTrueColour, OneColourTileUsesOneIndex) {
         CxImage image;
         image.Create(17, 15, 24, FORMAT_BMP);
         for (int32_t y = 0; y < 15; ++y)
-            for (int32_t x = 0; x < 17; ++x) image.WritePixelColour(x, y, c.colour, false);
+            for (int32_t x = 0; x < 17; ++x) WritePixelColour(image, x, y, c.colour, false);
         if (c.transparent) {
             image.Info().transparentIndex = 3;
             image.Info().transparentColour = c.colour.rgbRed ? c.colour : MakeRgbQuad(1, 2, 3);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "group_digits.h"
+#include "core/group_digits.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "j2k_quality.h"
+#include "core/j2k_quality.h"
 
 namespace {
 

@@ -2,9 +2,10 @@
 
 #include <vector>
 
-#include "j2k_threads.h"
-#include "memory_stream.h"
-#include "ximage.h"
+#include "core/encode.h"
+#include "core/j2k_threads.h"
+#include "imaging/memory_stream.h"
+#include "imaging/ximage.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void MakePicture(CxImage& image, int32_t width, int32_t height, bool grey) {
 std::vector<uint8_t> Encode(CxImage& image, int threads) {
     SetJ2kEncoderThreads(threads);
     CxMemoryStream stream;
-    const bool ok = image.EncodeToStream(stream, FORMAT_J2K);
+    const bool ok = EncodeToStream(image, stream, FORMAT_J2K);
     SetJ2kEncoderThreads(0);
     if (!ok) return {};
     return {stream.Buffer(), stream.Buffer() + stream.Size()};

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "j2k_decode.h"
-#include "memory_stream.h"
-#include "test_images.h"
-#include "ximage.h"
+#include "core/encode.h"
+#include "core/color_depth.h"
+#include "support/j2k_decode.h"
+#include "imaging/memory_stream.h"
+#include "support/test_images.h"
+#include "imaging/ximage.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ void MakeNoise(CxImage& image, int32_t width, int32_t height, bool grey) {
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
             if (grey) image.SetPixelIndexAt(x, y, next());
-            else image.WritePixelColour(x, y, MakeRgbQuad(next(), next(), next()), false);
+            else WritePixelColour(image, x, y, MakeRgbQuad(next(), next(), next()), false);
         }
 }
 
@@ -74,7 +76,7 @@ TEST_P(J2kMarkers, MainHeaderCarriesTheCodingParameters) {
     else qvtest::MakeGradient24(image, c.width, c.height);
     image.SetQuality(255);
     CxMemoryStream stream;
-    ASSERT_TRUE(image.EncodeToStream(stream, FORMAT_J2K)) << image.LastError();
+    ASSERT_TRUE(EncodeToStream(image, stream, FORMAT_J2K)) << image.LastError();
     const std::vector<uint8_t> bytes = StreamBytes(stream);
     ASSERT_LE(int64_t(bytes.size()), Budget(255, c.width, c.height) + 2);
     ASSERT_GE(bytes.size(), 4u);
@@ -136,10 +138,10 @@ TEST(J2kWriter, HandsOverRgbTopRowFirst) {
     image.Create(64, 64, 24, FORMAT_BMP);
     for (int32_t y = 0; y < 64; ++y)
         for (int32_t x = 0; x < 64; ++x)
-            image.WritePixelColour(x, y, y >= 32 ? MakeRgbQuad(200, 40, 10) : MakeRgbQuad(20, 90, 230), false);
+            WritePixelColour(image, x, y, y >= 32 ? MakeRgbQuad(200, 40, 10) : MakeRgbQuad(20, 90, 230), false);
     image.SetQuality(255);
     CxMemoryStream stream;
-    ASSERT_TRUE(image.EncodeToStream(stream, FORMAT_J2K)) << image.LastError();
+    ASSERT_TRUE(EncodeToStream(image, stream, FORMAT_J2K)) << image.LastError();
     const qvtest::J2kDecoded d = qvtest::DecodeJ2k(StreamBytes(stream));
     ASSERT_TRUE(d.ok);
     ASSERT_EQ(d.components.size(), 3u);
@@ -157,7 +159,7 @@ TEST(J2kWriter, GreyRampGivesItsIndicesAsOneComponent) {
     qvtest::MakeGreyRamp8(image, 48, 40);
     image.SetQuality(255);
     CxMemoryStream stream;
-    ASSERT_TRUE(image.EncodeToStream(stream, FORMAT_J2K)) << image.LastError();
+    ASSERT_TRUE(EncodeToStream(image, stream, FORMAT_J2K)) << image.LastError();
     const qvtest::J2kDecoded d = qvtest::DecodeJ2k(StreamBytes(stream));
     ASSERT_TRUE(d.ok);
     ASSERT_EQ(d.components.size(), 1u);
@@ -191,7 +193,7 @@ TEST(J2kWriter, SizeSweepKeepsTheBudget) {
                     image.SetQuality(uint8_t(q));
                     image.SetLastError("");
                     CxMemoryStream stream;
-                    const bool ok = image.EncodeToStream(stream, FORMAT_J2K);
+                    const bool ok = EncodeToStream(image, stream, FORMAT_J2K);
                     const int64_t limit = Budget(q, w, h) + 2;
                     if (ok) {
                         ++written;
@@ -215,13 +217,13 @@ TEST(J2kWriter, TinyBudgetFailsAndWritesNothing) {
     qvtest::MakeGradient24(image, 100, 100);
     image.SetQuality(3); // 50 bytes: not even the headers fit
     CxMemoryStream stream;
-    EXPECT_FALSE(image.EncodeToStream(stream, FORMAT_J2K));
+    EXPECT_FALSE(EncodeToStream(image, stream, FORMAT_J2K));
     EXPECT_STREQ(image.LastError(), "J2K failed to encode image");
     EXPECT_EQ(stream.Size(), 0);
 
     uint8_t* buffer = nullptr;
     int32_t size = -1;
-    EXPECT_FALSE(image.EncodeToMemory(buffer, size, FORMAT_J2K));
+    EXPECT_FALSE(EncodeToMemory(image, buffer, size, FORMAT_J2K));
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(size, -1);
 }
@@ -232,7 +234,7 @@ TEST(J2kWriter, RefusesAColourPalette) {
         qvtest::MakePaletteImage(image, 40, 40, bits);
         image.SetQuality(255);
         CxMemoryStream stream;
-        EXPECT_FALSE(image.EncodeToStream(stream, FORMAT_J2K)) << bits;
+        EXPECT_FALSE(EncodeToStream(image, stream, FORMAT_J2K)) << bits;
         EXPECT_STREQ(image.LastError(), "J2K can save only RGB or GrayScale images");
         EXPECT_EQ(stream.Size(), 0);
     }
@@ -241,7 +243,7 @@ TEST(J2kWriter, RefusesAColourPalette) {
 TEST(J2kWriter, RefusesAnEmptyImage) {
     CxImage image;
     CxMemoryStream stream;
-    EXPECT_FALSE(image.EncodeToStream(stream, FORMAT_J2K));
+    EXPECT_FALSE(EncodeToStream(image, stream, FORMAT_J2K));
     EXPECT_STREQ(image.LastError(), "null image!!!");
 }
 
@@ -256,7 +258,7 @@ TEST(J2kWriter, FailedFinalWriteIsAFailure) {
     qvtest::MakeGradient24(image, 64, 64);
     image.SetQuality(255);
     RefusingStream stream;
-    EXPECT_FALSE(image.EncodeToStream(stream, FORMAT_J2K));
+    EXPECT_FALSE(EncodeToStream(image, stream, FORMAT_J2K));
     EXPECT_STREQ(image.LastError(), "J2K failed to encode image");
 }
 
@@ -267,7 +269,7 @@ TEST(J2kWriter, LargeImageKeepsItsBudget) {
     for (uint32_t i = 0; i < 256; ++i) image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
     image.SetQuality(255);
     CxMemoryStream stream;
-    ASSERT_TRUE(image.EncodeToStream(stream, FORMAT_J2K)) << image.LastError();
+    ASSERT_TRUE(EncodeToStream(image, stream, FORMAT_J2K)) << image.LastError();
     EXPECT_LE(stream.Size(), Budget(255, 3000, 3000) + 2);
     const qvtest::J2kDecoded d = qvtest::DecodeJ2k(StreamBytes(stream));
     ASSERT_TRUE(d.ok);

@@ -7,14 +7,16 @@ extern "C" {
 #include <jpeglib.h>
 }
 
-#include "jpeg_decode.h"
-#include "recording_stream.h"
-#include "test_images.h"
+#include "core/encode.h"
+#include "core/color_depth.h"
+#include "support/jpeg_decode.h"
+#include "support/recording_stream.h"
+#include "support/test_images.h"
 
 namespace {
 
 qvtest::DecodedJpeg EncodeAndDecode(CxImage& image, qvtest::RecordingStream& stream) {
-    EXPECT_TRUE(image.EncodeToStream(stream, FORMAT_JPEG)) << image.LastError();
+    EXPECT_TRUE(EncodeToStream(image, stream, FORMAT_JPEG)) << image.LastError();
     return qvtest::DecodeJpeg(stream.Buffer(), size_t(stream.Size()));
 }
 
@@ -63,7 +65,7 @@ TEST(JpegWriter, TopRowFirstInRedGreenBlueOrder) {
     ASSERT_TRUE(image.Create(16, 16, 24, FORMAT_BMP));
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            image.WritePixelColour(x, y, y >= 8 ? MakeRgbQuad(255, 0, 0) : MakeRgbQuad(0, 0, 255), false);
+            WritePixelColour(image, x, y, y >= 8 ? MakeRgbQuad(255, 0, 0) : MakeRgbQuad(0, 0, 255), false);
     image.SetQuality(95);
     qvtest::RecordingStream stream;
     auto d = EncodeAndDecode(image, stream);
@@ -99,7 +101,7 @@ TEST(JpegWriter, ColourPaletteIsRefusedBeforeAnyByte) {
     CxImage image;
     qvtest::MakePaletteImage(image, 8, 8, 8);
     qvtest::RecordingStream stream;
-    EXPECT_FALSE(image.EncodeToStream(stream, FORMAT_JPEG));
+    EXPECT_FALSE(EncodeToStream(image, stream, FORMAT_JPEG));
     EXPECT_STREQ(image.LastError(), "JPEG can save only RGB or GreyScale images");
     EXPECT_TRUE(stream.Writes().empty());
 }
@@ -108,7 +110,7 @@ TEST(JpegWriter, WritesWholeBuffersThenOneShorterWrite) {
     CxImage small;
     qvtest::MakeGradient24(small, 8, 8);
     qvtest::RecordingStream one;
-    ASSERT_TRUE(small.EncodeToStream(one, FORMAT_JPEG));
+    ASSERT_TRUE(EncodeToStream(small, one, FORMAT_JPEG));
     ASSERT_EQ(one.Writes().size(), 1u);
     EXPECT_LT(one.Writes()[0], 4096u);
 
@@ -116,7 +118,7 @@ TEST(JpegWriter, WritesWholeBuffersThenOneShorterWrite) {
     qvtest::MakeGradient24(large, 300, 200);
     large.SetQuality(100);
     qvtest::RecordingStream many;
-    ASSERT_TRUE(large.EncodeToStream(many, FORMAT_JPEG));
+    ASSERT_TRUE(EncodeToStream(large, many, FORMAT_JPEG));
     const auto& w = many.Writes();
     ASSERT_GT(w.size(), 1u);
     for (size_t i = 0; i + 1 < w.size(); ++i) EXPECT_EQ(w[i], 4096u);
@@ -139,7 +141,7 @@ TEST(JpegWriter, ShortWritesFailWithTheLibraryMessage) {
         qvtest::RecordingStream stream;
         stream.FailAfter(c.goodWrites, c.shortBy);
         image.SetLastError("");
-        EXPECT_FALSE(image.EncodeToStream(stream, FORMAT_JPEG));
+        EXPECT_FALSE(EncodeToStream(image, stream, FORMAT_JPEG));
         EXPECT_STREQ(image.LastError(), "Output file write error --- out of disk space?");
     }
 }

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "module_path.h"
-#include "test_images.h"
+#include "core/module_path.h"
+#include "support/test_images.h"
 
 namespace {
 

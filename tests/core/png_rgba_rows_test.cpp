@@ -2,16 +2,18 @@
 
 #include <vector>
 
-#include "memory_stream.h"
-#include "png_decode.h"
-#include "test_images.h"
-#include "ximage.h"
+#include "core/encode.h"
+#include "core/color_depth.h"
+#include "imaging/memory_stream.h"
+#include "support/png_decode.h"
+#include "support/test_images.h"
+#include "imaging/ximage.h"
 
 namespace {
 
 qvtest::PngDecoded Encode(CxImage& image) {
     CxMemoryStream stream;
-    if (!image.EncodeToStream(stream, FORMAT_PNG)) return {};
+    if (!EncodeToStream(image, stream, FORMAT_PNG)) return {};
     return qvtest::DecodePng({stream.Buffer(), stream.Buffer() + stream.Size()});
 }
 
@@ -61,7 +63,7 @@ TEST(PngRgbaRows, TransparentColourMatchesThePixelLoop) {
     qvtest::MakeGradient24(image, 257, 13);
     const RGBQUAD t = image.PixelColourAt(100, 4);
     for (int32_t y = 0; y < image.Height(); y += 3)
-        for (int32_t x = y; x < image.Width(); x += 11) image.WritePixelColour(x, y, t, false);
+        for (int32_t x = y; x < image.Width(); x += 11) WritePixelColour(image, x, y, t, false);
     image.Info().transparentIndex = 0;
     image.Info().transparentColour = MakeRgbQuad(t.rgbRed, t.rgbGreen, t.rgbBlue, 99);
 

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "memory_stream.h"
-#include "png_decode.h"
-#include "test_images.h"
-#include "ximage.h"
+#include "core/encode.h"
+#include "core/color_depth.h"
+#include "imaging/memory_stream.h"
+#include "support/png_decode.h"
+#include "support/test_images.h"
+#include "imaging/ximage.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ using qvtest::PngDecoded;
 PngDecoded EncodeAndDecode(CxImage& image) {
     uint8_t* buffer = nullptr;
     int32_t size = 0;
-    EXPECT_TRUE(image.EncodeToMemory(buffer, size, FORMAT_PNG)) << image.LastError();
+    EXPECT_TRUE(EncodeToMemory(image, buffer, size, FORMAT_PNG)) << image.LastError();
     if (!buffer) return {};
     std::vector<uint8_t> bytes(buffer, buffer + size);
     std::free(buffer);
@@ -217,9 +219,9 @@ TEST(PngWriter, TransparentColourOfA24BitImageBecomesClearAlpha) {
     CxImage image;
     qvtest::MakeGradient24(image, 40, 30);
     const RGBQUAD key = MakeRgbQuad(10, 20, 30);
-    image.WritePixelColour(3, 4, key, false);
-    image.WritePixelColour(39, 29, key, false);
-    image.WritePixelColour(5, 5, MakeRgbQuad(10, 20, 31), false); // close, but not the colour
+    WritePixelColour(image, 3, 4, key, false);
+    WritePixelColour(image, 39, 29, key, false);
+    WritePixelColour(image, 5, 5, MakeRgbQuad(10, 20, 31), false); // close, but not the colour
     image.Info().transparentIndex = 3;
     image.Info().transparentColour = MakeRgbQuad(10, 20, 30, 99); // the fourth byte is not compared
     const PngDecoded d = EncodeAndDecode(image);
@@ -244,7 +246,7 @@ TEST(PngWriter, TransparentColourClearsTheImagesOwnAlphaPlane) {
     qvtest::MakeGradient24(image, 10, 10);
     ASSERT_TRUE(image.MakeAlphaPlane());
     image.FillAlpha(200);
-    image.WritePixelColour(2, 2, MakeRgbQuad(10, 20, 30), false);
+    WritePixelColour(image, 2, 2, MakeRgbQuad(10, 20, 30), false);
     image.Info().transparentIndex = 0;
     image.Info().transparentColour = MakeRgbQuad(10, 20, 30);
     const PngDecoded d = EncodeAndDecode(image);
@@ -310,12 +312,12 @@ TEST(PngWriter, ShortWritesFailWithTheWritersText) {
     image.Info().transparentColour = MakeRgbQuad(0, 0, 0);
     uint8_t* whole = nullptr;
     int32_t wholeSize = 0;
-    ASSERT_TRUE(image.EncodeToMemory(whole, wholeSize, FORMAT_PNG));
+    ASSERT_TRUE(EncodeToMemory(image, whole, wholeSize, FORMAT_PNG));
     std::free(whole);
     // Nothing at all, inside the signature, at the end of IHDR, inside IDAT, one byte short.
     for (size_t room : {size_t(0), size_t(5), size_t(33), size_t(wholeSize / 2), size_t(wholeSize - 1)}) {
         ShortStream stream(room);
-        EXPECT_FALSE(image.EncodeToStream(stream, FORMAT_PNG)) << room;
+        EXPECT_FALSE(EncodeToStream(image, stream, FORMAT_PNG)) << room;
         EXPECT_STREQ(image.LastError(), "Error saving PNG file") << room;
         EXPECT_FALSE(image.HasAlpha()) << "the writer's own plane is released on failure";
     }
@@ -327,7 +329,7 @@ TEST(PngWriter, ShortWriteAfterTheMoveKeepsTheMove) {
     image.Info().transparentIndex = 9;
     const RGBQUAD was9 = image.PaletteColourAt(9);
     ShortStream stream(60);
-    EXPECT_FALSE(image.EncodeToStream(stream, FORMAT_PNG));
+    EXPECT_FALSE(EncodeToStream(image, stream, FORMAT_PNG));
     EXPECT_STREQ(image.LastError(), "Error saving PNG file");
     EXPECT_EQ(image.Info().transparentIndex, 0);
     EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(0)), RgbQuadToU32(was9));
@@ -336,7 +338,7 @@ TEST(PngWriter, ShortWriteAfterTheMoveKeepsTheMove) {
 TEST(PngWriter, EmptyImageIsRefused) {
     CxImage image;
     CxMemoryStream stream;
-    EXPECT_FALSE(image.EncodeToStream(stream, FORMAT_PNG));
+    EXPECT_FALSE(EncodeToStream(image, stream, FORMAT_PNG));
     EXPECT_STREQ(image.LastError(), "null image!!!");
     EXPECT_EQ(stream.Size(), 0);
 }

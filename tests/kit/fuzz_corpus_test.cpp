@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "test_images.h"
-#include "ximage.h"
+#include "core/encode.h"
+#include "support/test_images.h"
+#include "imaging/ximage.h"
 
 namespace {
 
@@ -20,12 +21,12 @@ TEST(FuzzCorpus, EveryInputDecodesOrFailsCleanly) {
         if (bytes.empty()) continue;
         ++inputs;
         CxImage detected;
-        if (!detected.DecodeFromMemory(bytes.data(), int32_t(bytes.size()), FORMAT_UNKNOWN)) {
+        if (!DecodeFromMemory(detected, bytes.data(), int32_t(bytes.size()), FORMAT_UNKNOWN)) {
             EXPECT_NE(detected.LastError()[0], '\0') << entry.path();
         }
         for (int format = FORMAT_BMP; format <= FORMAT_RAS; ++format) {
             CxImage image;
-            if (!image.DecodeFromMemory(bytes.data(), int32_t(bytes.size()), format)) {
+            if (!DecodeFromMemory(image, bytes.data(), int32_t(bytes.size()), format)) {
                 EXPECT_NE(image.LastError()[0], '\0') << entry.path() << " as " << format;
             }
         }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/encode.h"
 #include "tiff_j2k_hostile.h"
 #include "tiff_j2k_pictures.h"
 
@@ -92,7 +93,7 @@ TEST(J2kHostileCost, HugeClaimsCostNoLargeMemory) {
     const long before = hostile::PeakResidentKilobytes();
     for (const hostile::Case& c : Cases()) {
         CxImage image;
-        image.DecodeFromMemory(c.bytes.data(), int32_t(c.bytes.size()), FORMAT_UNKNOWN);
+        DecodeFromMemory(image, c.bytes.data(), int32_t(c.bytes.size()), FORMAT_UNKNOWN);
     }
     EXPECT_LT(hostile::PeakResidentKilobytes() - before, 64 * 1024);
 }

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "memory_stream.h"
-#include "test_images.h"
+#include "core/encode.h"
+#include "imaging/memory_stream.h"
+#include "support/test_images.h"
 #include "tiff_j2k_pictures.h"
-#include "ximage.h"
+#include "imaging/ximage.h"
 
 // JPEG 2000 code streams and JP2 files written by OpenJPEG's opj_compress
 // (tests/data/j2k/make-fixtures.sh).
@@ -54,7 +55,7 @@ TEST_P(J2kReader, DecodesComponentsToKitImage) {
     const std::vector<uint8_t> bytes = qvtest::ReadWholeFile(fixture::DataPath(std::string("j2k/") + c.file));
     ASSERT_FALSE(bytes.empty());
     CxImage image;
-    ASSERT_TRUE(image.DecodeFromMemory(bytes.data(), int32_t(bytes.size()), FORMAT_UNKNOWN)) << image.LastError();
+    ASSERT_TRUE(DecodeFromMemory(image, bytes.data(), int32_t(bytes.size()), FORMAT_UNKNOWN)) << image.LastError();
     EXPECT_EQ(image.ImageType(), c.format);
     const bool ycc = c.picture == Picture::Ycc420;
     const int width = ycc ? fixture::kYccWidth : fixture::kWidth, height = ycc ? fixture::kYccHeight : fixture::kHeight;
@@ -127,7 +128,7 @@ TEST(J2kReaderFormats, BareCodeStreamLoadsAsJpcAndFromTheStreamPosition) {
 TEST(J2kReaderFormats, WrongDecoderFailsWithText) {
     const std::vector<uint8_t> j2k = qvtest::ReadWholeFile(fixture::DataPath("j2k/rgb.j2k"));
     CxImage image;
-    EXPECT_FALSE(image.DecodeFromMemory(j2k.data(), int32_t(j2k.size()), FORMAT_JP2));
+    EXPECT_FALSE(DecodeFromMemory(image, j2k.data(), int32_t(j2k.size()), FORMAT_JP2));
     EXPECT_STRNE(image.LastError(), "");
     EXPECT_FALSE(image.HasPixels());
 }

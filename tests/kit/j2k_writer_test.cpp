@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "memory_stream.h"
-#include "test_images.h"
-#include "ximage.h"
+#include "core/encode.h"
+#include "imaging/memory_stream.h"
+#include "support/test_images.h"
+#include "imaging/ximage.h"
 
 // The kit's JP2 and JPC writers, checked by decoding their output with OpenJPEG directly and by
 // reading the code stream's markers.
@@ -133,7 +134,7 @@ TEST_P(J2kKitWriter, OpenJpegDecodesWhatWasWritten) {
     image.SetQuality(255);
     uint8_t* buffer = nullptr;
     int32_t size = 0;
-    ASSERT_TRUE(image.EncodeToMemory(buffer, size, c.format)) << image.LastError();
+    ASSERT_TRUE(EncodeToMemory(image, buffer, size, c.format)) << image.LastError();
     const std::vector<uint8_t> bytes(buffer, buffer + size);
     std::free(buffer);
 
@@ -212,7 +213,7 @@ TEST(J2kKitWriterBudget, HigherQualityGivesMoreBytes) {
         image.SetQuality(q);
         uint8_t* buffer = nullptr;
         int32_t size = 0;
-        ASSERT_TRUE(image.EncodeToMemory(buffer, size, FORMAT_JPC)) << image.LastError();
+        ASSERT_TRUE(EncodeToMemory(image, buffer, size, FORMAT_JPC)) << image.LastError();
         std::free(buffer);
         sizes.push_back(size);
     }
@@ -226,11 +227,11 @@ TEST(J2kKitWriterFailure, UnwritableStreamAndEmptyImageFailWithText) {
     const uint8_t readOnly[16] = {};
     for (int format : {FORMAT_JP2, FORMAT_JPC}) {
         CxMemoryStream stream(readOnly, sizeof(readOnly));
-        EXPECT_FALSE(image.EncodeToStream(stream, format));
+        EXPECT_FALSE(EncodeToStream(image, stream, format));
         EXPECT_STRNE(image.LastError(), "");
         CxImage empty;
         CxMemoryStream sink;
-        EXPECT_FALSE(empty.EncodeToStream(sink, format));
+        EXPECT_FALSE(EncodeToStream(empty, sink, format));
         EXPECT_STREQ(empty.LastError(), "null image!!!");
     }
 }
@@ -241,9 +242,9 @@ TEST(J2kKitWriterRoundTrip, OwnReaderLoadsWhatWasWritten) {
     for (int format : {FORMAT_JP2, FORMAT_JPC}) {
         uint8_t* buffer = nullptr;
         int32_t size = 0;
-        ASSERT_TRUE(grey.EncodeToMemory(buffer, size, format));
+        ASSERT_TRUE(EncodeToMemory(grey, buffer, size, format));
         CxImage back;
-        EXPECT_TRUE(back.DecodeFromMemory(buffer, size, FORMAT_UNKNOWN)) << back.LastError();
+        EXPECT_TRUE(DecodeFromMemory(back, buffer, size, FORMAT_UNKNOWN)) << back.LastError();
         std::free(buffer);
         EXPECT_EQ(back.Bpp(), 8u);
         EXPECT_TRUE(back.HasGreyPalette());

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "memory_stream.h"
+#include "imaging/memory_stream.h"
 #include "raster_tool_fixture.h"
 
 namespace {

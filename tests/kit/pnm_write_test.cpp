@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/encode.h"
 #include "raster_tool_fixture.h"
 #include "raster_write_sources.h"
 
@@ -22,7 +23,7 @@ TEST_P(PnmWriteTest, ConvertReadsThePicture) {
     qvtest::MakeWriterSource(c.source, image);
     uint8_t* buffer = nullptr;
     int32_t size = 0;
-    ASSERT_TRUE(image.EncodeToMemory(buffer, size, FORMAT_PNM)) << image.LastError();
+    ASSERT_TRUE(EncodeToMemory(image, buffer, size, FORMAT_PNM)) << image.LastError();
     const std::vector<uint8_t> file(buffer, buffer + size);
     std::free(buffer);
     ASSERT_GT(file.size(), 2u);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/encode.h"
 #include "raster_tool_fixture.h"
 #include "raster_write_sources.h"
 
@@ -28,7 +29,7 @@ TEST_P(RasWriteTest, ConvertReadsThePicture) {
     qvtest::MakeWriterSource(c.source, image);
     uint8_t* buffer = nullptr;
     int32_t size = 0;
-    ASSERT_TRUE(image.EncodeToMemory(buffer, size, FORMAT_RAS)) << image.LastError();
+    ASSERT_TRUE(EncodeToMemory(image, buffer, size, FORMAT_RAS)) << image.LastError();
     const std::vector<uint8_t> file(buffer, buffer + size);
     std::free(buffer);
     ASSERT_GE(file.size(), 32u);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "raster_oracle.h"
-#include "test_images.h"
+#include "support/raster_oracle.h"
+#include "support/test_images.h"
 
 namespace qvtest {
 

@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "core/encode.h"
 #include "raster_write_sources.h"
-#include "recording_stream.h"
+#include "support/recording_stream.h"
 
 namespace {
 
@@ -18,14 +19,14 @@ TEST(RasterWriteFailure, ShortWritesFail) {
         CxImage image;
         qvtest::MakeWriterSource(c.source, image);
         qvtest::RecordingStream whole;
-        ASSERT_TRUE(image.EncodeToStream(whole, c.format)) << image.LastError();
+        ASSERT_TRUE(EncodeToStream(image, whole, c.format)) << image.LastError();
         const size_t writes = whole.Writes().size();
         for (size_t good : {size_t(0), size_t(1), writes / 2, writes - 1}) {
             CxImage again;
             qvtest::MakeWriterSource(c.source, again);
             qvtest::RecordingStream stream;
             stream.FailAfter(good, 1);
-            EXPECT_FALSE(again.EncodeToStream(stream, c.format)) << c.format << " " << c.source << " " << good;
+            EXPECT_FALSE(EncodeToStream(again, stream, c.format)) << c.format << " " << c.source << " " << good;
             EXPECT_NE(std::string(again.LastError()).find("cannot write"), std::string::npos) << again.LastError();
         }
     }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "test_images.h"
+#include "support/test_images.h"
 
 namespace qvtest {
 

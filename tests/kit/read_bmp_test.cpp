@@ -4,9 +4,9 @@
 #include <cstring>
 #include <functional>
 
-#include "codecs.h"
-#include "raster_fixtures.h"
-#include "stream_bytes.h"
+#include "imaging/codecs.h"
+#include "support/raster_fixtures.h"
+#include "imaging/stream_bytes.h"
 
 using namespace qvtest;
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "codecs.h"
-#include "raster_fixtures.h"
+#include "imaging/codecs.h"
+#include "support/raster_fixtures.h"
 
 using namespace qvtest;
 

@@ -7,8 +7,8 @@ extern "C" {
 #include <jpeglib.h>
 }
 
-#include "codecs.h"
-#include "raster_fixtures.h"
+#include "imaging/codecs.h"
+#include "support/raster_fixtures.h"
 
 using namespace qvtest;
 

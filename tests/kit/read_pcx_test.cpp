@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "codecs.h"
-#include "raster_fixtures.h"
-#include "test_images.h"
+#include "imaging/codecs.h"
+#include "support/raster_fixtures.h"
+#include "support/test_images.h"
 
 using namespace qvtest;
 

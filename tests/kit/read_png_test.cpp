@@ -4,8 +4,8 @@
 #include <cstring>
 #include <zlib.h>
 
-#include "codecs.h"
-#include "raster_fixtures.h"
+#include "imaging/codecs.h"
+#include "support/raster_fixtures.h"
 
 using namespace qvtest;
 

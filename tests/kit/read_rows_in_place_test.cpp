@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "prefault.h"
-#include "raster_fixtures.h"
+#include "imaging/prefault.h"
+#include "support/raster_fixtures.h"
 
 using namespace qvtest;
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "codecs.h"
-#include "raster_fixtures.h"
+#include "imaging/codecs.h"
+#include "support/raster_fixtures.h"
 
 using namespace qvtest;
 

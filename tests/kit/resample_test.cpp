@@ -3,7 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "test_images.h"
+#include "core/color_depth.h"
+#include "support/test_images.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ void MakeCheckerboard24(CxImage& image, int32_t w, int32_t h, bool alpha) {
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const uint8_t v = (x + y) % 2 ? 255 : 0;
-            image.WritePixelColour(x, y, MakeRgbQuad(v, v, v), false);
+            WritePixelColour(image, x, y, MakeRgbQuad(v, v, v), false);
             image.SetAlphaAt(x, y, uint8_t(255 - v));
         }
 }
@@ -29,7 +30,7 @@ void MakeConstant24(CxImage& image, int32_t w, int32_t h, RGBQUAD colour, int al
         image.FillAlpha(uint8_t(alpha));
     }
     for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) image.WritePixelColour(x, y, colour, false);
+        for (int32_t x = 0; x < w; ++x) WritePixelColour(image, x, y, colour, false);
 }
 
 TEST(ResampleNearest, KeepsDepthAndPaletteAndMapsPixelsExactly) {
@@ -121,7 +122,7 @@ TEST(ResampleSmooth, ConstantStaysConstant) {
 TEST(ResampleSmooth, BilinearEnlargeInterpolatesBetweenCentres) {
     CxImage image;
     image.Create(2, 1, 24, FORMAT_BMP);
-    image.WritePixelColour(1, 0, MakeRgbQuad(255, 255, 255), false);
+    WritePixelColour(image, 1, 0, MakeRgbQuad(255, 255, 255), false);
     ASSERT_TRUE(image.ResampleTo(4, 1, 0));
     // Centres at -0.25 (clamped), 0.25, 0.75 and 1.25 (clamped) source pixels.
     const uint8_t expected[] = {0, 64, 191, 255};

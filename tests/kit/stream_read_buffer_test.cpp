@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "memory_stream.h"
-#include "stream_read_buffer.h"
+#include "imaging/memory_stream.h"
+#include "imaging/stream_read_buffer.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "ximage.h"
+#include "core/encode.h"
+#include "imaging/ximage.h"
 
 // The two decode-only codecs of libtiff (NeXT 2-bit and ThunderScan 4-bit) on hand-coded
 // strips: no tool writes them, so the strips are made here by their published coding.
@@ -42,7 +43,7 @@ int Level(uint32_t x, uint32_t y, int levels) { return int((x + y) % uint32_t(le
 
 void ExpectGreyLevels(const std::vector<uint8_t>& file, int levels) {
     CxImage image;
-    ASSERT_TRUE(image.DecodeFromMemory(file.data(), int32_t(file.size()), FORMAT_UNKNOWN)) << image.LastError();
+    ASSERT_TRUE(DecodeFromMemory(image, file.data(), int32_t(file.size()), FORMAT_UNKNOWN)) << image.LastError();
     ASSERT_EQ(image.Width(), int32_t(kWidth));
     ASSERT_EQ(image.Height(), int32_t(kHeight));
     EXPECT_EQ(image.Bpp(), 8u);

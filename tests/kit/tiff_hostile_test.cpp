@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/encode.h"
 #include "tiff_j2k_hostile.h"
 #include "tiff_j2k_pictures.h"
 
@@ -141,7 +142,7 @@ TEST(TiffHostileCost, HugeClaimsCostNoLargeMemory) {
     const long before = hostile::PeakResidentKilobytes();
     for (const hostile::Case& c : Cases()) {
         CxImage image;
-        image.DecodeFromMemory(c.bytes.data(), int32_t(c.bytes.size()), FORMAT_TIFF);
+        DecodeFromMemory(image, c.bytes.data(), int32_t(c.bytes.size()), FORMAT_TIFF);
     }
     EXPECT_LT(hostile::PeakResidentKilobytes() - before, 64 * 1024);
 }

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "test_images.h"
-#include "ximage.h"
+#include "core/encode.h"
+#include "support/test_images.h"
+#include "imaging/ximage.h"
 
 namespace hostile {
 
@@ -42,7 +43,7 @@ inline void ExpectCleanFailure(const Case& c, int format) {
     CxImage image;
     qvtest::MakeGradient24(image, 5, 4);
     const RGBQUAD before = image.PixelColourAt(3, 2);
-    EXPECT_FALSE(image.DecodeFromMemory(c.bytes.data(), int32_t(c.bytes.size()), format)) << c.name;
+    EXPECT_FALSE(DecodeFromMemory(image, c.bytes.data(), int32_t(c.bytes.size()), format)) << c.name;
     EXPECT_STRNE(image.LastError(), "") << c.name;
     ASSERT_EQ(image.Width(), 5) << c.name;
     EXPECT_EQ(RgbQuadToU32(image.PixelColourAt(3, 2)), RgbQuadToU32(before)) << c.name;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ximage.h"
+#include "imaging/ximage.h"
 
 namespace fixture {
 

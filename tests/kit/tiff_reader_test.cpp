@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "memory_stream.h"
-#include "test_images.h"
+#include "core/encode.h"
+#include "imaging/memory_stream.h"
+#include "support/test_images.h"
 #include "tiff_j2k_pictures.h"
-#include "ximage.h"
+#include "imaging/ximage.h"
 
 // TIFF files written by ImageMagick and libtiff's tiffcp (tests/data/tiff/make-fixtures.sh).
 
@@ -54,7 +55,7 @@ TEST_P(TiffReader, DecodesDepthPaletteAndPixels) {
     const std::vector<uint8_t> bytes = qvtest::ReadWholeFile(fixture::DataPath(std::string("tiff/") + c.file));
     ASSERT_FALSE(bytes.empty());
     CxImage image;
-    ASSERT_TRUE(image.DecodeFromMemory(bytes.data(), int32_t(bytes.size()), FORMAT_UNKNOWN)) << image.LastError();
+    ASSERT_TRUE(DecodeFromMemory(image, bytes.data(), int32_t(bytes.size()), FORMAT_UNKNOWN)) << image.LastError();
     EXPECT_EQ(image.ImageType(), FORMAT_TIFF);
     ASSERT_EQ(image.Width(), fixture::kWidth);
     ASSERT_EQ(image.Height(), fixture::kHeight);

@@ -6,7 +6,8 @@
 
 #include <cstring>
 
-#include "memory_stream.h"
+#include "core/encode.h"
+#include "imaging/memory_stream.h"
 
 namespace qvtest {
 
@@ -185,7 +186,7 @@ namespace qvtest {
 
 bool EncodeGifBytes(CxImage& image, std::vector<uint8_t>& bytes) {
     CxMemoryStream stream;
-    if (!image.EncodeToStream(stream, FORMAT_GIF)) return false;
+    if (!EncodeToStream(image, stream, FORMAT_GIF)) return false;
     bytes.assign(stream.Buffer(), stream.Buffer() + stream.Size());
     return true;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ximage.h"
+#include "imaging/ximage.h"
 
 // Independent views of a GIF file for the writer tests: giflib's decoding, and a plain walk
 // over the block structure with a code splitter that follows a standard decoder's table.

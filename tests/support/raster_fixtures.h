@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ximage.h"
+#include "imaging/ximage.h"
 
 // Fixtures for the kit's readers: pictures with known pixels, written to files by independent
 // tools (ImageMagick's convert, netpbm) or by the codec libraries, and checks of what a reader

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ximage.h"
+#include "imaging/ximage.h"
 
 // Helpers for checking the kit's PNM, PGX and Sun raster code against independent command-line
 // tools (ImageMagick's convert, netpbm's pnmtorast).

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "memory_stream.h"
+#include "imaging/memory_stream.h"
 
 namespace qvtest {
 

@@ -6,13 +6,16 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/encode.h"
+#include "core/color_depth.h"
+
 namespace qvtest {
 
 void MakeGradient24(CxImage& image, int32_t width, int32_t height) {
     image.Create(width, height, 24, FORMAT_BMP);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
-            image.WritePixelColour(x, y, MakeRgbQuad(uint8_t(x * 7), uint8_t(y * 5), uint8_t((x + y) * 3)), false);
+            WritePixelColour(image, x, y, MakeRgbQuad(uint8_t(x * 7), uint8_t(y * 5), uint8_t((x + y) * 3)), false);
 }
 
 void MakeGreyRamp8(CxImage& image, int32_t width, int32_t height) {
@@ -32,7 +35,7 @@ void MakePaletteImage(CxImage& image, int32_t width, int32_t height, uint32_t bi
 }
 
 bool DecodeBytes(const std::vector<uint8_t>& bytes, CxImage& image, int format) {
-    return image.DecodeFromMemory(bytes.data(), int32_t(bytes.size()), format);
+    return DecodeFromMemory(image, bytes.data(), int32_t(bytes.size()), format);
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {

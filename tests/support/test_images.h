@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ximage.h"
+#include "imaging/ximage.h"
 
 namespace qvtest {
 

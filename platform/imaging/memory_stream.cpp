@@ -1,4 +1,4 @@
-#include "memory_stream.h"
+#include "imaging/memory_stream.h"
 
 #include <climits>
 #include <cstdlib>

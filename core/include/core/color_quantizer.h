@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ximage.h"
+#include "imaging/ximage.h"
 
 struct QuantizerNode;
 

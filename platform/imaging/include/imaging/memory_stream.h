@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "xstream.h"
+#include "imaging/xstream.h"
 
 // A growable memory stream. A stream made over a caller's buffer only reads: it never writes
 // into, reallocates or frees memory it does not own.

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ximage.h"
+#include "imaging/ximage.h"
 
 // The kit's readers and its own writers, one pair of functions per format. Each reader decodes
 // the first image of the stream (from its current position) into an empty image; each writer

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "image_format.h"
-#include "xstream.h"
+#include "imaging/image_format.h"
+#include "imaging/xstream.h"
 
 #pragma pack(push, 1)
 // One palette entry as stored in a packed bitmap: blue, green, red and a fourth byte
@@ -191,26 +191,12 @@ public:
     // area averaging when shrinking; the result has 24 bits). In place; false leaves the image.
     bool ResampleTo(int32_t width, int32_t height, int mode = 1);
 
-    // ---- encoding core (implemented in core/) -------------------------------------------------
-    bool SaveToFile(const char* fileName, int format);
-    bool EncodeToStdioFile(FILE* file, int format);
-    bool EncodeToMemory(uint8_t*& buffer, int32_t& size, int format);
-    bool EncodeToStream(CxStream& stream, int format);
-    bool DecodeFromMemory(const uint8_t* buffer, int32_t size, int format);
+    // ---- writing ------------------------------------------------------------------------------
     // True when encoding must not start (no stream, no pixels); the text goes into this
     // image's error text.
     bool CheckEncodable(const CxStream* stream);
     // Format object: share the source's pixels and alpha plane, copy its information block.
     void MakeSharedView(CxImage* source);
-    bool IsSharedView() const { return m_viewOf != nullptr; }
-
-    // ---- colour depth (implemented in core/) -------------------------------------------------
-    bool ReduceColorDepth(uint32_t bits, bool diffusion, const RGBQUAD* palette, uint32_t important);
-    bool RaiseColorDepth(int32_t bits);
-    uint8_t NearestPaletteIndex(RGBQUAD colour);
-    void WritePixelColour(int32_t x, int32_t y, RGBQUAD colour, bool setAlpha);
-    void AssignPalette(const RGBQUAD* palette, uint32_t count);
-    void LimitPaletteSearch(uint32_t count);
 
 protected:
     uint8_t* m_dib = nullptr;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "imaging/xstream.h"
+#include "imaging/ximage.h"
+
+// The door through which every program writes an image. Each call chooses the writer by the
+// format number (image_format.h); on failure the reason is the image's error text.
+
+// Writes a file; an existing file is replaced only by a complete new one.
+bool SaveToFile(CxImage& image, const char* fileName, int format);
+bool EncodeToStdioFile(CxImage& image, FILE* file, int format);
+// `buffer` must be null on entry; on success it belongs to the caller, who releases it with free.
+bool EncodeToMemory(CxImage& image, uint8_t*& buffer, int32_t& size, int format);
+bool EncodeToStream(CxImage& image, CxStream& stream, int format);
+// Reads such a buffer back (format 0: by content).
+bool DecodeFromMemory(CxImage& image, const uint8_t* buffer, int32_t size, int format);
