@@ -1,13 +1,7 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "atomic_save.h"
 #include "core/encode.h"
 #include "format_writers.h"
 #include "imaging/codecs.h"
@@ -98,66 +92,14 @@ bool DecodeFromMemory(CxImage& image, const uint8_t* buffer, int32_t size, int f
     return image.DecodeFromStream(stream, format);
 }
 
-namespace {
-
-// The file that a save finally writes: symbolic links are followed, so the link stays and its
-// target gets the new contents, as opening the link for writing would do.
-std::string ResolveTarget(const char* fileName) {
-    struct stat st;
-    if (lstat(fileName, &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(fileName, resolved)) return resolved;
-    }
-    return fileName;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-} // namespace
-
-// Encodes into a temporary file beside the target and renames it over the target only when the
-// whole encoding has been written and closed, so a failure never destroys or half-writes a file.
+// Encodes into a file that gets the target's name only when it is complete, so a failure never
+// destroys or half-writes a file. Every failure leaves its reason in the image's error text: the
+// writer's own, or the system's.
 bool SaveToFile(CxImage& image, const char* fileName, int format) {
-    if (!fileName || !*fileName || std::strlen(fileName) >= PATH_MAX) return false;
-    const std::string target = ResolveTarget(fileName);
-    struct stat existing;
-    const bool exists = stat(target.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) return false;
-    if (exists && access(target.c_str(), W_OK) != 0) return false;
-
-    const std::string folder = FolderOf(target);
-    std::string temp = folder + "/.qv-save-XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-
-    mode_t mode;
-    if (exists) {
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    fchmod(fd, mode);
-
-    FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        close(fd);
-        unlink(temp.c_str());
-        return false;
-    }
-    const bool encoded = EncodeToStdioFile(image, file, format);
-    bool ok = encoded && std::fflush(file) == 0 && !std::ferror(file);
-    if (std::fclose(file) != 0) ok = false;
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) {
-        if (encoded) image.SetLastError(std::strerror(errno ? errno : EIO));
-        unlink(temp.c_str());
-    }
+    std::string reason;
+    bool writeFailed = false;
+    const bool ok = qv::WriteFileAtomically(
+        fileName, [&](FILE* file) { return EncodeToStdioFile(image, file, format); }, reason, writeFailed);
+    if (!ok && (!writeFailed || !*image.LastError())) image.SetLastError(reason.c_str());
     return ok;
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -146,13 +148,15 @@ TEST_F(SaveToFileTest, SuccessfulSaveReplacesTheFileAndKeepsItsMode) {
     EXPECT_EQ(EntriesInFolder(), 1u);
 }
 
-TEST_F(SaveToFileTest, UnopenablePathFailsWithoutAnErrorText) {
+TEST_F(SaveToFileTest, UnopenablePathFailsWithTheSystemsReason) {
     CxImage image;
     qvtest::MakeGradient24(image, 4, 4);
     image.SetLastError("before");
-    for (const std::string& path : {m_dir + "/missing/dir/x.jpg", m_dir, std::string()}) {
+    const std::pair<std::string, int> cases[] = {
+        {m_dir + "/missing/dir/x.jpg", ENOENT}, {m_dir, EISDIR}, {std::string(), ENOENT}};
+    for (const auto& [path, error] : cases) {
         EXPECT_FALSE(SaveToFile(image, path.c_str(), FORMAT_JPEG)) << path;
-        EXPECT_STREQ(image.LastError(), "before");
+        EXPECT_STREQ(image.LastError(), std::strerror(error)) << path;
     }
 }
 
