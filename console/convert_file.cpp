@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "core/encode.h"
@@ -31,6 +33,14 @@ void ReduceToPalette(CxImage& image, int dither) {
     std::vector<RGBQUAD> table(256, RGBQUAD{0, 0, 0, 0});
     quantizer.FillColorTable(table.data());
     ReduceColorDepth(image, 8, dither != 0, table.data(), 0);
+}
+
+// Why the line before failed, for the person at the terminal: on its own stream, so the progress
+// and error lines stay as scripts read them.
+void PrintReason(FILE* errors, const std::string& name, const char* reason) {
+    ConsoleOutput err(errors);
+    err << name << ": " << (reason && *reason ? reason : "Unknown error");
+    err.EndLine();
 }
 
 } // namespace
@@ -64,13 +74,15 @@ void PrepareForFormat(CxImage& image, int format, int quality, int dither, int b
 }
 
 int ConvertFile(const char* input, const char* output, int format, int quality, int dither, int bits,
-                FILE* stream) {
+                FILE* stream, FILE* errors) {
     ConsoleOutput out(stream);
     const char* error = LoadConsoleString(IDS_ERROR);
     if (!input || access(input, F_OK) != 0) {
+        const int why = errno;
         out << error << ": " << LoadConsoleString(IDS_NO_ACCESS) << " \"" << input << "\" "
             << LoadConsoleString(IDS_AS_INPUT) << "!";
         out.EndLine();
+        if (input) PrintReason(errors, input, std::strerror(why));
         return 0;
     }
     out << LoadConsoleString(IDS_READING) << " " << input << "... ";
@@ -83,6 +95,7 @@ int ConvertFile(const char* input, const char* output, int format, int quality, 
         out << error << ": \"" << input << "\" " << LoadConsoleString(IDS_LOAD_FAILED) << " "
             << LoadConsoleString(IDS_AS_INPUT) << "!";
         out.EndLine();
+        PrintReason(errors, input, image.LastError());
         return 0;
     }
     out << LoadConsoleString(IDS_SUCCEEDED);
@@ -92,8 +105,14 @@ int ConvertFile(const char* input, const char* output, int format, int quality, 
     out << LoadConsoleString(IDS_WRITING) << " " << outputName << "... ";
     PrepareForFormat(image, format, quality, dither, bits);
 
-    const bool written =
-        !outputName.empty() && !IsSameFile(input, outputName) && SaveToFile(image, outputName.c_str(), format);
+    const char* reason = nullptr;
+    bool written = false;
+    if (outputName.empty())
+        reason = std::strerror(ENAMETOOLONG); // the only name that cannot be built: one too long
+    else if (IsSameFile(input, outputName))
+        reason = "The output is the input file itself";
+    else if (!(written = SaveToFile(image, outputName.c_str(), format)))
+        reason = image.LastError();
     if (written) {
         out << LoadConsoleString(IDS_SUCCEEDED);
         out.EndLine();
@@ -105,5 +124,6 @@ int ConvertFile(const char* input, const char* output, int format, int quality, 
     out << error << ": " << LoadConsoleString(IDS_WRITE_FAILED) << " \"" << output << "\" "
         << LoadConsoleString(IDS_AS_OUTPUT) << ".";
     out.EndLine();
+    PrintReason(errors, outputName.empty() ? output : outputName, reason);
     return 0;
 }

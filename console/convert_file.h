@@ -15,7 +15,8 @@ std::string OutputNameFor(const char* input, const char* output, int format);
 void PrepareForFormat(CxImage& image, int format, int quality, int dither, int bits);
 
 // Loads `input`, prepares it and writes it in `format`, printing one line for reading and one
-// for writing, or an error report, onto `out`. 1 when the file was written, else 0. The input
-// file is never written to: an output that is the input itself is refused like a failed write.
+// for writing, or an error report, onto `out`, and after an error report its reason (the system's
+// or the library's text) onto `errors`. 1 when the file was written, else 0. The input file is
+// never written to: an output that is the input itself is refused like a failed write.
 int ConvertFile(const char* input, const char* output, int format, int quality, int dither, int bits,
-                FILE* out = stdout);
+                FILE* out = stdout, FILE* errors = stderr);

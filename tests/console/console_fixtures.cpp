@@ -1,6 +1,7 @@
 #include "console_fixtures.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,18 +24,58 @@ std::vector<uint8_t> MakePpm(int width, int height) {
     return bytes;
 }
 
-ProgramRun RunProgram(const std::string& program, const std::string& argv0,
-                      const std::vector<std::string>& args, const std::string& folder) {
-    ProgramRun run;
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return run;
+namespace {
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof(buffer))) > 0)
+        text.append(buffer, size_t(n));
+    return text;
+}
+
+// Starts the program with standard output on `outFd` and standard error on `errFd`: through
+// posix_spawn, or through fork when it must change its user first. The child's pid or -1.
+pid_t Start(const std::string& program, std::vector<char*>& argv, const std::string& folder, int outFd,
+            int readEnd, int errFd, const uid_t* uid, gid_t gid) {
+    if (uid) {
+        const pid_t pid = fork();
+        if (pid != 0) return pid;
+        const int in = open("/dev/null", O_RDONLY);
+        if (in < 0 || dup2(in, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(127);
+        close(readEnd);
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(*uid) != 0) _exit(126);
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(125);
+        execve(program.c_str(), argv.data(), environ);
+        _exit(127);
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    posix_spawn_file_actions_addclose(&actions, readEnd);
+    posix_spawn_file_actions_addclose(&actions, outFd);
     if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+ProgramRun Run(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
+               const std::string& folder, const uid_t* uid, gid_t gid) {
+    ProgramRun run;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return run;
+    // Standard error goes to a file, so neither stream can fill up while the other is read.
+    FILE* errFile = std::tmpfile();
+    if (!errFile) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return run;
+    }
 
     std::vector<std::string> all{argv0};
     all.insert(all.end(), args.begin(), args.end());
@@ -43,20 +84,30 @@ ProgramRun RunProgram(const std::string& program, const std::string& argv0,
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = Start(program, argv, folder, pipeEnds[1], pipeEnds[0], fileno(errFile), uid, gid);
     close(pipeEnds[1]);
-    if (spawned == 0) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
-            run.out.append(buffer, size_t(n));
+    if (pid > 0) {
+        run.out = ReadAll(pipeEnds[0]);
         int status = 0;
         if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        lseek(fileno(errFile), 0, SEEK_SET);
+        run.err = ReadAll(fileno(errFile));
     }
     close(pipeEnds[0]);
+    std::fclose(errFile);
     return run;
+}
+
+} // namespace
+
+ProgramRun RunProgram(const std::string& program, const std::string& argv0,
+                      const std::vector<std::string>& args, const std::string& folder) {
+    return Run(program, argv0, args, folder, nullptr, 0);
+}
+
+ProgramRun RunProgramAs(uid_t uid, gid_t gid, const std::string& program, const std::string& argv0,
+                        const std::vector<std::string>& args, const std::string& folder) {
+    return Run(program, argv0, args, folder, &uid, gid);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,13 +13,17 @@ std::vector<uint8_t> MakePpm(int width, int height);
 
 struct ProgramRun {
     std::string out; // everything written on standard output
+    std::string err; // everything written on standard error
     int exitCode = -1;
 };
 
 // Runs `program` with the arguments (argv[0] given separately) in `folder`, standard input from
-// /dev/null, and collects its standard output.
+// /dev/null, and collects its standard output and standard error.
 ProgramRun RunProgram(const std::string& program, const std::string& argv0,
                       const std::vector<std::string>& args, const std::string& folder);
+// The same under another user and group, which the calling process must be allowed to become.
+ProgramRun RunProgramAs(uid_t uid, gid_t gid, const std::string& program, const std::string& argv0,
+                        const std::vector<std::string>& args, const std::string& folder);
 
 // Everything a program printed, split into lines without their line breaks.
 std::vector<std::string> Lines(const std::string& text);

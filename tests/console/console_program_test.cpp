@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -271,6 +272,70 @@ TEST_F(ConsoleProgramTest, BadInputIsReportedWithoutHarm) {
     }
     EXPECT_EQ(qvtest::ReadWholeFile(m_folder + "/a.ppm"), good);
     EXPECT_EQ(qvtest::ReadWholeFile(m_folder + "/cut.ppm"), cut);
+}
+
+// Why a file failed goes to standard error, one line per failure, while standard output stays as
+// it always was.
+TEST_F(ConsoleProgramTest, AFailureNamesItsReasonOnStandardError) {
+    Put("a.ppm", MakePpm(8, 8));
+    Put("wide.ppm", MakePpm(65501, 1)); // wider than libjpeg's limit of 65,500 pixels
+    const std::string longName(300, 'n');
+    const auto writeFailed = [](const std::string& input, const std::string& output,
+                                const std::string& built) {
+        return "Lese " + input + "... ERFOLGREICH!\nSchreibe " + built + "... FEHLGESCHLAGEN!!\n\n" +
+               "FEHLER: Schreiben fehlgeschlagen \"" + output + "\" als Ausgabe.\n";
+    };
+    struct Case {
+        std::string input;
+        std::string output;
+        std::string report; // the lines of the conversion on standard output
+        std::string reason; // standard error
+    };
+    const Case cases[] = {
+        {"missing.ppm", "jpg", "FEHLER: Zugriff nicht möglich \"missing.ppm\" als Eingabe!\n",
+         "missing.ppm: No such file or directory\n"},
+        {"a.ppm", "no/such/x.jpg", writeFailed("a.ppm", "no/such/x.jpg", "no/such/x.jpg"),
+         "no/such/x.jpg: No such file or directory\n"},
+        {"a.ppm", longName + ".jpg", writeFailed("a.ppm", longName + ".jpg", longName + ".jpg"),
+         longName + ".jpg: File name too long\n"},
+        {"wide.ppm", "jpg", writeFailed("wide.ppm", "jpg", "wide.jpg"),
+         "wide.jpg: Maximum supported image dimension is 65500 pixels\n"},
+    };
+    for (const Case& c : cases) {
+        const Args args = {"/i:" + c.input, "/o:" + c.output};
+        const ProgramRun run = Run(args);
+        EXPECT_EQ(run.out, Banner() + Command(args) + "EINGABE: " + c.input + "\nAUSGABE: " + c.output +
+                               "\nQUALITÄTSSTUFE: 60 (Standard)\n\n" + c.report + "\n")
+            << c.output.substr(0, 20);
+        EXPECT_EQ(run.err, c.reason);
+        EXPECT_EQ(run.exitCode, 2);
+    }
+}
+
+TEST_F(ConsoleProgramTest, AFolderWithoutWritePermissionIsNamedAsTheReason) {
+    // Root may write anywhere: the program then runs as an ordinary user, for whom the test
+    // folder must be open.
+    const bool asRoot = geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(chmod(m_folder.c_str(), 0755), 0);
+    }
+    ASSERT_EQ(mkdir((m_folder + "/locked").c_str(), 0555), 0);
+    Put("a.ppm", MakePpm(8, 8));
+    ASSERT_EQ(chmod((m_folder + "/a.ppm").c_str(), 0644), 0);
+    const Args args = {"/i:a.ppm", "/o:locked/a.png"};
+    const uid_t nobody = 65534;
+    const ProgramRun run = asRoot ? qvconsole_test::RunProgramAs(nobody, nobody, kProgram, "QvConsole", args,
+                                                                 m_folder)
+                                  : Run(args);
+    if (asRoot && run.exitCode >= 125 && run.out.empty())
+        GTEST_SKIP() << "the program cannot run as nobody here";
+    EXPECT_EQ(run.out, Banner() + Command(args) +
+                           "EINGABE: a.ppm\nAUSGABE: locked/a.png\n\nLese a.ppm... ERFOLGREICH!\n"
+                           "Schreibe locked/a.png... FEHLGESCHLAGEN!!\n\n"
+                           "FEHLER: Schreiben fehlgeschlagen \"locked/a.png\" als Ausgabe.\n\n");
+    EXPECT_EQ(run.err, "locked/a.png: Permission denied\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_FALSE(Exists("locked/a.png"));
 }
 
 // The banner's version comes from the record in the program file that runs.
