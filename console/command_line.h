@@ -2,7 +2,8 @@
 
 #include <string>
 
-// The program's command line as one text: the arguments joined by single blanks, program name
+// The program's command line as one text, as the console shows it (options are taken from the
+// arguments themselves, never from this text): the arguments joined by single blanks, program name
 // first. An argument holding a blank but no double quote is quoted so that the option parser
 // gives it back whole: "/name:value" (or "-name:value") becomes /name:"value", any other such
 // argument "argument".

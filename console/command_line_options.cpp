@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "command_line.h"
+
 CCommandLineOptions::CCommandLineOptions(const char* line, bool caseSensitive)
     : m_caseSensitive(caseSensitive) {
     if (line) Parse(line);
@@ -59,6 +61,29 @@ void CCommandLineOptions::Parse(const char* line) {
         Store(name, text.substr(valueStart, valueEnd - valueStart));
         pos = valueEnd + 1;
     }
+}
+
+void CCommandLineOptions::StoreArgument(const std::string& argument) {
+    if (argument.empty() || (argument[0] != '-' && argument[0] != '/')) return;
+    const size_t colon = argument.find(':', 1);
+    if (colon == std::string::npos) {
+        Store(argument.substr(1), "");
+        return;
+    }
+    std::string value = argument.substr(colon + 1);
+    if (!value.empty() && value[0] == '"') {
+        // What follows the closing quote stays inside this one value's argument and is dropped.
+        const size_t close = value.find('"', 1);
+        value = value.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    }
+    Store(argument.substr(1, colon - 1), value);
+}
+
+void CCommandLineOptions::ParseArguments(int argc, const char* const* argv) {
+    m_options.clear();
+    m_line = argv ? RebuildCommandLine(argc, argv) : std::string();
+    for (int i = 1; argv && i < argc && argv[i]; ++i)
+        StoreArgument(argv[i]);
 }
 
 CCommandLineOptions::OptionMap::const_iterator CCommandLineOptions::FindOption(const char* name) const {

@@ -3,8 +3,8 @@
 #include <strings.h>
 
 #include <climits>
-#include <initializer_list>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "command_line_options.h"
 #include "console_output.h"
@@ -109,15 +109,18 @@ void PrintUsage(FILE* stream) {
     out.EndLine();
 }
 
-int RunConsole(const std::string& commandLine, bool bareStart, const std::string& programPath, FILE* stream) {
+int RunConsole(int argc, const char* const* argv, const std::string& programPath, FILE* stream) {
     ConsoleOutput out(stream);
+    CCommandLineOptions options(nullptr, false);
+    options.ParseArguments(argc, argv);
+    const std::string& commandLine = options.Line();
+    const bool bareStart = argc <= 1;
     PrintBanner(programPath, stream);
     out << LoadConsoleString(IDS_COMMAND) << ": " << commandLine;
     out.EndLine();
     out.EndLine();
 
     int exitCode = EXIT_ALL_DONE;
-    const CCommandLineOptions options(commandLine.c_str(), false);
     const char* error = LoadConsoleString(IDS_ERROR);
     if (bareStart || options.GetOption("h") || options.GetOption("help") || options.GetOption("?") ||
         strcasecmp(commandLine.c_str(), "qorvan") == 0) {

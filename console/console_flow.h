@@ -15,7 +15,6 @@ enum ConsoleExitCode {
 void PrintBanner(const std::string& programPath, FILE* out = stdout);
 void PrintUsage(FILE* out = stdout);
 
-// One run over a whole command line (program name first). `bareStart`: started without any
-// argument, which asks for the usage.
-int RunConsole(const std::string& commandLine, bool bareStart, const std::string& programPath,
-               FILE* out = stdout);
+// One run over the program's argument vector (program name first). A start without any argument
+// asks for the usage.
+int RunConsole(int argc, const char* const* argv, const std::string& programPath, FILE* out = stdout);

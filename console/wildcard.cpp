@@ -38,9 +38,13 @@ bool MatchPlain(const std::string& pattern, const std::string& name) {
 } // namespace
 
 bool MatchWildcard(const std::string& pattern, const std::string& name) {
+    if (name == "." || name == "..") return false;
+    // Hidden names (other programs' state, our own saves' temporaries) are only taken when asked
+    // for by name, as the shell does.
+    if (!name.empty() && name[0] == '.' && (pattern.empty() || pattern[0] != '.')) return false;
     if (MatchPlain(pattern, name)) return true;
     const size_t n = pattern.size();
-    return n >= 2 && pattern.compare(n - 2, 2, ".*") == 0 && name.find('.') == std::string::npos &&
+    return n >= 2 && pattern.compare(n - 2, 2, ".*") == 0 && name.find('.', 1) == std::string::npos &&
            MatchPlain(pattern.substr(0, n - 2), name);
 }
 
@@ -51,7 +55,7 @@ std::vector<std::string> FindMatchingFiles(const std::string& folder, const std:
     if (!dir) return matches;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name == "." || name == ".." || !MatchWildcard(pattern, name)) continue;
+        if (!MatchWildcard(pattern, name)) continue;
         struct stat st;
         if (stat((base + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) matches.push_back(name);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 #include "console/command_line.h"
 #include "console/command_line_options.h"
@@ -46,6 +47,89 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"prog /dither /bits:24", {{"dither", ""}, {"bits", "24"}}},
                     ParseCase{"prog /?", {{"?", ""}}},
                     ParseCase{"prog /i:a.bmp/o:jpg", {{"i", "a.bmp/o:jpg"}}}));
+
+struct ArgumentsCase {
+    std::vector<const char*> argv;
+    Options expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const ArgumentsCase& c) {
+    for (const char* argument : c.argv)
+        out << "[" << argument << "]";
+    return out;
+}
+
+class CommandLineArgumentsTest : public testing::TestWithParam<ArgumentsCase> {};
+
+// Each argument is at most one option, whatever its value holds.
+TEST_P(CommandLineArgumentsTest, GivesExactlyTheseOptions) {
+    const ArgumentsCase& c = GetParam();
+    CCommandLineOptions options(nullptr, false);
+    options.ParseArguments(int(c.argv.size()), c.argv.data());
+    EXPECT_EQ(options.Options(), c.expected);
+    EXPECT_EQ(options.Line(), RebuildCommandLine(int(c.argv.size()), c.argv.data()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineArgumentsTest,
+    testing::Values(
+        ArgumentsCase{{"QvConsole", "/i:a.bmp", "/o:jpg"}, {{"i", "a.bmp"}, {"o", "jpg"}}},
+        ArgumentsCase{{"QvConsole", "/I:A.BMP", "-Q:50"}, {{"i", "A.BMP"}, {"q", "50"}}},
+        // Blanks belong to the value; quotes are needed only to end a value early.
+        ArgumentsCase{{"QvConsole", "/i:My Pictures/a b.bmp"}, {{"i", "My Pictures/a b.bmp"}}},
+        ArgumentsCase{{"QvConsole", "/i:\"My Pictures/a b.bmp\"", "/o:png"},
+                      {{"i", "My Pictures/a b.bmp"}, {"o", "png"}}},
+        // An unclosed quote ends with its argument: the next option is still seen.
+        ArgumentsCase{{"QvConsole", "/i:\"a b.bmp", "/o:png"}, {{"i", "a b.bmp"}, {"o", "png"}}},
+        ArgumentsCase{{"QvConsole", "/i:\"a b\"c -o:x", "/o:png"}, {{"i", "a b"}, {"o", "png"}}},
+        // Option text inside a value stays value.
+        ArgumentsCase{{"QvConsole", "/i:a.bmp\" -o:injected.jpg", "/o:gif"},
+                      {{"i", "a.bmp\" -o:injected.jpg"}, {"o", "gif"}}},
+        ArgumentsCase{{"QvConsole", "/i:\"a.bmp\" -o:injected.jpg", "/o:gif"},
+                      {{"i", "a.bmp"}, {"o", "gif"}}},
+        ArgumentsCase{{"QvConsole", "/i:a.bmp /o:injected.jpg"}, {{"i", "a.bmp /o:injected.jpg"}}},
+        ArgumentsCase{{"QvConsole", "-i:-o:x"}, {{"i", "-o:x"}}},
+        ArgumentsCase{{"QvConsole", "/i:a.bmp/o:jpg"}, {{"i", "a.bmp/o:jpg"}}},
+        ArgumentsCase{{"QvConsole", "/i:my \"best\" pic.bmp"}, {{"i", "my \"best\" pic.bmp"}}},
+        // Colons after the first belong to the value.
+        ArgumentsCase{{"QvConsole", "/o:C:/out/x-1.png"}, {{"o", "C:/out/x-1.png"}}},
+        ArgumentsCase{{"QvConsole", "/i:a:b:c"}, {{"i", "a:b:c"}}},
+        ArgumentsCase{{"QvConsole", "/na me:x y"}, {{"na me", "x y"}}},
+        // The first occurrence wins, without regard to case.
+        ArgumentsCase{{"QvConsole", "/i:a.bmp", "/i:b.bmp", "/I:c.bmp"}, {{"i", "a.bmp"}}},
+        ArgumentsCase{{"QvConsole", "/q:", "/Q:50", "/quality:40"}, {{"q", ""}, {"quality", "40"}}},
+        // Bare words are skipped, also when they look like an option's text.
+        ArgumentsCase{{"QvConsole", "loose", "word", "i:a", " /o:jpg", "/o:png"}, {{"o", "png"}}},
+        ArgumentsCase{{"/opt/my-tools/QvConsole", "/i:a"}, {{"i", "a"}}}, ArgumentsCase{{"-i:argv0"}, {}},
+        ArgumentsCase{{}, {}},
+        // Empty values, and names that are empty.
+        ArgumentsCase{{"QvConsole", "/h"}, {{"h", ""}}}, ArgumentsCase{{"QvConsole", "/h:"}, {{"h", ""}}},
+        ArgumentsCase{{"QvConsole", "/i:", "x"}, {{"i", ""}}},
+        ArgumentsCase{{"QvConsole", "/i:\"\"", "/o:gif"}, {{"i", ""}, {"o", "gif"}}},
+        ArgumentsCase{{"QvConsole", "/i:\""}, {{"i", ""}}},
+        ArgumentsCase{{"QvConsole", "/", "-", "/:x", "", "/i:a"}, {{"i", "a"}}},
+        ArgumentsCase{{"QvConsole", "/dither", "/bits:24", "/?"},
+                      {{"dither", ""}, {"bits", "24"}, {"?", ""}}}));
+
+TEST(CommandLineArguments, StopsAtTheEndOfTheVectorOrItsNullAndReplacesEverything) {
+    CCommandLineOptions options("prog /i:a /o:jpg", false);
+    const char* argv[] = {"QvConsole", "/q:5", nullptr, "/i:b"};
+    options.ParseArguments(4, argv);
+    EXPECT_EQ(options.Options(), (Options{{"q", "5"}}));
+    EXPECT_EQ(options.Line(), "QvConsole /q:5");
+    options.ParseArguments(1, argv);
+    EXPECT_EQ(options.Options(), Options{});
+    options.ParseArguments(0, nullptr);
+    EXPECT_EQ(options.Options(), Options{});
+    EXPECT_EQ(options.Line(), "");
+}
+
+TEST(CommandLineArguments, CaseSensitiveObjectsKeepNamesAsWritten) {
+    CCommandLineOptions options(nullptr, true);
+    const char* argv[] = {"QvConsole", "/I:A", "/i:b"};
+    options.ParseArguments(3, argv);
+    EXPECT_EQ(options.Options(), (Options{{"I", "A"}, {"i", "b"}}));
+}
 
 TEST(CommandLineLookup, FindsNamesWithoutRegardToCase) {
     const CCommandLineOptions options("prog /Dither /Q:30", false);

@@ -8,6 +8,8 @@
 #include <ostream>
 
 #include "console_fixtures.h"
+#include "support/gif_decode.h"
+#include "support/png_decode.h"
 #include "support/test_images.h"
 
 namespace {
@@ -95,8 +97,6 @@ TEST_F(ConsoleProgramTest, MissingParametersGiveBothErrorLines) {
         {{"/x"}, "FEHLER: Eingabeparameter fehlen.\nFEHLER: Ausgabeparameter fehlen.\n"},
         {{"/i:a.ppm"}, "FEHLER: Ausgabeparameter fehlen.\n"},
         {{"/o:jpg", "/i:"}, "FEHLER: Eingabeparameter fehlen.\n"},
-        // An unclosed quote swallows the rest of the line, /o included.
-        {{"/i:\"a b.ppm", "/o:jpg"}, "FEHLER: Ausgabeparameter fehlen.\n"},
         // The first name present wins even when empty.
         {{"/i:", "/input:a.ppm", "/o:jpg"}, "FEHLER: Eingabeparameter fehlen.\n"},
     };
@@ -159,6 +159,80 @@ TEST_F(ConsoleProgramTest, OnePlainInputConvertsNextToItself) {
                                   "Schreibe My Pictures/a b.jpg... ERFOLGREICH!\n\n");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(Exists("My Pictures/a b.jpg"));
+}
+
+// Options come from the arguments one by one: whatever a file name holds, it stays the name.
+TEST_F(ConsoleProgramTest, FileNamesNeverBecomeOptions) {
+    const std::string injecting = "a.bmp\" -o:injected.jpg";
+    Put(injecting, MakePpm(8, 6));
+    const Args args = {"/i:" + injecting, "/o:gif"};
+    const ProgramRun run = Run(args);
+    EXPECT_EQ(run.out, Banner() + Command(args) + "EINGABE: " + injecting + "\nAUSGABE: gif\n\n" + "Lese " +
+                           injecting +
+                           "... ERFOLGREICH!\nSchreibe a.bmp\" -o:injected.gif... ERFOLGREICH!\n\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(Exists("injected.jpg"));
+    qvtest::GifDecoded gif;
+    std::string error;
+    EXPECT_TRUE(
+        qvtest::DecodeGifWithGiflib(qvtest::ReadWholeFile(m_folder + "/a.bmp\" -o:injected.gif"), gif, error))
+        << error;
+    EXPECT_EQ(gif.screenWidth, 8);
+    EXPECT_EQ(gif.screenHeight, 6);
+}
+
+TEST_F(ConsoleProgramTest, NamesWithQuotesAndBlanksConvert) {
+    const std::string name = "my \"best\" pic.ppm";
+    Put(name, MakePpm(5, 7));
+    const Args args = {"-i:" + name, "-o:png"};
+    const ProgramRun run = Run(args);
+    EXPECT_EQ(run.out, Banner() + Command(args) + "EINGABE: " + name + "\nAUSGABE: png\n\nLese " + name +
+                           "... ERFOLGREICH!\nSchreibe my \"best\" pic.png... ERFOLGREICH!\n\n");
+    EXPECT_EQ(run.exitCode, 0);
+    const qvtest::PngDecoded png =
+        qvtest::DecodePng(qvtest::ReadWholeFile(m_folder + "/my \"best\" pic.png"));
+    EXPECT_TRUE(png.ok) << png.error;
+    EXPECT_EQ(png.width, 5u);
+    EXPECT_EQ(png.height, 7u);
+
+    // An opening quote without its closing one ends with its argument; the next option counts.
+    Put("a b.ppm", MakePpm(4, 4));
+    const ProgramRun unclosed = Run({"/i:\"a b.ppm", "/o:gif"});
+    EXPECT_NE(unclosed.out.find("EINGABE: a b.ppm\nAUSGABE: gif\n\nLese a b.ppm... ERFOLGREICH!\n"
+                                "Schreibe a b.gif... ERFOLGREICH!\n\n"),
+              std::string::npos)
+        << unclosed.out;
+    EXPECT_EQ(unclosed.exitCode, 0);
+}
+
+// Hidden files (such as another save's temporary) are left to patterns that start with a dot.
+TEST_F(ConsoleProgramTest, WildcardsLeaveHiddenFilesAlone) {
+    Put("a.ppm", MakePpm(4, 4));
+    Put(".hidden.png", MakePpm(3, 3)); // a PPM under a PNG name: content decides on loading
+    Put(".qv-save-abc", {'p', 'a', 'r', 't'});
+    for (const char* pattern : {"/i:*", "/i:*.*"}) {
+        const Args args = {pattern, "/o:gif"};
+        const ProgramRun run = Run(args);
+        EXPECT_EQ(run.out,
+                  Banner() + Command(args) + "EINGABE: " + std::string(pattern).substr(3) +
+                      "\nAUSGABE: gif\n\nLese a.ppm... ERFOLGREICH!\nSchreibe a.gif... ERFOLGREICH!\n"
+                      "\n1 Datei erfolgreich durchgeführt.\n0 Dateien bearbeiten fehlgeschlagen.\n\n");
+        EXPECT_EQ(run.exitCode, 0);
+        ASSERT_EQ(unlink((m_folder + "/a.gif").c_str()), 0);
+    }
+    EXPECT_FALSE(Exists(".hidden.gif"));
+
+    const Args hidden = {"/i:.*", "/o:gif"};
+    const ProgramRun run = Run(hidden);
+    EXPECT_EQ(run.out, Banner() + Command(hidden) +
+                           "EINGABE: .*\nAUSGABE: gif\n\n"
+                           "Lese .hidden.png... ERFOLGREICH!\nSchreibe .hidden.gif... ERFOLGREICH!\n"
+                           "Lese .qv-save-abc... FEHLGESCHLAGEN!!\n\n"
+                           "FEHLER: \".qv-save-abc\" laden fehlgeschlagen als Eingabe!\n"
+                           "\n1 Datei erfolgreich durchgeführt.\n1 Datei bearbeiten fehlgeschlagen.\n\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(Exists(".hidden.gif"));
+    EXPECT_FALSE(Exists("a.gif"));
 }
 
 TEST_F(ConsoleProgramTest, AWildcardRunCountsConvertedAndFailedFiles) {

@@ -4,8 +4,8 @@
 
 #include <ostream>
 
-#include "support/test_images.h"
 #include "console/wildcard.h"
+#include "support/test_images.h"
 
 namespace {
 
@@ -38,6 +38,18 @@ INSTANTIATE_TEST_SUITE_P(
                     MatchCase{"[ab].png", "[AB].png", true}, MatchCase{"**?", "", false},
                     MatchCase{"", "", true}));
 
+// Hidden names are taken only by a pattern that itself starts with a dot, as in the shell.
+INSTANTIATE_TEST_SUITE_P(
+    HiddenNames, WildcardMatchTest,
+    testing::Values(MatchCase{"*", ".hidden", false}, MatchCase{"*.*", ".qv-save-abc", false},
+                    MatchCase{"*.png", ".hidden.png", false}, MatchCase{"?hidden", ".hidden", false},
+                    MatchCase{"*hidden*", ".hidden", false}, MatchCase{"", ".", false},
+                    MatchCase{".*", ".hidden", true}, MatchCase{".*", ".qv-save-abc", true},
+                    MatchCase{".H*.PNG", ".hidden.png", true}, MatchCase{".*.*", ".noext", true},
+                    MatchCase{".*", "visible", false}, MatchCase{".*", "a.png", false},
+                    MatchCase{".*", ".", false}, MatchCase{".*", "..", false}, MatchCase{"*", ".", false},
+                    MatchCase{"*", "..", false}, MatchCase{"..", "..", false}, MatchCase{".?", "..", false}));
+
 TEST(WildcardMatch, LongHostilePatternsFinish) {
     const std::string pattern = std::string(200, '*') + "b";
     const std::string name(5000, 'a');
@@ -69,6 +81,20 @@ TEST_F(FindMatchingFilesTest, TakesRegularFilesSortedByName) {
     EXPECT_EQ(FindMatchingFiles(m_folder + "/", "*.gif"), Names{});
     EXPECT_EQ(FindMatchingFiles(m_folder + "/missing/", "*"), Names{});
     EXPECT_EQ(FindMatchingFiles(m_folder + "/b.bmp/", "*"), Names{});
+}
+
+TEST_F(FindMatchingFilesTest, LeavesHiddenFilesToPatternsThatNameThem) {
+    using Names = std::vector<std::string>;
+    for (const char* name : {".qv-save-abc", ".hidden.bmp", ".x"})
+        ASSERT_TRUE(qvtest::WriteWholeFile(m_folder + "/" + name, {1}));
+    ASSERT_EQ(mkdir((m_folder + "/.git").c_str(), 0700), 0);
+    EXPECT_EQ(FindMatchingFiles(m_folder + "/", "*.bmp"), (Names{"A.BMP", "b.bmp", "link.bmp"}));
+    EXPECT_EQ(FindMatchingFiles(m_folder + "/", "*.*"),
+              (Names{"A.BMP", "b.bmp", "c.png", "d.bmp.txt", "link.bmp"}));
+    EXPECT_EQ(FindMatchingFiles(m_folder + "/", "*"),
+              (Names{"A.BMP", "b.bmp", "c.png", "d.bmp.txt", "link.bmp"}));
+    EXPECT_EQ(FindMatchingFiles(m_folder + "/", ".*"), (Names{".hidden.bmp", ".qv-save-abc", ".x"}));
+    EXPECT_EQ(FindMatchingFiles(m_folder + "/", ".*.bmp"), (Names{".hidden.bmp"}));
 }
 
 } // namespace
