@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "opj_io.h"
+#include "reader_palettes.h"
 
 // JPEG 2000 decoding over OpenJPEG for the J2K, JPC and JP2 readers. One or two components
 // become an 8-bit grey image (the second as alpha), three or more an RGB image (a fourth, or the
@@ -105,7 +106,7 @@ bool ConvertToImage(const opj_image_t& img, CxImage& image, const OpjMessages& m
         second = std::make_unique<ComponentReader>(img, img.comps[1]);
         third = std::make_unique<ComponentReader>(img, img.comps[2]);
     } else {
-        for (uint32_t i = 0; i < 256; ++i) image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+        SetIdentityGreyPalette(image);
     }
     if (alphaIndex >= 0) alpha = std::make_unique<ComponentReader>(img, img.comps[alphaIndex]);
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "imaging/codecs.h"
+#include "reader_palettes.h"
 #include "stream_bytes.h"
 
 namespace {
@@ -109,8 +110,7 @@ bool ReadPcx(CxStream& stream, CxImage& image) {
                 image.SetPaletteColourAt(i, c[0], c[1], c[2]);
             }
         } else {
-            for (uint32_t i = 0; i < 256; ++i)
-                image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+            SetIdentityGreyPalette(image);
         }
     } else if (outBits <= 4) {
         TakeHeaderPalette(h, outBits, image);

@@ -7,6 +7,7 @@
 
 #include "imaging/codecs.h"
 #include "prefault.h"
+#include "reader_palettes.h"
 
 namespace {
 
@@ -44,11 +45,6 @@ uint8_t ScaleSample(unsigned v, int bitDepth) {
     if (bitDepth == 8) return uint8_t(v);
     const unsigned max = (1u << bitDepth) - 1;
     return uint8_t((v & max) * 255u / max);
-}
-
-void SetGreyPalette(CxImage& image) {
-    for (uint32_t i = 0; i < 256; ++i)
-        image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
 }
 
 // Copies the palette and maps tRNS: one fully transparent entry with all the others opaque is a
@@ -155,7 +151,7 @@ bool PrepareImage(png_structp png, png_infop info, const PngShape& s, CxImage& i
     if (s.colourType == PNG_COLOR_TYPE_PALETTE)
         TakePalette(png, info, image);
     else if (s.bits == 8)
-        SetGreyPalette(image);
+        SetIdentityGreyPalette(image);
     TakeTransparentColour(png, info, image, s.colourType, s.bitDepth);
     if ((s.colourType & PNG_COLOR_MASK_ALPHA) && !image.MakeAlphaPlane()) {
         image.SetLastError("PNG: cannot allocate memory");

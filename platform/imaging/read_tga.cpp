@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "imaging/codecs.h"
+#include "reader_palettes.h"
 #include "stream_bytes.h"
 
 namespace {
@@ -145,8 +146,7 @@ bool ReadTga(CxStream& stream, CxImage& image) {
         }
         image.Info().alphaPalette = keepAlpha;
     } else if (grey) {
-        for (uint32_t i = 0; i < 256; ++i)
-            image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+        SetIdentityGreyPalette(image);
     }
 
     const int32_t width = int32_t(h.width), height = int32_t(h.height);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/codecs.h"
+#include "reader_palettes.h"
 #include "tiff_io.h"
 
 // TIFF reader over libtiff, first directory only. Palette, bilevel, 8-bit grey and 8-bit RGB(A)
@@ -155,10 +156,6 @@ private:
 
 bool IsGrey(uint16_t photometric) { return photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE; }
 
-void SetGreyPalette(CxImage& image) {
-    for (uint32_t i = 0; i < image.ColoursUsed(); ++i) image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
-}
-
 // Which files the native path takes.
 bool DecodesNatively(const TiffLayout& l) {
     if (!l.hasPhotometric || l.orientation != ORIENTATION_TOPLEFT) return false;
@@ -207,7 +204,7 @@ bool DecodeNative(TIFF* tif, const TiffLayout& l, CxImage& image, TiffMessages& 
         image.SetPaletteColourAt(inverted ? 1 : 0, 0, 0, 0);
         image.SetPaletteColourAt(inverted ? 0 : 1, 255, 255, 255);
     } else if (!rgb) {
-        SetGreyPalette(image);
+        SetIdentityGreyPalette(image);
     }
     const bool alpha = rgb && l.samplesPerPixel == 4;
     const bool associated = alpha && l.extraTypes && l.extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
@@ -278,7 +275,7 @@ bool DecodeThroughRgba(TIFF* tif, const TiffLayout& l, CxImage& image, TiffMessa
     if (!ok) return Fail(image, messages, "TIFF: cannot decode the image data");
 
     if (!image.Create(int32_t(l.width), int32_t(l.height), grey ? 8 : 24, FORMAT_TIFF)) return false;
-    if (grey) SetGreyPalette(image);
+    if (grey) SetIdentityGreyPalette(image);
     if (alpha && !image.MakeAlphaPlane()) return Fail(image, messages, "TIFF: cannot allocate memory");
     const uint32_t* p = raster.get();
     for (int32_t y = 0; y < int32_t(l.height); ++y) {
