@@ -20,26 +20,31 @@ struct QuantizerNode {
 
 namespace {
 
-long g_nodeBudget = -1;
-bool g_shortcuts = true;
+// Per thread, so that a test's hooks never reach a quantizer running on another thread.
+thread_local long t_nodeBudget = -1;
+thread_local bool t_shortcuts = true;
 
 QuantizerNode* AllocateNode() {
-    if (g_nodeBudget == 0) return nullptr;
-    if (g_nodeBudget > 0) --g_nodeBudget;
+    if (t_nodeBudget == 0) return nullptr;
+    if (t_nodeBudget > 0) --t_nodeBudget;
     return new (std::nothrow) QuantizerNode();
 }
 
 } // namespace
 
-void SetQuantizerNodeBudgetForTesting(long count) { g_nodeBudget = count < 0 ? -1 : count; }
-void SetQuantizerShortcutsForTesting(bool enabled) { g_shortcuts = enabled; }
+void SetQuantizerNodeBudgetForTesting(long count) {
+    t_nodeBudget = count < 0 ? -1 : count;
+}
+void SetQuantizerShortcutsForTesting(bool enabled) {
+    t_shortcuts = enabled;
+}
 
 CColorQuantizer::CColorQuantizer(uint32_t wantedColours, int32_t colourBits) {
     m_colourBits = uint32_t(colourBits) >= 8 ? 8 : colourBits;
     m_wantedColours = wantedColours;
     m_leafLimit = wantedColours > 16 ? wantedColours : 16;
     // Without the table every colour simply descends from the root.
-    m_shortcuts = g_shortcuts;
+    m_shortcuts = t_shortcuts;
     if (m_shortcuts) m_prefix = new (std::nothrow) QuantizerNode* [size_t(1) << (3 * kPrefixLevels)]();
 }
 

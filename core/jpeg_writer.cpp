@@ -18,10 +18,8 @@ constexpr size_t kJpegBufferSize = 4096;
 // Joins libjpeg's destination manager to a CxStream through a 4096-byte buffer.
 struct JpegStreamAdaptor {
     jpeg_destination_mgr destination;
-    jpeg_source_mgr source; // used by the kit's reader only
     CxStream* stream;
     JOCTET* buffer;
-    boolean atStartOfFile;
 };
 
 void JpegDestInit(j_compress_ptr cinfo) {

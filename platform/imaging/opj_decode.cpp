@@ -4,7 +4,9 @@
 #include <cstring>
 #include <memory>
 
+#include "failure.h"
 #include "opj_io.h"
+#include "reader_palettes.h"
 
 // JPEG 2000 decoding over OpenJPEG for the J2K, JPC and JP2 readers. One or two components
 // become an 8-bit grey image (the second as alpha), three or more an RGB image (a fourth, or the
@@ -12,12 +14,6 @@
 // subsampled components are widened to the full grid.
 
 namespace {
-
-bool Fail(CxImage& image, const OpjMessages& messages, const char* fallback) {
-    image.SetLastError(messages.error.empty() ? fallback : messages.error.c_str());
-    image.FreeData();
-    return false;
-}
 
 // Reads one component's samples at picture positions, widened to 8 bits.
 class ComponentReader {
@@ -89,7 +85,7 @@ int AlphaComponent(const opj_image_t& img, OPJ_UINT32 colours) {
 bool ConvertToImage(const opj_image_t& img, CxImage& image, const OpjMessages& messages) {
     for (OPJ_UINT32 c = 0; c < img.numcomps; ++c)
         if (!img.comps[c].data || img.comps[c].w == 0 || img.comps[c].h == 0)
-            return Fail(image, messages, "JPEG 2000: component data missing");
+            return FailAndFree(image, messages.error, "JPEG 2000: component data missing");
     const auto w = int32_t(img.x1 - img.x0), h = int32_t(img.y1 - img.y0);
     const OPJ_UINT32 colours = img.numcomps >= 3 ? 3 : 1;
     if (!image.Create(w, h, colours == 3 ? 24 : 8, FORMAT_UNKNOWN)) {
@@ -97,7 +93,8 @@ bool ConvertToImage(const opj_image_t& img, CxImage& image, const OpjMessages& m
         return false;
     }
     const int alphaIndex = AlphaComponent(img, colours);
-    if (alphaIndex >= 0 && !image.MakeAlphaPlane()) return Fail(image, messages, "JPEG 2000: cannot allocate memory");
+    if (alphaIndex >= 0 && !image.MakeAlphaPlane())
+        return FailAndFree(image, messages.error, "JPEG 2000: cannot allocate memory");
     const ComponentReader first(img, img.comps[0]);
     const bool ycc = LooksLikeYcc(img);
     std::unique_ptr<ComponentReader> second, third, alpha;
@@ -105,7 +102,7 @@ bool ConvertToImage(const opj_image_t& img, CxImage& image, const OpjMessages& m
         second = std::make_unique<ComponentReader>(img, img.comps[1]);
         third = std::make_unique<ComponentReader>(img, img.comps[2]);
     } else {
-        for (uint32_t i = 0; i < 256; ++i) image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+        SetIdentityGreyPalette(image);
     }
     if (alphaIndex >= 0) alpha = std::make_unique<ComponentReader>(img, img.comps[alphaIndex]);
 
@@ -209,31 +206,33 @@ bool SizeMarkerAcceptable(const SizeMarker& siz, CxImage& image) {
 bool DecodeOpenJpeg(CxStream& stream, CxImage& image, OPJ_CODEC_FORMAT codecFormat) {
     OpjMessages messages;
     OpjStreamSource source{&stream, stream.Tell(), stream.Size()};
-    if (source.start < 0 || source.end < source.start) return Fail(image, messages, "JPEG 2000: cannot read the stream");
+    if (source.start < 0 || source.end < source.start)
+        return FailAndFree(image, messages.error, "JPEG 2000: cannot read the stream");
 
     SizeMarker siz;
     const bool sizRead = ReadSizeMarker(stream, codecFormat == OPJ_CODEC_JP2, siz);
-    if (!stream.Seek(source.start, SEEK_SET)) return Fail(image, messages, "JPEG 2000: cannot read the stream");
-    if (!sizRead) return Fail(image, messages, "JPEG 2000: no code stream header");
+    if (!stream.Seek(source.start, SEEK_SET))
+        return FailAndFree(image, messages.error, "JPEG 2000: cannot read the stream");
+    if (!sizRead) return FailAndFree(image, messages.error, "JPEG 2000: no code stream header");
     if (!SizeMarkerAcceptable(siz, image)) return false;
 
     std::unique_ptr<opj_stream_t, StreamDeleter> input(MakeOpjSourceStream(source));
     std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(codecFormat));
-    if (!input || !codec) return Fail(image, messages, "JPEG 2000: cannot start the decoder");
+    if (!input || !codec) return FailAndFree(image, messages.error, "JPEG 2000: cannot start the decoder");
     CaptureOpjMessages(codec.get(), messages);
     opj_dparameters_t parameters;
     opj_set_default_decoder_parameters(&parameters);
     // Strict: a code stream cut short fails instead of giving a partly decoded picture.
     if (!opj_setup_decoder(codec.get(), &parameters) || !opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE))
-        return Fail(image, messages, "JPEG 2000: cannot start the decoder");
+        return FailAndFree(image, messages.error, "JPEG 2000: cannot start the decoder");
 
     opj_image_t* raw = nullptr;
     const bool header = opj_read_header(input.get(), codec.get(), &raw);
     std::unique_ptr<opj_image_t, ImageDeleter> img(raw);
-    if (!header || !img) return Fail(image, messages, "JPEG 2000: cannot read the header");
+    if (!header || !img) return FailAndFree(image, messages.error, "JPEG 2000: cannot read the header");
     if (!HeaderAcceptable(*img, image)) return false;
 
     if (!opj_decode(codec.get(), input.get(), img.get()) || !opj_end_decompress(codec.get(), input.get()))
-        return Fail(image, messages, "JPEG 2000: cannot decode the image");
+        return FailAndFree(image, messages.error, "JPEG 2000: cannot decode the image");
     return ConvertToImage(*img, image, messages);
 }

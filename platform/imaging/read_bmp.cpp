@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "failure.h"
 #include "imaging/codecs.h"
 #include "stream_bytes.h"
 
@@ -45,20 +46,14 @@ struct BmpHeader {
     size_t paletteEntrySize = 4;
 };
 
-bool Fail(CxImage& image, const char* text) {
-    image.FreeData();
-    image.SetLastError(text);
-    return false;
-}
-
 // Reads the info header (Windows v3/v4/v5, OS/2 1.x and 2.x) that follows the file header.
 bool ParseHeader(const std::vector<uint8_t>& file, BmpHeader& h, CxImage& image) {
     const size_t n = file.size();
-    if (n < 18) return Fail(image, "BMP: the file is truncated");
+    if (n < 18) return FailAndFree(image, "BMP: the file is truncated");
     const uint8_t* p = file.data() + 14;
     h.headerSize = LoadU32(p);
     if (h.headerSize == 12) {
-        if (n < 14 + 12) return Fail(image, "BMP: the file is truncated");
+        if (n < 14 + 12) return FailAndFree(image, "BMP: the file is truncated");
         h.width = LoadU16(p + 4);
         h.height = LoadU16(p + 6);
         h.bits = LoadU16(p + 10);
@@ -69,8 +64,8 @@ bool ParseHeader(const std::vector<uint8_t>& file, BmpHeader& h, CxImage& image)
     const bool windows = h.headerSize == 40 || h.headerSize == 52 || h.headerSize == 56 ||
                          h.headerSize == 108 || h.headerSize == 124;
     const bool os2 = h.headerSize >= 16 && h.headerSize <= 64;
-    if (!windows && !os2) return Fail(image, "BMP: unknown header");
-    if (n < 14 + size_t(h.headerSize)) return Fail(image, "BMP: the file is truncated");
+    if (!windows && !os2) return FailAndFree(image, "BMP: unknown header");
+    if (n < 14 + size_t(h.headerSize)) return FailAndFree(image, "BMP: the file is truncated");
     uint8_t header[124] = {};
     std::memcpy(header, p, h.headerSize);
     h.width = LoadS32(header + 4);
@@ -82,7 +77,7 @@ bool ParseHeader(const std::vector<uint8_t>& file, BmpHeader& h, CxImage& image)
     h.coloursUsed = LoadU32(header + 32);
     h.paletteOffset = 14 + h.headerSize;
     // OS/2 2.x reuses the numbers 3 and 4 for Huffman and 24-bit run-length coding.
-    if (!windows && h.compression > kRle4) return Fail(image, "BMP: unsupported compression");
+    if (!windows && h.compression > kRle4) return FailAndFree(image, "BMP: unsupported compression");
     if (h.compression == kBitfields || h.compression == kAlphaBitfields) {
         const size_t count = h.compression == kAlphaBitfields ? 4 : 3;
         if (h.headerSize >= 52) {
@@ -90,7 +85,7 @@ bool ParseHeader(const std::vector<uint8_t>& file, BmpHeader& h, CxImage& image)
                 h.masks[i] = LoadU32(header + 40 + 4 * i);
             if (h.headerSize == 52 && count == 3) h.masks[3] = 0;
         } else {
-            if (n < h.paletteOffset + 4 * count) return Fail(image, "BMP: the file is truncated");
+            if (n < h.paletteOffset + 4 * count) return FailAndFree(image, "BMP: the file is truncated");
             for (size_t i = 0; i < count; ++i)
                 h.masks[i] = LoadU32(file.data() + h.paletteOffset + 4 * i);
             h.paletteOffset += 4 * count;
@@ -215,8 +210,9 @@ void DecodeMasked(const uint8_t* data, size_t stride, const BmpHeader& h, bool t
 
 bool ReadBmp(CxStream& stream, CxImage& image) {
     std::vector<uint8_t> file;
-    if (!ReadRemainingBytes(stream, file)) return Fail(image, "BMP: cannot read the file");
-    if (file.size() < 2 || file[0] != 'B' || file[1] != 'M') return Fail(image, "BMP: not a bitmap file");
+    if (!ReadRemainingBytes(stream, file)) return FailAndFree(image, "BMP: cannot read the file");
+    if (file.size() < 2 || file[0] != 'B' || file[1] != 'M')
+        return FailAndFree(image, "BMP: not a bitmap file");
     BmpHeader h;
     if (!ParseHeader(file, h, image)) return false;
 
@@ -225,11 +221,11 @@ bool ReadBmp(CxStream& stream, CxImage& image) {
     if (!CheckImageLimits(image, width, height)) return false;
     const uint32_t bits = h.bits;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return Fail(image, "BMP: unsupported bit depth");
+        return FailAndFree(image, "BMP: unsupported bit depth");
     const bool rle = h.compression == kRle8 || h.compression == kRle4;
     if ((h.compression == kRle8 && bits != 8) || (h.compression == kRle4 && bits != 4) ||
         (h.haveMasks && bits != 16 && bits != 32) || (h.compression != kRgb && !rle && !h.haveMasks))
-        return Fail(image, "BMP: unsupported compression");
+        return FailAndFree(image, "BMP: unsupported compression");
 
     uint32_t paletteCount = 0;
     const size_t fileOffset = LoadU32(file.data() + 10);
@@ -240,7 +236,7 @@ bool ReadBmp(CxStream& stream, CxImage& image) {
         if (fileOffset > h.paletteOffset && fileOffset < h.paletteOffset + paletteCount * h.paletteEntrySize)
             paletteCount = uint32_t((fileOffset - h.paletteOffset) / h.paletteEntrySize);
         if (paletteCount == 0 || file.size() < h.paletteOffset + paletteCount * h.paletteEntrySize)
-            return Fail(image, "BMP: the palette is missing or truncated");
+            return FailAndFree(image, "BMP: the palette is missing or truncated");
     }
     const size_t paletteEnd = h.paletteOffset + paletteCount * h.paletteEntrySize;
     const size_t dataOffset =
@@ -252,9 +248,9 @@ bool ReadBmp(CxStream& stream, CxImage& image) {
     if (!rle) {
         const size_t lastRow = (size_t(width) * bits + 7) / 8;
         if (available < stride * size_t(height - 1) + lastRow)
-            return Fail(image, "BMP: the pixel data is truncated");
+            return FailAndFree(image, "BMP: the pixel data is truncated");
     } else if (available < 2) {
-        return Fail(image, "BMP: the pixel data is truncated");
+        return FailAndFree(image, "BMP: the pixel data is truncated");
     }
 
     if (!image.Create(int32_t(width), int32_t(height), bits <= 8 ? bits : 24, FORMAT_BMP)) return false;
@@ -266,7 +262,7 @@ bool ReadBmp(CxStream& stream, CxImage& image) {
     if (rle) {
         if (!DecodeRle(data, data + available, h.compression == kRle4, topDown, paletteCount, image)) {
             const std::string text = image.LastError();
-            return Fail(image, text.c_str());
+            return FailAndFree(image, text.c_str());
         }
     } else if (bits <= 8 || bits == 24) {
         const size_t rowBytes = (size_t(width) * bits + 7) / 8;
@@ -275,7 +271,7 @@ bool ReadBmp(CxStream& stream, CxImage& image) {
             std::memcpy(image.PixelRowAt(y), data + stride * size_t(row), rowBytes);
         }
         if (bits <= 8 && !ValidIndexes(image, paletteCount))
-            return Fail(image, "BMP: palette index out of range");
+            return FailAndFree(image, "BMP: palette index out of range");
     } else {
         DecodeMasked(data, stride, h, topDown, image);
     }

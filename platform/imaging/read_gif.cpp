@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "failure.h"
 #include "imaging/codecs.h"
 
 namespace {
@@ -24,17 +25,11 @@ struct GifCloser {
 };
 using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
 
-bool FailWith(CxImage& image, const char* text) {
-    image.FreeData();
-    image.SetLastError(text);
-    return false;
-}
-
 bool FailWithGifError(CxImage& image, int code) {
     char text[256];
     const char* reason = GifErrorString(code);
     std::snprintf(text, sizeof(text), "GIF: %s", reason ? reason : "cannot decode the image");
-    return FailWith(image, text);
+    return FailAndFree(image, text);
 }
 
 uint32_t BitsFor(int colours) {
@@ -88,9 +83,9 @@ bool ReadGif(CxStream& stream, CxImage& image) {
     const GifImageDesc& frame = gif->Image;
     const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
     if (!map || map->ColorCount <= 0 || !map->Colors)
-        return FailWith(image, "GIF: the image has no colour table");
+        return FailAndFree(image, "GIF: the image has no colour table");
     if (frame.Width <= 0 || frame.Height <= 0 || frame.Left < 0 || frame.Top < 0)
-        return FailWith(image, "GIF: invalid image position or size");
+        return FailAndFree(image, "GIF: invalid image position or size");
 
     // The first frame is placed on the logical screen, which grows to hold a frame that sticks out.
     const int64_t canvasWidth = std::max<int64_t>(gif->SWidth, int64_t(frame.Left) + frame.Width);
@@ -136,7 +131,7 @@ bool ReadGif(CxStream& stream, CxImage& image) {
             for (int x = 0; x < frame.Width; ++x) {
                 const int index = line[size_t(x)];
                 if (index >= colours && index != transparent)
-                    return FailWith(image, "GIF: colour index out of range");
+                    return FailAndFree(image, "GIF: colour index out of range");
                 image.SetPixelIndexAt(frame.Left + x, y, uint8_t(index));
             }
         }

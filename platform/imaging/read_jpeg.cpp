@@ -9,6 +9,7 @@ extern "C" {
 
 #include "imaging/codecs.h"
 #include "imaging/jpeg_errors.h"
+#include "reader_palettes.h"
 
 namespace {
 
@@ -141,9 +142,7 @@ bool DecompressJpeg(CxStream& stream, CxImage& image) {
                 image.SetLastError(message);
                 return false;
             }
-            if (grey)
-                for (uint32_t i = 0; i < 256; ++i)
-                    image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+            if (grey) SetIdentityGreyPalette(image);
         }
         uint8_t* row = image.PixelRowAt(image.Height() - int32_t(cinfo.output_scanline));
         if (cmyk)

@@ -2,19 +2,15 @@
 #include <cstring>
 #include <vector>
 
+#include "failure.h"
 #include "imaging/codecs.h"
+#include "reader_palettes.h"
 #include "stream_bytes.h"
 
 namespace {
 
 constexpr size_t kHeaderSize = 128;
 constexpr size_t kTrailingPaletteSize = 1 + 256 * 3;
-
-bool Fail(CxImage& image, const char* text) {
-    image.FreeData();
-    image.SetLastError(text);
-    return false;
-}
 
 // Expands the run-length coded scan lines into `total` bytes. Runs may cross line ends; a run
 // past the end of the picture is cut there. False when the data ends early.
@@ -62,14 +58,14 @@ void TakeHeaderPalette(const uint8_t* header, uint32_t bits, CxImage& image) {
 
 bool ReadPcx(CxStream& stream, CxImage& image) {
     std::vector<uint8_t> f;
-    if (!ReadRemainingBytes(stream, f)) return Fail(image, "PCX: cannot read the file");
-    if (f.size() < kHeaderSize || f[0] != 0x0A) return Fail(image, "PCX: not a PCX file");
+    if (!ReadRemainingBytes(stream, f)) return FailAndFree(image, "PCX: cannot read the file");
+    if (f.size() < kHeaderSize || f[0] != 0x0A) return FailAndFree(image, "PCX: not a PCX file");
     const uint8_t* h = f.data();
     const unsigned encoding = h[2], bits = h[3], planes = h[65];
     const int64_t width = int64_t(LoadU16(h + 8)) - LoadU16(h + 4) + 1;
     const int64_t height = int64_t(LoadU16(h + 10)) - LoadU16(h + 6) + 1;
     const size_t lineBytes = LoadU16(h + 66);
-    if (encoding > 1) return Fail(image, "PCX: unknown encoding");
+    if (encoding > 1) return FailAndFree(image, "PCX: unknown encoding");
     if (!CheckImageLimits(image, width, height)) return false;
 
     uint32_t outBits = 0;
@@ -80,27 +76,27 @@ bool ReadPcx(CxStream& stream, CxImage& image) {
     else if (bits == 8 && (planes == 3 || planes == 4))
         outBits = 24;
     else
-        return Fail(image, "PCX: unsupported bits and planes");
+        return FailAndFree(image, "PCX: unsupported bits and planes");
     if (lineBytes < (size_t(width) * bits + 7) / 8)
-        return Fail(image, "PCX: scan lines too short for the width");
+        return FailAndFree(image, "PCX: scan lines too short for the width");
 
     const size_t total = size_t(height) * planes * lineBytes;
     const size_t available = f.size() - kHeaderSize;
     // Checked before any allocation: a run codes at most 63 bytes in two.
     const size_t least = encoding ? (total + 62) / 63 * 2 : total;
-    if (available < least) return Fail(image, "PCX: the pixel data is truncated");
+    if (available < least) return FailAndFree(image, "PCX: the pixel data is truncated");
 
     std::vector<uint8_t> scan;
     const uint8_t* data = f.data() + kHeaderSize;
     if (encoding) {
         if (!ExpandRle(data, data + available, total, scan))
-            return Fail(image, "PCX: the pixel data is truncated");
+            return FailAndFree(image, "PCX: the pixel data is truncated");
         data = scan.data();
     }
 
     if (!image.Create(int32_t(width), int32_t(height), outBits, FORMAT_PCX)) return false;
     if (outBits == 24 && planes == 4 && !image.MakeAlphaPlane())
-        return Fail(image, "PCX: cannot allocate memory");
+        return FailAndFree(image, "PCX: cannot allocate memory");
     if (outBits == 8) {
         const size_t at = f.size() - kTrailingPaletteSize;
         if (f.size() >= kHeaderSize + kTrailingPaletteSize && f[at] == 0x0C) {
@@ -109,8 +105,7 @@ bool ReadPcx(CxStream& stream, CxImage& image) {
                 image.SetPaletteColourAt(i, c[0], c[1], c[2]);
             }
         } else {
-            for (uint32_t i = 0; i < 256; ++i)
-                image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+            SetIdentityGreyPalette(image);
         }
     } else if (outBits <= 4) {
         TakeHeaderPalette(h, outBits, image);

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "failure.h"
 #include "imaging/codecs.h"
 #include "reader_palettes.h"
 #include "stream_read_buffer.h"
@@ -10,11 +11,6 @@
 // 8-bit image with the identity grey palette.
 
 namespace {
-
-bool Fail(CxImage& image, const char* text) {
-    image.SetLastError(text);
-    return false;
-}
 
 bool IsBlank(int c) { return c == ' ' || c == '\t'; }
 
@@ -38,7 +34,7 @@ struct PgxHeader {
 
 bool ReadHeader(CxStreamReadBuffer& in, CxImage& image, PgxHeader& h) {
     if (in.GetByte() != 'P' || in.GetByte() != 'G' || !IsBlank(in.PeekByte()))
-        return Fail(image, "PGX: not a PGX file");
+        return FailWith(image, "PGX: not a PGX file");
     SkipBlanks(in);
     const int a = in.GetByte(), b = in.GetByte();
     if (a == 'M' && b == 'L')
@@ -46,7 +42,7 @@ bool ReadHeader(CxStreamReadBuffer& in, CxImage& image, PgxHeader& h) {
     else if (a == 'L' && b == 'M')
         h.bigEndian = false;
     else
-        return Fail(image, "PGX: bad byte order in the header");
+        return FailWith(image, "PGX: bad byte order in the header");
     // Blanks and an optional sign come before the depth.
     for (int c = in.PeekByte(); IsBlank(c) || c == '+' || c == '-'; c = in.PeekByte()) {
         if (c == '-') h.isSigned = true;
@@ -55,11 +51,11 @@ bool ReadHeader(CxStreamReadBuffer& in, CxImage& image, PgxHeader& h) {
     }
     const uint32_t sideCap = uint32_t(CxImageLimits::kMaxSide);
     if (!ReadNumber(in, 32, h.depth) || !ReadNumber(in, sideCap, h.width) || !ReadNumber(in, sideCap, h.height))
-        return Fail(image, "PGX: bad header");
+        return FailWith(image, "PGX: bad header");
     SkipBlanks(in);
     if (in.PeekByte() == '\r') in.GetByte();
-    if (in.GetByte() != '\n') return Fail(image, "PGX: bad header");
-    if (h.depth < 1 || h.depth > 16) return Fail(image, "PGX: sample depth must be 1 to 16 bits");
+    if (in.GetByte() != '\n') return FailWith(image, "PGX: bad header");
+    if (h.depth < 1 || h.depth > 16) return FailWith(image, "PGX: sample depth must be 1 to 16 bits");
     return CheckImageLimits(image, h.width, h.height);
 }
 
@@ -90,17 +86,15 @@ bool ReadPgx(CxStream& stream, CxImage& image) {
     const size_t sampleBytes = h.depth <= 8 ? 1 : 2;
     const size_t rowBytes = size_t(h.width) * sampleBytes;
     const int64_t available = in.Remaining();
-    if (available >= 0 && available < int64_t(rowBytes) * h.height) return Fail(image, "PGX: truncated file");
+    if (available >= 0 && available < int64_t(rowBytes) * h.height)
+        return FailWith(image, "PGX: truncated file");
 
     if (!image.Create(int32_t(h.width), int32_t(h.height), 8, FORMAT_PGX)) return false;
     SetIdentityGreyPalette(image);
     const std::vector<uint8_t> table = LevelTable(h, sampleBytes);
     std::vector<uint8_t> raw(rowBytes);
     for (uint32_t r = 0; r < h.height; ++r) {
-        if (in.Read(raw.data(), rowBytes) != rowBytes) {
-            image.FreeData();
-            return Fail(image, "PGX: truncated file");
-        }
+        if (in.Read(raw.data(), rowBytes) != rowBytes) return FailAndFree(image, "PGX: truncated file");
         uint8_t* out = image.PixelRowAt(int32_t(h.height - 1 - r));
         if (sampleBytes == 1) {
             for (uint32_t x = 0; x < h.width; ++x) out[x] = table[raw[x]];

@@ -7,6 +7,7 @@
 
 #include "imaging/codecs.h"
 #include "prefault.h"
+#include "reader_palettes.h"
 
 namespace {
 
@@ -44,11 +45,6 @@ uint8_t ScaleSample(unsigned v, int bitDepth) {
     if (bitDepth == 8) return uint8_t(v);
     const unsigned max = (1u << bitDepth) - 1;
     return uint8_t((v & max) * 255u / max);
-}
-
-void SetGreyPalette(CxImage& image) {
-    for (uint32_t i = 0; i < 256; ++i)
-        image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
 }
 
 // Copies the palette and maps tRNS: one fully transparent entry with all the others opaque is a
@@ -155,7 +151,7 @@ bool PrepareImage(png_structp png, png_infop info, const PngShape& s, CxImage& i
     if (s.colourType == PNG_COLOR_TYPE_PALETTE)
         TakePalette(png, info, image);
     else if (s.bits == 8)
-        SetGreyPalette(image);
+        SetIdentityGreyPalette(image);
     TakeTransparentColour(png, info, image, s.colourType, s.bitDepth);
     if ((s.colourType & PNG_COLOR_MASK_ALPHA) && !image.MakeAlphaPlane()) {
         image.SetLastError("PNG: cannot allocate memory");
@@ -164,7 +160,7 @@ bool PrepareImage(png_structp png, png_infop info, const PngShape& s, CxImage& i
     return true;
 }
 
-bool Fail(PngJob& job, png_structp png, png_infop info, const char* text) {
+bool DestroyAndFail(PngJob& job, png_structp png, png_infop info, const char* text) {
     std::snprintf(job.message, sizeof(job.message), "%s", text);
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
@@ -178,7 +174,7 @@ bool DecodePng(PngJob& job) {
         return false;
     }
     png_infop info = png_create_info_struct(png);
-    if (!info) return Fail(job, png, nullptr, "PNG: cannot allocate memory");
+    if (!info) return DestroyAndFail(job, png, nullptr, "PNG: cannot allocate memory");
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
@@ -189,14 +185,14 @@ bool DecodePng(PngJob& job) {
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colourType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
-    if (!CheckImageLimits(image, width, height)) return Fail(job, png, info, image.LastError());
+    if (!CheckImageLimits(image, width, height)) return DestroyAndFail(job, png, info, image.LastError());
 
     uint32_t bits = 24;
     int paletteCount = 0;
     if (colourType == PNG_COLOR_TYPE_PALETTE) {
         png_colorp palette = nullptr;
         if (!png_get_PLTE(png, info, &palette, &paletteCount) || paletteCount <= 0)
-            return Fail(job, png, info, "PNG: palette image without a palette");
+            return DestroyAndFail(job, png, info, "PNG: palette image without a palette");
         bits = bitDepth == 1 ? 1 : bitDepth <= 4 ? 4 : 8;
         png_set_packing(png);
     } else if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
@@ -216,17 +212,17 @@ bool DecodePng(PngJob& job) {
     if (passes > 1) {
         job.pixels = static_cast<png_bytep>(std::malloc(rowBytes * height));
         job.rows = static_cast<png_bytepp>(std::malloc(sizeof(png_bytep) * height));
-        if (!job.pixels || !job.rows) return Fail(job, png, info, "PNG: cannot allocate memory");
+        if (!job.pixels || !job.rows) return DestroyAndFail(job, png, info, "PNG: cannot allocate memory");
         for (png_uint_32 y = 0; y < height; ++y)
             job.rows[y] = job.pixels + rowBytes * y;
         png_read_image(png, job.rows);
-        if (!PrepareImage(png, info, shape, image)) return Fail(job, png, info, image.LastError());
+        if (!PrepareImage(png, info, shape, image)) return DestroyAndFail(job, png, info, image.LastError());
         for (png_uint_32 y = 0; y < height; ++y)
             if (!StoreRow(job.rows[y], int32_t(height - 1 - y), colourType, paletteCount, image))
-                return Fail(job, png, info, "PNG: palette index out of range");
+                return DestroyAndFail(job, png, info, "PNG: palette index out of range");
     } else {
         job.pixels = static_cast<png_bytep>(std::malloc(rowBytes));
-        if (!job.pixels) return Fail(job, png, info, "PNG: cannot allocate memory");
+        if (!job.pixels) return DestroyAndFail(job, png, info, "PNG: cannot allocate memory");
         // Grey and RGB rows are stored as decoded, so once the image exists libpng writes them
         // straight into their memory rows.
         const bool direct = colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_RGB;
@@ -238,11 +234,12 @@ bool DecodePng(PngJob& job) {
             }
             png_read_row(png, job.pixels, nullptr);
             if (y == 0) {
-                if (!PrepareImage(png, info, shape, image)) return Fail(job, png, info, image.LastError());
+                if (!PrepareImage(png, info, shape, image))
+                    return DestroyAndFail(job, png, info, image.LastError());
                 job.prefault->Start(image.Bits(), size_t(image.RowSize()) * height);
             }
             if (!StoreRow(job.pixels, memoryRow, colourType, paletteCount, image))
-                return Fail(job, png, info, "PNG: palette index out of range");
+                return DestroyAndFail(job, png, info, "PNG: palette index out of range");
         }
     }
 

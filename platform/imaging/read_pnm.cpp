@@ -1,6 +1,7 @@
 #include <cstring>
 #include <vector>
 
+#include "failure.h"
 #include "imaging/codecs.h"
 #include "prefault.h"
 #include "reader_palettes.h"
@@ -47,27 +48,25 @@ struct PnmHeader {
     uint32_t Channels() const { return (kind == 3 || kind == 6) ? 3 : 1; }
 };
 
-bool Fail(CxImage& image, const char* text) {
-    image.SetLastError(text);
-    return false;
-}
-
 bool ReadHeader(CxStreamReadBuffer& in, CxImage& image, PnmHeader& h) {
     const int p = in.GetByte();
     const int digit = in.GetByte();
-    if (p != 'P' || digit < '1' || digit > '6') return Fail(image, "PNM: not a portable bitmap, grey map or pixmap");
+    if (p != 'P' || digit < '1' || digit > '6')
+        return FailWith(image, "PNM: not a portable bitmap, grey map or pixmap");
     h.kind = digit - '0';
     // One more than the kit's largest side is enough to tell "too large" from a real size.
     const uint32_t sideCap = uint32_t(CxImageLimits::kMaxSide);
     if (!ReadNumber(in, sideCap, h.width) || !ReadNumber(in, sideCap, h.height))
-        return Fail(image, "PNM: bad image size in the header");
+        return FailWith(image, "PNM: bad image size in the header");
     if (!h.Bitmap()) {
-        if (!ReadNumber(in, 65535, h.maxValue)) return Fail(image, "PNM: bad maximum value in the header");
-        if (h.maxValue == 0 || h.maxValue > 65535) return Fail(image, "PNM: maximum value must be 1 to 65535");
+        if (!ReadNumber(in, 65535, h.maxValue))
+            return FailWith(image, "PNM: bad maximum value in the header");
+        if (h.maxValue == 0 || h.maxValue > 65535)
+            return FailWith(image, "PNM: maximum value must be 1 to 65535");
     }
     // Exactly one white-space byte separates the header from raw samples; plain samples skip
     // white space and comments by themselves.
-    if (!h.Plain() && !IsPnmSpace(in.GetByte())) return Fail(image, "PNM: bad header");
+    if (!h.Plain() && !IsPnmSpace(in.GetByte())) return FailWith(image, "PNM: bad header");
     return CheckImageLimits(image, h.width, h.height);
 }
 
@@ -92,7 +91,7 @@ bool ReadRawBitmap(CxStreamReadBuffer& in, CxImage& image, const PnmHeader& h) {
     const uint8_t tailMask = tailBits ? uint8_t(0xFF << (8 - tailBits)) : 0xFF;
     for (uint32_t row = 0; row < h.height; ++row) {
         uint8_t* out = image.PixelRowAt(int32_t(h.height - 1 - row));
-        if (in.Read(out, bytes) != bytes) return Fail(image, "PNM: truncated file");
+        if (in.Read(out, bytes) != bytes) return FailWith(image, "PNM: truncated file");
         // A set bit is black, which is palette entry 0.
         for (size_t i = 0; i < bytes; ++i) out[i] = uint8_t(~out[i]);
         out[bytes - 1] &= tailMask;
@@ -111,7 +110,7 @@ bool ReadRawSamples(CxStreamReadBuffer& in, CxImage& image, const PnmHeader& h) 
         uint8_t* out = image.PixelRowAt(int32_t(h.height - 1 - row));
         // Samples of 0..255 go straight into the bitmap row.
         uint8_t* target = identity ? out : raw.data();
-        if (in.Read(target, raw.size()) != raw.size()) return Fail(image, "PNM: truncated file");
+        if (in.Read(target, raw.size()) != raw.size()) return FailWith(image, "PNM: truncated file");
         if (sampleBytes == 1) {
             if (!identity) {
                 for (size_t i = 0; i < samplesPerRow; ++i) out[i] = raw[i] <= h.maxValue ? table[raw[i]] : 255;
@@ -132,8 +131,8 @@ bool ReadPlainBitmap(CxStreamReadBuffer& in, CxImage& image, const PnmHeader& h)
         uint8_t* out = image.PixelRowAt(int32_t(h.height - 1 - row));
         for (uint32_t x = 0; x < h.width; ++x) {
             const int c = SkipSpaceAndComments(in);
-            if (c == -1) return Fail(image, "PNM: truncated file");
-            if (c != '0' && c != '1') return Fail(image, "PNM: bad pixel data");
+            if (c == -1) return FailWith(image, "PNM: truncated file");
+            if (c != '0' && c != '1') return FailWith(image, "PNM: bad pixel data");
             in.GetByte();
             // '1' is black, palette entry 0; '0' is white, entry 1.
             if (c == '0') out[x >> 3] = uint8_t(out[x >> 3] | (0x80 >> (x & 7)));
@@ -151,7 +150,7 @@ bool ReadPlainSamples(CxStreamReadBuffer& in, CxImage& image, const PnmHeader& h
         for (size_t i = 0; i < samplesPerRow; ++i) {
             uint32_t v = 0;
             if (!ReadNumber(in, 65535, v))
-                return Fail(image, in.PeekByte() == -1 ? "PNM: truncated file" : "PNM: bad pixel data");
+                return FailWith(image, in.PeekByte() == -1 ? "PNM: truncated file" : "PNM: bad pixel data");
             out[i] = v <= h.maxValue ? table[v] : 255;
         }
         if (channels == 3) CxImage::SwapRedBlue(out, samplesPerRow);
@@ -166,7 +165,7 @@ bool ReadPnm(CxStream& stream, CxImage& image) {
     PnmHeader h;
     if (!ReadHeader(in, image, h)) return false;
     const int64_t available = in.Remaining();
-    if (available >= 0 && available < MinimumDataBytes(h)) return Fail(image, "PNM: truncated file");
+    if (available >= 0 && available < MinimumDataBytes(h)) return FailWith(image, "PNM: truncated file");
 
     const uint32_t bits = h.Bitmap() ? 1 : (h.Channels() == 3 ? 24 : 8);
     if (!image.Create(int32_t(h.width), int32_t(h.height), bits, FORMAT_PNM)) return false;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "failure.h"
 #include "imaging/codecs.h"
 #include "reader_palettes.h"
 #include "stream_read_buffer.h"
@@ -28,11 +29,6 @@ enum : uint32_t {
 struct RasHeader {
     uint32_t magic, width, height, depth, length, type, mapType, mapLength;
 };
-
-bool Fail(CxImage& image, const char* text) {
-    image.SetLastError(text);
-    return false;
-}
 
 bool ReadHeader(CxStreamReadBuffer& in, RasHeader& h) {
     uint8_t bytes[32];
@@ -99,20 +95,21 @@ size_t FileRowBytes(uint32_t width, uint32_t depth) {
 bool ReadColourMap(CxStreamReadBuffer& in, CxImage& image, const RasHeader& h, std::vector<RGBQUAD>& map) {
     if (h.mapLength == 0) return true;
     const int64_t available = in.Remaining();
-    if (available >= 0 && available < int64_t(h.mapLength)) return Fail(image, "Sun raster: truncated file");
+    if (available >= 0 && available < int64_t(h.mapLength))
+        return FailWith(image, "Sun raster: truncated file");
     if (h.mapType != kMapEqualRgb || h.depth > 8) {
         // A raw map has no meaning we know, and true-colour pixels need none: skip it.
-        if (in.Skip(h.mapLength) != h.mapLength) return Fail(image, "Sun raster: truncated file");
+        if (in.Skip(h.mapLength) != h.mapLength) return FailWith(image, "Sun raster: truncated file");
         return true;
     }
-    if (h.mapLength % 3 != 0) return Fail(image, "Sun raster: bad colour map length");
+    if (h.mapLength % 3 != 0) return FailWith(image, "Sun raster: bad colour map length");
     // Red, green and blue planes; entries beyond what the depth can index are skipped unread.
     const size_t entries = h.mapLength / 3;
     const size_t kept = std::min<size_t>(entries, size_t(1) << h.depth);
     uint8_t planes[3][256];
     for (auto& plane : planes)
         if (in.Read(plane, kept) != kept || in.Skip(entries - kept) != entries - kept)
-            return Fail(image, "Sun raster: truncated file");
+            return FailWith(image, "Sun raster: truncated file");
     map.resize(kept);
     for (size_t i = 0; i < kept; ++i) map[i] = MakeRgbQuad(planes[0][i], planes[1][i], planes[2][i]);
     return true;
@@ -123,7 +120,7 @@ bool DecodePaletteRows(RasDataReader& data, CxImage& image, const RasHeader& h, 
     const size_t usedBytes = h.depth == 1 ? (h.width + 7) / 8 : h.width;
     std::vector<uint8_t> row(fileRow);
     for (uint32_t r = 0; r < h.height; ++r) {
-        if (!data.Read(row.data(), fileRow)) return Fail(image, "Sun raster: truncated file");
+        if (!data.Read(row.data(), fileRow)) return FailWith(image, "Sun raster: truncated file");
         uint8_t* out = image.PixelRowAt(int32_t(h.height - 1 - r));
         std::memcpy(out, row.data(), usedBytes);
         if (h.depth == 1) {
@@ -142,7 +139,7 @@ bool DecodePaletteRows(RasDataReader& data, CxImage& image, const RasHeader& h, 
             } else {
                 for (size_t x = 0; x < usedBytes; ++x) inside = inside && out[x] == 0;
             }
-            if (!inside) return Fail(image, "Sun raster: colour index outside the colour map");
+            if (!inside) return FailWith(image, "Sun raster: colour index outside the colour map");
         }
     }
     return true;
@@ -156,7 +153,7 @@ bool DecodeTrueColourRows(RasDataReader& data, CxImage& image, const RasHeader& 
     std::vector<uint8_t> alpha;
     if (extraByte) alpha.resize(size_t(h.width) * h.height);
     for (uint32_t r = 0; r < h.height; ++r) {
-        if (!data.Read(row.data(), fileRow)) return Fail(image, "Sun raster: truncated file");
+        if (!data.Read(row.data(), fileRow)) return FailWith(image, "Sun raster: truncated file");
         const int32_t y = int32_t(h.height - 1 - r);
         uint8_t* out = image.PixelRowAt(y);
         if (!extraByte) {
@@ -183,7 +180,7 @@ bool DecodeTrueColourRows(RasDataReader& data, CxImage& image, const RasHeader& 
             allOpaque = allOpaque && v == 255;
         }
         if (!allZero && !allOpaque) {
-            if (!image.MakeAlphaPlane()) return Fail(image, "Sun raster: cannot allocate memory");
+            if (!image.MakeAlphaPlane()) return FailWith(image, "Sun raster: cannot allocate memory");
             std::memcpy(image.AlphaPlane(), alpha.data(), alpha.size());
         }
     }
@@ -195,15 +192,16 @@ bool DecodeTrueColourRows(RasDataReader& data, CxImage& image, const RasHeader& 
 bool ReadRas(CxStream& stream, CxImage& image) {
     CxStreamReadBuffer in(stream);
     RasHeader h;
-    if (!ReadHeader(in, h)) return Fail(image, "Sun raster: truncated header");
-    if (h.magic != kRasMagic) return Fail(image, "Sun raster: not a Sun raster file");
+    if (!ReadHeader(in, h)) return FailWith(image, "Sun raster: truncated header");
+    if (h.magic != kRasMagic) return FailWith(image, "Sun raster: not a Sun raster file");
     if (h.type != kTypeOld && h.type != kTypeStandard && h.type != kTypeByteEncoded && h.type != kTypeRgb)
-        return Fail(image, "Sun raster: unsupported raster type");
+        return FailWith(image, "Sun raster: unsupported raster type");
     if (h.depth != 1 && h.depth != 8 && h.depth != 24 && h.depth != 32)
-        return Fail(image, "Sun raster: unsupported depth");
+        return FailWith(image, "Sun raster: unsupported depth");
     if (h.mapType != kMapNone && h.mapType != kMapEqualRgb && h.mapType != kMapRaw)
-        return Fail(image, "Sun raster: unsupported colour map type");
-    if (h.mapType == kMapNone && h.mapLength != 0) return Fail(image, "Sun raster: bad colour map length");
+        return FailWith(image, "Sun raster: unsupported colour map type");
+    if (h.mapType == kMapNone && h.mapLength != 0)
+        return FailWith(image, "Sun raster: bad colour map length");
     if (!CheckImageLimits(image, h.width, h.height)) return false;
 
     std::vector<RGBQUAD> map;
@@ -215,7 +213,7 @@ bool ReadRas(CxStream& stream, CxImage& image) {
     const int64_t needed = int64_t(FileRowBytes(h.width, h.depth)) * h.height;
     const int64_t available = in.Remaining();
     if (available >= 0 && (runLength ? available * 256 < needed * 3 - 512 : available < needed))
-        return Fail(image, "Sun raster: truncated file");
+        return FailWith(image, "Sun raster: truncated file");
 
     const uint32_t bits = h.depth <= 8 ? h.depth : 24;
     if (!image.Create(int32_t(h.width), int32_t(h.height), bits, FORMAT_RAS)) return false;
@@ -229,10 +227,8 @@ bool ReadRas(CxStream& stream, CxImage& image) {
 
     RasDataReader data(in, runLength);
     const bool ok = h.depth <= 8 ? DecodePaletteRows(data, image, h, map) : DecodeTrueColourRows(data, image, h);
-    if (ok && data.RunPastTheEnd()) {
-        image.FreeData();
-        return Fail(image, "Sun raster: run goes past the end of the image");
-    }
+    if (ok && data.RunPastTheEnd())
+        return FailAndFree(image, "Sun raster: run goes past the end of the image");
     if (!ok) image.FreeData();
     return ok;
 }

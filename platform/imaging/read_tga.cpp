@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "failure.h"
 #include "imaging/codecs.h"
+#include "reader_palettes.h"
 #include "stream_bytes.h"
 
 namespace {
@@ -18,12 +20,6 @@ struct TgaHeader {
     bool rightToLeft() const { return (descriptor & 0x10) != 0; }
     bool topFirst() const { return (descriptor & 0x20) != 0; }
 };
-
-bool Fail(CxImage& image, const char* text) {
-    image.FreeData();
-    image.SetLastError(text);
-    return false;
-}
 
 // A 15/16-bit (arrrrrgg gggbbbbb), 24-bit or 32-bit little-endian colour.
 RGBQUAD TakeColour(const uint8_t* p, unsigned bytes) {
@@ -62,7 +58,7 @@ bool ExpandRle(const uint8_t* p, const uint8_t* end, size_t size, size_t count, 
 }
 
 bool ParseHeader(const std::vector<uint8_t>& f, TgaHeader& h, CxImage& image) {
-    if (f.size() < 18) return Fail(image, "TGA: the file is truncated");
+    if (f.size() < 18) return FailAndFree(image, "TGA: the file is truncated");
     h.idLength = f[0];
     h.mapType = f[1];
     h.type = f[2];
@@ -76,18 +72,18 @@ bool ParseHeader(const std::vector<uint8_t>& f, TgaHeader& h, CxImage& image) {
     h.rle = h.type >= 9;
     h.baseType = h.rle ? h.type - 8 : h.type;
     if (h.mapType > 1 || h.baseType < kColourMapped || h.baseType > kGrey)
-        return Fail(image, "TGA: unsupported image type");
+        return FailAndFree(image, "TGA: unsupported image type");
     if (h.baseType == kColourMapped) {
-        if (h.mapType != 1 || h.depth != 8) return Fail(image, "TGA: unsupported colour-mapped image");
+        if (h.mapType != 1 || h.depth != 8) return FailAndFree(image, "TGA: unsupported colour-mapped image");
         if (h.mapLength == 0 || h.mapFirst + h.mapLength > 256)
-            return Fail(image, "TGA: the colour map does not fit 8-bit indexes");
+            return FailAndFree(image, "TGA: the colour map does not fit 8-bit indexes");
         if (h.mapDepth != 15 && h.mapDepth != 16 && h.mapDepth != 24 && h.mapDepth != 32)
-            return Fail(image, "TGA: unsupported colour map depth");
+            return FailAndFree(image, "TGA: unsupported colour map depth");
     } else if (h.baseType == kTrueColour) {
         if (h.depth != 15 && h.depth != 16 && h.depth != 24 && h.depth != 32)
-            return Fail(image, "TGA: unsupported pixel depth");
+            return FailAndFree(image, "TGA: unsupported pixel depth");
     } else if (h.depth != 8 && h.depth != 16) {
-        return Fail(image, "TGA: unsupported grey depth");
+        return FailAndFree(image, "TGA: unsupported grey depth");
     }
     return CheckImageLimits(image, h.width, h.height);
 }
@@ -96,14 +92,14 @@ bool ParseHeader(const std::vector<uint8_t>& f, TgaHeader& h, CxImage& image) {
 
 bool ReadTga(CxStream& stream, CxImage& image) {
     std::vector<uint8_t> f;
-    if (!ReadRemainingBytes(stream, f)) return Fail(image, "TGA: cannot read the file");
+    if (!ReadRemainingBytes(stream, f)) return FailAndFree(image, "TGA: cannot read the file");
     TgaHeader h{};
     if (!ParseHeader(f, h, image)) return false;
 
     size_t at = 18 + h.idLength;
     const unsigned mapEntry = h.mapType == 1 ? (h.mapDepth + 7) / 8 : 0;
     const size_t mapBytes = size_t(h.mapLength) * mapEntry;
-    if (f.size() < at + mapBytes) return Fail(image, "TGA: the colour map is truncated");
+    if (f.size() < at + mapBytes) return FailAndFree(image, "TGA: the colour map is truncated");
     const uint8_t* map = f.data() + at;
     at += mapBytes;
 
@@ -113,13 +109,13 @@ bool ReadTga(CxStream& stream, CxImage& image) {
     // Checked before any allocation: raw data must be all there, and run-length data cannot
     // hold more than 128 pixels a packet.
     const size_t least = h.rle ? (count + 127) / 128 * (1 + pixelBytes) : count * pixelBytes;
-    if (available < least) return Fail(image, "TGA: the pixel data is truncated");
+    if (available < least) return FailAndFree(image, "TGA: the pixel data is truncated");
 
     std::vector<uint8_t> expanded;
     const uint8_t* pixels = f.data() + at;
     if (h.rle) {
         if (!ExpandRle(pixels, pixels + available, pixelBytes, count, expanded))
-            return Fail(image, "TGA: the run-length data is truncated");
+            return FailAndFree(image, "TGA: the run-length data is truncated");
         pixels = expanded.data();
     }
 
@@ -128,7 +124,7 @@ bool ReadTga(CxStream& stream, CxImage& image) {
     const bool alpha = (h.baseType == kTrueColour && (h.depth == 32 || h.depth == 16) && h.alphaBits() > 0) ||
                        (grey && h.depth == 16);
     if (!image.Create(int32_t(h.width), int32_t(h.height), mapped || grey ? 8 : 24, FORMAT_TGA)) return false;
-    if (alpha && !image.MakeAlphaPlane()) return Fail(image, "TGA: cannot allocate memory");
+    if (alpha && !image.MakeAlphaPlane()) return FailAndFree(image, "TGA: cannot allocate memory");
 
     if (mapped) {
         // Opacities of a 32-bit (or 16-bit with an attribute bit) map are kept only when they vary.
@@ -145,8 +141,7 @@ bool ReadTga(CxStream& stream, CxImage& image) {
         }
         image.Info().alphaPalette = keepAlpha;
     } else if (grey) {
-        for (uint32_t i = 0; i < 256; ++i)
-            image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+        SetIdentityGreyPalette(image);
     }
 
     const int32_t width = int32_t(h.width), height = int32_t(h.height);
@@ -159,7 +154,7 @@ bool ReadTga(CxStream& stream, CxImage& image) {
             const int32_t x = h.rightToLeft() ? width - 1 - col : col;
             if (mapped) {
                 if (src[0] < h.mapFirst || src[0] >= h.mapFirst + h.mapLength)
-                    return Fail(image, "TGA: colour index out of range");
+                    return FailAndFree(image, "TGA: colour index out of range");
                 dst[x] = src[0];
             } else if (grey) {
                 dst[x] = src[0];

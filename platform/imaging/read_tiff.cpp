@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "failure.h"
 #include "imaging/codecs.h"
+#include "reader_palettes.h"
 #include "tiff_io.h"
 
 // TIFF reader over libtiff, first directory only. Palette, bilevel, 8-bit grey and 8-bit RGB(A)
@@ -34,11 +36,6 @@ struct TiffLayout {
     uint16_t extraCount = 0;
     const uint16_t* extraTypes = nullptr;
 };
-
-bool Fail(CxImage& image, const TiffMessages& messages, const char* fallback) {
-    image.SetLastError(messages.error.empty() ? fallback : messages.error.c_str());
-    return false;
-}
 
 TiffLayout ReadLayout(TIFF* tif) {
     TiffLayout l;
@@ -155,10 +152,6 @@ private:
 
 bool IsGrey(uint16_t photometric) { return photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE; }
 
-void SetGreyPalette(CxImage& image) {
-    for (uint32_t i = 0; i < image.ColoursUsed(); ++i) image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
-}
-
 // Which files the native path takes.
 bool DecodesNatively(const TiffLayout& l) {
     if (!l.hasPhotometric || l.orientation != ORIENTATION_TOPLEFT) return false;
@@ -197,26 +190,27 @@ bool DecodeNative(TIFF* tif, const TiffLayout& l, CxImage& image, TiffMessages& 
     const bool rgb = l.photometric == PHOTOMETRIC_RGB;
     const uint32_t depth = rgb ? 24 : (l.bitsPerSample == 2 ? 4 : l.bitsPerSample);
     RowSource rows(tif, l.height);
-    if (!rows.Init()) return Fail(image, messages, "TIFF: cannot read the image layout");
+    if (!rows.Init()) return FailWith(image, messages.error, "TIFF: cannot read the image layout");
     if (!image.Create(int32_t(l.width), int32_t(l.height), depth, FORMAT_TIFF)) return false;
 
     const bool inverted = l.photometric == PHOTOMETRIC_MINISWHITE;
     if (palette) {
-        if (!ReadPalette(tif, l, image)) return Fail(image, messages, "TIFF: palette missing");
+        if (!ReadPalette(tif, l, image)) return FailWith(image, messages.error, "TIFF: palette missing");
     } else if (depth == 1) {
         image.SetPaletteColourAt(inverted ? 1 : 0, 0, 0, 0);
         image.SetPaletteColourAt(inverted ? 0 : 1, 255, 255, 255);
     } else if (!rgb) {
-        SetGreyPalette(image);
+        SetIdentityGreyPalette(image);
     }
     const bool alpha = rgb && l.samplesPerPixel == 4;
     const bool associated = alpha && l.extraTypes && l.extraTypes[0] == EXTRASAMPLE_ASSOCALPHA;
-    if (alpha && !image.MakeAlphaPlane()) return Fail(image, messages, "TIFF: cannot allocate memory");
+    if (alpha && !image.MakeAlphaPlane())
+        return FailWith(image, messages.error, "TIFF: cannot allocate memory");
 
     const uint32_t w = l.width;
     for (uint32_t r = 0; r < l.height; ++r) {
         const uint8_t* src = rows.Row(r);
-        if (!src) return Fail(image, messages, "TIFF: cannot decode the image data");
+        if (!src) return FailWith(image, messages.error, "TIFF: cannot decode the image data");
         const int32_t y = int32_t(l.height - 1 - r);
         uint8_t* dst = image.PixelRowAt(y);
         if (rgb) {
@@ -256,12 +250,13 @@ bool FirstRowDecodes(TIFF* tif, const TiffLayout& l) {
 }
 
 bool DecodeThroughRgba(TIFF* tif, const TiffLayout& l, CxImage& image, TiffMessages& messages) {
-    if (!FirstRowDecodes(tif, l)) return Fail(image, messages, "TIFF: cannot decode the image data");
+    if (!FirstRowDecodes(tif, l))
+        return FailWith(image, messages.error, "TIFF: cannot decode the image data");
     char why[1024] = {};
     TIFFRGBAImage rgba;
     if (!TIFFRGBAImageOK(tif, why) || !TIFFRGBAImageBegin(&rgba, tif, 1, why)) {
         if (messages.error.empty()) messages.error = std::string("TIFF: ") + why;
-        return Fail(image, messages, "TIFF: unsupported image type");
+        return FailWith(image, messages.error, "TIFF: unsupported image type");
     }
     const size_t pixels = size_t(l.width) * l.height;
     std::unique_ptr<uint32_t, FreeDeleter> raster(static_cast<uint32_t*>(std::malloc(pixels * sizeof(uint32_t))));
@@ -274,12 +269,13 @@ bool DecodeThroughRgba(TIFF* tif, const TiffLayout& l, CxImage& image, TiffMessa
     const bool alpha = rgba.alpha != 0;
     const bool grey = IsGrey(rgba.photometric) && l.samplesPerPixel - l.extraCount <= 1;
     TIFFRGBAImageEnd(&rgba);
-    if (!raster) return Fail(image, messages, "TIFF: cannot allocate memory");
-    if (!ok) return Fail(image, messages, "TIFF: cannot decode the image data");
+    if (!raster) return FailWith(image, messages.error, "TIFF: cannot allocate memory");
+    if (!ok) return FailWith(image, messages.error, "TIFF: cannot decode the image data");
 
     if (!image.Create(int32_t(l.width), int32_t(l.height), grey ? 8 : 24, FORMAT_TIFF)) return false;
-    if (grey) SetGreyPalette(image);
-    if (alpha && !image.MakeAlphaPlane()) return Fail(image, messages, "TIFF: cannot allocate memory");
+    if (grey) SetIdentityGreyPalette(image);
+    if (alpha && !image.MakeAlphaPlane())
+        return FailWith(image, messages.error, "TIFF: cannot allocate memory");
     const uint32_t* p = raster.get();
     for (int32_t y = 0; y < int32_t(l.height); ++y) {
         uint8_t* dst = image.PixelRowAt(y);
@@ -304,15 +300,17 @@ bool DecodeThroughRgba(TIFF* tif, const TiffLayout& l, CxImage& image, TiffMessa
 bool ReadTiff(CxStream& stream, CxImage& image) {
     TiffMessages messages;
     TiffStreamSource source{&stream, stream.Tell()};
-    if (source.start < 0) return Fail(image, messages, "TIFF: cannot read the stream");
+    if (source.start < 0) return FailWith(image, messages.error, "TIFF: cannot read the stream");
     TiffHandle tif(OpenTiffForReading(source, messages));
-    if (!tif) return Fail(image, messages, "TIFF: not a TIFF file");
+    if (!tif) return FailWith(image, messages.error, "TIFF: not a TIFF file");
 
-    if (!messages.dataLost.empty()) return Fail(image, messages, messages.dataLost.c_str());
+    if (!messages.dataLost.empty()) return FailWith(image, messages.error, messages.dataLost.c_str());
     const TiffLayout layout = ReadLayout(tif.get());
     if (!CheckImageLimits(image, layout.width, layout.height)) return false;
-    if (!LayoutBounded(tif.get(), layout)) return Fail(image, messages, "TIFF: unsupported sample layout");
-    if (!UncompressedDataPresent(tif.get(), layout)) return Fail(image, messages, "TIFF: image data truncated");
+    if (!LayoutBounded(tif.get(), layout))
+        return FailWith(image, messages.error, "TIFF: unsupported sample layout");
+    if (!UncompressedDataPresent(tif.get(), layout))
+        return FailWith(image, messages.error, "TIFF: image data truncated");
 
     const bool ok = DecodesNatively(layout) ? DecodeNative(tif.get(), layout, image, messages)
                                             : DecodeThroughRgba(tif.get(), layout, image, messages);

@@ -6,7 +6,7 @@
 
 // Palettes that several of the kit's own readers give their images.
 
-// Entry i = (i, i, i) for every entry of the image's palette.
+// The grey palette of an 8-bit grey image: entry i = (i, i, i) for every entry of the palette.
 inline void SetIdentityGreyPalette(CxImage& image) {
     for (uint32_t i = 0; i < image.ColoursUsed(); ++i) image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
 }

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "failure.h"
 #include "imaging/codecs.h"
 #include "tiff_io.h"
 
@@ -92,11 +93,6 @@ void FillRow(const CxImage& image, Layout layout, int32_t pictureRow, std::vecto
     }
 }
 
-bool Fail(CxImage& image, const TiffMessages& messages, const char* fallback) {
-    image.SetLastError(messages.error.empty() ? fallback : messages.error.c_str());
-    return false;
-}
-
 } // namespace
 
 bool WriteTiff(CxImage& image, CxStream& stream) {
@@ -105,19 +101,21 @@ bool WriteTiff(CxImage& image, CxStream& stream) {
     TiffMemoryFile file;
     {
         std::unique_ptr<TIFF, TiffCloser> tif(OpenTiffForWriting(file, messages));
-        if (!tif) return Fail(image, messages, "TIFF: cannot start the encoder");
+        if (!tif) return FailWith(image, messages.error, "TIFF: cannot start the encoder");
         const Layout layout = ChooseLayout(image);
-        if (!WriteHeader(tif.get(), image, layout)) return Fail(image, messages, "TIFF: cannot write the header");
+        if (!WriteHeader(tif.get(), image, layout))
+            return FailWith(image, messages.error, "TIFF: cannot write the header");
         const tmsize_t scanline = TIFFScanlineSize(tif.get());
-        if (scanline <= 0) return Fail(image, messages, "TIFF: cannot write the header");
+        if (scanline <= 0) return FailWith(image, messages.error, "TIFF: cannot write the header");
         std::vector<uint8_t> row(size_t(scanline), 0);
         for (int32_t r = 0; r < image.Height(); ++r) {
             FillRow(image, layout, r, row);
             if (TIFFWriteScanline(tif.get(), row.data(), uint32_t(r), 0) != 1)
-                return Fail(image, messages, "TIFF: cannot write the image data");
+                return FailWith(image, messages.error, "TIFF: cannot write the image data");
         }
         // Flushing writes the last strip and the directory; a failure here means no valid file.
-        if (!TIFFFlush(tif.get())) return Fail(image, messages, "TIFF: cannot write the image data");
+        if (!TIFFFlush(tif.get()))
+            return FailWith(image, messages.error, "TIFF: cannot write the image data");
     }
     if (stream.Write(file.bytes.data(), file.bytes.size(), 1) != 1) {
         image.SetLastError("TIFF: cannot write to the stream");

@@ -344,12 +344,6 @@ RGBQUAD CxImage::TransparentColour() const {
     return m_info.transparentColour;
 }
 
-int CxImage::ColourKind() const {
-    int kind = ColoursUsed() ? 3 : 2;
-    if (m_alpha) kind |= 4;
-    return kind;
-}
-
 bool CxImage::MakeAlphaPlane() {
     if (!m_dib) return false;
     if (m_alpha) return true;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/color_depth.h"
@@ -340,6 +341,23 @@ TEST(Quantizer, NodeAllocationFailureEndsTheScanWithFalse) {
     SetQuantizerNodeBudgetForTesting(-1);
     CColorQuantizer q(256, 8);
     EXPECT_TRUE(q.ScanDib(Dib(image)));
+}
+
+// A hook set on one thread leaves a quantizer on another thread alone.
+TEST(Quantizer, NodeBudgetStaysOnTheThreadThatSetsIt) {
+    CxImage image;
+    colourtest::MakePhotoLike(image, 64, 48, 3);
+    SetQuantizerNodeBudgetForTesting(0);
+    bool otherOk = false;
+    std::thread([&] {
+        CColorQuantizer q(256, 8);
+        otherOk = q.ScanDib(Dib(image));
+    }).join();
+    CColorQuantizer q(256, 8);
+    const bool hereOk = q.ScanDib(Dib(image));
+    SetQuantizerNodeBudgetForTesting(-1);
+    EXPECT_TRUE(otherOk);
+    EXPECT_FALSE(hereOk);
 }
 
 } // namespace

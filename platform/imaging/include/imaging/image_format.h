@@ -18,8 +18,6 @@ enum ImageFormat {
     FORMAT_RAS = 13,
 };
 
-constexpr int FORMAT_COUNT = 14;
-
 // Values of codecOption as the GIF writer reads them.
 enum GifEncoding {
     GIF_RUNLENGTH = 0,

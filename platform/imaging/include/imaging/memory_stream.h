@@ -35,7 +35,6 @@ public:
 
     const uint8_t* Buffer() const { return m_buffer; }
     int32_t Capacity() const { return m_capacity; }
-    bool OwnsBuffer() const { return m_ownsBuffer; }
 
 private:
     // Makes [position, position + bytes) writable; zero-fills any gap left by a seek past the end.

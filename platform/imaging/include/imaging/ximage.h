@@ -165,8 +165,6 @@ public:
     bool HasGreyPalette() const;
     // Palette image with a transparent index: that entry; otherwise the block's colour.
     RGBQUAD TransparentColour() const;
-    // PNG-style colour type: 3 palette, 2 RGB, plus 4 where an alpha plane exists.
-    int ColourKind() const;
     void ClearNearestColourCache() { m_info.nearestColourCache.valid = 0; }
 
     // ---- alpha plane ------------------------------------------------------------------------
