@@ -207,8 +207,21 @@ int64_t RemoveComments(std::vector<uint8_t>& bytes) {
     return -1;
 }
 
+// The smallest code stream the library makes for the image: its one layer at the lowest rate
+// (a target of one byte, which the library raises to its own floor), comment segment removed.
+bool EncodeSmallest(const CxImage& image, bool grey, std::vector<uint8_t>& out) {
+    J2kSink sink;
+    sink.capacity = UINT64_MAX;
+    if (!EncodeOnce(image, grey, 1, sink) || RemoveComments(sink.bytes) < 0) return false;
+    out.swap(sink.bytes);
+    return true;
+}
+
 // Encodes into `out` a code stream no longer than budget + 2 bytes: a first attempt aimed just
-// below the budget, and one more lowered by what the first one overshot.
+// below the budget, and one more lowered by what the first one overshot. When neither fits, the
+// budget is below what the headers and the least packet data need (small images, low quality),
+// or so close to it that the rate control cannot meet it; the budget is then raised to the
+// smallest code stream, which is written instead, so every image can be written.
 bool EncodeWithinBudget(const CxImage& image, bool grey, int64_t budget, std::vector<uint8_t>& out) {
     const int64_t limit = budget + 2;
     int64_t target = budget - kTilePartHeader + kCommentSegment;
@@ -224,7 +237,7 @@ bool EncodeWithinBudget(const CxImage& image, bool grey, int64_t budget, std::ve
         }
         target -= length - budget;
     }
-    return false;
+    return EncodeSmallest(image, grey, out);
 }
 
 } // namespace

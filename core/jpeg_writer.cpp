@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -88,8 +89,10 @@ bool CompressJpeg(const JpegJob& job) {
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, img.Info().quality, TRUE);
     cinfo.density_unit = 1;
-    cinfo.X_density = UINT16(img.Info().xDpi & 0xFFFF);
-    cinfo.Y_density = UINT16(img.Info().yDpi & 0xFFFF);
+    // The density fields hold 16 bits: a finer resolution is written as the finest they can
+    // carry, not cut to its low bits.
+    cinfo.X_density = UINT16(std::clamp<int32_t>(img.Info().xDpi, 0, 0xFFFF));
+    cinfo.Y_density = UINT16(std::clamp<int32_t>(img.Info().yDpi, 0, 0xFFFF));
 
     jpeg_start_compress(&cinfo, TRUE);
 

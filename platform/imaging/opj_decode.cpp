@@ -201,6 +201,31 @@ bool SizeMarkerAcceptable(const SizeMarker& siz, CxImage& image) {
     return true;
 }
 
+// OpenJPEG visits every packet the coding parameters define (layers x resolutions per tile and
+// component) even where the stream holds no data for it, so a few header bytes claiming 65,535
+// layers and many components cost minutes while the picture stays tiny. Real files have a few
+// dozen layers and resolutions per tile-component; a count beyond this, or beyond one per sample
+// for a large picture, is refused before decoding.
+constexpr uint64_t kMaxPacketsAnyPicture = uint64_t(1) << 22;
+
+bool PacketCountAcceptable(opj_codec_t* codec, const opj_image_t& img, CxImage& image) {
+    opj_codestream_info_v2_t* info = opj_get_cstr_info(codec);
+    if (!info) return true;
+    const opj_tile_info_v2_t& tile = info->m_default_tile_info;
+    uint64_t resolutions = 0;
+    for (OPJ_UINT32 c = 0; c < info->nbcomps && tile.tccp_info; ++c)
+        resolutions += tile.tccp_info[c].numresolutions;
+    const uint64_t packets = uint64_t(info->tw) * info->th * tile.numlayers * resolutions;
+    opj_destroy_cstr_info(&info);
+    uint64_t samples = 0;
+    for (OPJ_UINT32 c = 0; c < img.numcomps; ++c) samples += uint64_t(img.comps[c].w) * img.comps[c].h;
+    if (packets > std::max(kMaxPacketsAnyPicture, samples)) {
+        image.SetLastError("JPEG 2000: too many packets for the picture");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool DecodeOpenJpeg(CxStream& stream, CxImage& image, OPJ_CODEC_FORMAT codecFormat) {
@@ -230,7 +255,7 @@ bool DecodeOpenJpeg(CxStream& stream, CxImage& image, OPJ_CODEC_FORMAT codecForm
     const bool header = opj_read_header(input.get(), codec.get(), &raw);
     std::unique_ptr<opj_image_t, ImageDeleter> img(raw);
     if (!header || !img) return FailAndFree(image, messages.error, "JPEG 2000: cannot read the header");
-    if (!HeaderAcceptable(*img, image)) return false;
+    if (!HeaderAcceptable(*img, image) || !PacketCountAcceptable(codec.get(), *img, image)) return false;
 
     if (!opj_decode(codec.get(), input.get(), img.get()) || !opj_end_decompress(codec.get(), input.get()))
         return FailAndFree(image, messages.error, "JPEG 2000: cannot decode the image");

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "imaging/codecs.h"
+#include "png_limits.h"
 #include "prefault.h"
 #include "reader_palettes.h"
 
@@ -180,6 +181,7 @@ bool DecodePng(PngJob& job) {
         return false;
     }
     png_set_read_fn(png, &job, PngRead);
+    LimitPngChunkWork(png);
     png_read_info(png, info);
 
     png_uint_32 width = 0, height = 0;

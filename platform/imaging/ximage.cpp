@@ -1,6 +1,7 @@
 #include "imaging/ximage.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -173,7 +174,15 @@ void CxImage::SetLastError(const char* text) {
     m_info.lastError[sizeof(m_info.lastError) - 1] = '\0';
 }
 
-int32_t CxImage::DpiToPelsPerMeter(int32_t dpi) { return int32_t(std::floor(dpi * 39.37007874015748 + 0.5)); }
+// A file may claim up to 2^32 - 1 pixels per metre, which comes back here as about 109 million
+// dpi, more than 2^31 pixels per metre: the result saturates at the int32 range, so the header
+// and every writer see the largest resolution they can carry instead of a wrapped one.
+int32_t CxImage::DpiToPelsPerMeter(int32_t dpi) {
+    const double pels = std::floor(dpi * 39.37007874015748 + 0.5);
+    if (pels >= double(INT32_MAX)) return INT32_MAX;
+    if (pels <= double(INT32_MIN)) return INT32_MIN;
+    return int32_t(pels);
+}
 
 void CxImage::SetResolution(int32_t xDpi, int32_t yDpi) {
     m_info.xDpi = xDpi;

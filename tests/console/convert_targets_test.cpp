@@ -113,19 +113,22 @@ TEST_F(ConvertTargetsTest, AGreyImageKeepsItsOwnPaletteAsGif) {
 
 namespace {
 
-TEST(ConvertTargetsFailure, AJpeg2000EncodingThatFailsLeavesTheOldOutputAlone) {
+// An 8 x 8 picture at the lowest quality has a budget below the smallest code stream; it is
+// written all the same, over the old output.
+TEST(ConvertTargetsSmall, ATinyPictureIsWrittenAsJpeg2000) {
     const std::string folder = qvtest::MakeTempFolder();
     const std::string input = folder + "/tiny.ppm";
     ASSERT_TRUE(qvtest::WriteWholeFile(input, qvconsole_test::MakePpm(8, 8)));
     const std::string output = folder + "/tiny.j2k";
-    const std::vector<uint8_t> old = {'o', 'l', 'd'};
-    ASSERT_TRUE(qvtest::WriteWholeFile(output, old));
+    ASSERT_TRUE(qvtest::WriteWholeFile(output, {'o', 'l', 'd'}));
     qvconsole_test::CapturedStream capture;
-    EXPECT_EQ(ConvertFile(input.c_str(), "j2k", FORMAT_J2K, 1, 1, 8, capture.Stream()), 0);
+    EXPECT_EQ(ConvertFile(input.c_str(), "j2k", FORMAT_J2K, 1, 1, 8, capture.Stream()), 1);
     EXPECT_EQ(capture.Text(),
-              "Lese " + input + "... ERFOLGREICH!\nSchreibe " + output +
-                  "... FEHLGESCHLAGEN!!\n\nFEHLER: Schreiben fehlgeschlagen \"j2k\" als Ausgabe.\n");
-    EXPECT_EQ(qvtest::ReadWholeFile(output), old);
+              "Lese " + input + "... ERFOLGREICH!\nSchreibe " + output + "... ERFOLGREICH!\n");
+    const qvtest::J2kDecoded decoded = qvtest::DecodeJ2k(qvtest::ReadWholeFile(output));
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.width, 8u);
+    EXPECT_EQ(decoded.height, 8u);
     qvtest::RemoveTree(folder);
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/encode.h"
 #include "core/color_depth.h"
+#include "core/j2k_quality.h"
 #include "support/j2k_decode.h"
 #include "imaging/memory_stream.h"
 #include "support/test_images.h"
@@ -169,15 +171,15 @@ TEST(J2kWriter, GreyRampGivesItsIndicesAsOneComponent) {
     EXPECT_GT(close, int(expected[0].size()) * 9 / 10);
 }
 
-// Every success stays within budget + 2 bytes, and every image whose smallest code stream fits
-// that limit is written.
+// Every image is written: within budget + 2 bytes when its smallest code stream fits there, and
+// otherwise with the budget raised to that smallest stream.
 TEST(J2kWriter, SizeSweepKeepsTheBudget) {
     const std::vector<std::pair<int32_t, int32_t>> sizes{{1, 1},   {2, 2},   {7, 5},     {16, 16},  {20, 100},
                                                          {31, 31}, {32, 32}, {33, 47},   {64, 64},  {100, 100},
                                                          {24, 300}, {257, 129}, {320, 240}};
     const std::vector<int> qualities{3, 16, 39, 64, 98, 154, 255};
-    int written = 0;
-    int refused = 0;
+    int withinBudget = 0;
+    int raised = 0;
     for (const auto& [w, h] : sizes)
         for (int grey = 0; grey < 2; ++grey)
             for (int noise = 0; noise < 2; ++noise) {
@@ -193,40 +195,85 @@ TEST(J2kWriter, SizeSweepKeepsTheBudget) {
                     image.SetQuality(uint8_t(q));
                     image.SetLastError("");
                     CxMemoryStream stream;
-                    const bool ok = EncodeToStream(image, stream, FORMAT_J2K);
+                    ASSERT_TRUE(EncodeToStream(image, stream, FORMAT_J2K))
+                        << label << ": " << image.LastError();
                     const int64_t limit = Budget(q, w, h) + 2;
-                    if (ok) {
-                        ++written;
+                    if (smallest <= limit) {
+                        ++withinBudget;
                         EXPECT_LE(stream.Size(), limit) << label;
-                        EXPECT_EQ(qvtest::J2kMainHeader(StreamBytes(stream)).empty(), false) << label;
-                        EXPECT_TRUE(qvtest::DecodeJ2k(StreamBytes(stream)).ok) << label;
                     } else {
-                        ++refused;
-                        EXPECT_GT(smallest, limit) << label << ": the smallest stream fits but the write failed";
-                        EXPECT_STREQ(image.LastError(), "J2K failed to encode image") << label;
-                        EXPECT_EQ(stream.Size(), 0) << label;
+                        ++raised;
+                        EXPECT_LE(stream.Size(), smallest) << label << ": more than the smallest stream";
                     }
+                    EXPECT_EQ(qvtest::J2kMainHeader(StreamBytes(stream)).empty(), false) << label;
+                    const qvtest::J2kDecoded decoded = qvtest::DecodeJ2k(StreamBytes(stream));
+                    EXPECT_TRUE(decoded.ok) << label;
+                    EXPECT_EQ(decoded.width, uint32_t(w)) << label;
+                    EXPECT_EQ(decoded.height, uint32_t(h)) << label;
                 }
             }
-    EXPECT_GT(written, 100);
-    EXPECT_GT(refused, 20);
+    EXPECT_GT(withinBudget, 100);
+    EXPECT_GT(raised, 20);
 }
 
-TEST(J2kWriter, TinyBudgetFailsAndWritesNothing) {
+// 50 bytes hold not even the headers: the budget is raised to the smallest code stream.
+TEST(J2kWriter, TinyBudgetIsRaisedToTheSmallestStream) {
     CxImage image;
     qvtest::MakeGradient24(image, 100, 100);
-    image.SetQuality(3); // 50 bytes: not even the headers fit
+    image.SetQuality(3);
+    const int64_t smallest = qvtest::SmallestJ2kLength(100, 100, ExpectedSamples(image));
+    ASSERT_GT(smallest, Budget(3, 100, 100) + 2);
     CxMemoryStream stream;
-    EXPECT_FALSE(EncodeToStream(image, stream, FORMAT_J2K));
-    EXPECT_STREQ(image.LastError(), "J2K failed to encode image");
-    EXPECT_EQ(stream.Size(), 0);
+    ASSERT_TRUE(EncodeToStream(image, stream, FORMAT_J2K)) << image.LastError();
+    EXPECT_LE(stream.Size(), smallest);
+    const qvtest::J2kDecoded decoded = qvtest::DecodeJ2k(StreamBytes(stream));
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.width, 100u);
+    EXPECT_EQ(decoded.height, 100u);
 
     uint8_t* buffer = nullptr;
     int32_t size = -1;
-    EXPECT_FALSE(EncodeToMemory(image, buffer, size, FORMAT_J2K));
-    EXPECT_EQ(buffer, nullptr);
-    EXPECT_EQ(size, -1);
+    ASSERT_TRUE(EncodeToMemory(image, buffer, size, FORMAT_J2K));
+    EXPECT_EQ(int64_t(size), int64_t(stream.Size()));
+    std::free(buffer);
 }
+
+struct SmallCase {
+    int32_t width, height;
+};
+
+class J2kSmallImages : public ::testing::TestWithParam<SmallCase> {};
+
+// Small images at the lowest and the default quality, grey and colour: each is written and
+// OpenJPEG decodes it at its size; where the budget holds the smallest stream, it is kept.
+TEST_P(J2kSmallImages, AreWrittenAtTheirSize) {
+    const SmallCase c = GetParam();
+    for (int grey = 0; grey < 2; ++grey)
+        for (int level : {1, 60}) {
+            const int quality = MapJ2KQuality(level);
+            const std::string label = std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                      (grey ? " grey" : " rgb") + " level " + std::to_string(level);
+            CxImage image;
+            if (grey) qvtest::MakeGreyRamp8(image, c.width, c.height);
+            else qvtest::MakeGradient24(image, c.width, c.height);
+            image.SetQuality(uint8_t(quality));
+            CxMemoryStream stream;
+            ASSERT_TRUE(EncodeToStream(image, stream, FORMAT_J2K)) << label << ": " << image.LastError();
+            const int64_t smallest =
+                qvtest::SmallestJ2kLength(uint32_t(c.width), uint32_t(c.height), ExpectedSamples(image));
+            EXPECT_LE(stream.Size(), std::max(Budget(quality, c.width, c.height) + 2, smallest)) << label;
+            const qvtest::J2kDecoded decoded = qvtest::DecodeJ2k(StreamBytes(stream));
+            ASSERT_TRUE(decoded.ok) << label;
+            EXPECT_EQ(decoded.width, uint32_t(c.width)) << label;
+            EXPECT_EQ(decoded.height, uint32_t(c.height)) << label;
+            EXPECT_EQ(decoded.components.size(), grey ? 1u : 3u) << label;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, J2kSmallImages,
+                         ::testing::Values(SmallCase{1, 1}, SmallCase{2, 2}, SmallCase{16, 16},
+                                           SmallCase{33, 3}, SmallCase{3, 33}, SmallCase{39, 39},
+                                           SmallCase{40, 40}));
 
 TEST(J2kWriter, RefusesAColourPalette) {
     for (uint32_t bits : {1u, 4u, 8u}) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -44,8 +46,9 @@ TEST(JpegWriter, HeaderFieldsFollowTheImage) {
         EXPECT_FALSE(d.progressive);
         EXPECT_EQ(d.firstLumaQuant, c.firstLumaQuant) << int(c.quality);
         EXPECT_EQ(d.densityUnit, 1);
-        EXPECT_EQ(d.xDensity, c.dpi & 0xFFFF);
-        EXPECT_EQ(d.yDensity, c.dpi & 0xFFFF);
+        // The 16-bit fields saturate: 70000 dpi is written as 65535, not as its low bits.
+        EXPECT_EQ(d.xDensity, std::min(c.dpi, 0xFFFF));
+        EXPECT_EQ(d.yDensity, std::min(c.dpi, 0xFFFF));
     }
 }
 

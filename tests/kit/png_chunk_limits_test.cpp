@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "imaging/png_limits.h"
+#include "imaging/ximage.h"
+#include "support/test_images.h"
+
+// Ancillary chunks whose work does not show in the picture: compressed text and profiles.
+namespace {
+
+void Put32Be(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 3; i >= 0; --i)
+        out.push_back(uint8_t(v >> (8 * i)));
+}
+
+void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    Put32Be(out, uint32_t(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    Put32Be(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
+}
+
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& raw) {
+    std::vector<uint8_t> packed(compressBound(uLong(raw.size())));
+    uLongf size = uLongf(packed.size());
+    compress2(packed.data(), &size, raw.data(), uLong(raw.size()), 9);
+    packed.resize(size);
+    return packed;
+}
+
+// A 2 x 2 RGB picture with a transparent colour and 300 dpi, behind `bombs` compressed text
+// chunks and one compressed profile that each inflate to a megabyte.
+std::vector<uint8_t> PngWithInflatingChunks(int bombs) {
+    std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> ihdr;
+    Put32Be(ihdr, 2);
+    Put32Be(ihdr, 2);
+    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+    PutChunk(out, "IHDR", ihdr);
+    const std::vector<uint8_t> megabyte = Deflate(std::vector<uint8_t>(1 << 20, 'a'));
+    std::vector<uint8_t> iccp{'p', 0, 0};
+    iccp.insert(iccp.end(), megabyte.begin(), megabyte.end());
+    PutChunk(out, "iCCP", iccp);
+    std::vector<uint8_t> ztxt{'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    ztxt.insert(ztxt.end(), megabyte.begin(), megabyte.end());
+    for (int i = 0; i < bombs; ++i)
+        PutChunk(out, "zTXt", ztxt);
+    PutChunk(out, "tEXt", {'T', 'i', 't', 'l', 'e', 0, 'x'});
+    std::vector<uint8_t> phys;
+    Put32Be(phys, 11811);
+    Put32Be(phys, 11811);
+    phys.push_back(1);
+    PutChunk(out, "pHYs", phys);
+    PutChunk(out, "tRNS", {0, 10, 0, 20, 0, 30});
+    PutChunk(out, "IDAT", Deflate({0, 10, 20, 30, 40, 50, 60, 0, 70, 80, 90, 100, 110, 120}));
+    PutChunk(out, "IEND", {});
+    return out;
+}
+
+struct Source {
+    const std::vector<uint8_t>* bytes;
+    size_t at;
+};
+
+void ReadFromSource(png_structp png, png_bytep data, png_size_t length) {
+    auto* source = static_cast<Source*>(png_get_io_ptr(png));
+    if (source->at + length > source->bytes->size()) png_error(png, "short");
+    std::memcpy(data, source->bytes->data() + source->at, length);
+    source->at += length;
+}
+
+// What libpng keeps of the header chunks when set up the reader's way.
+TEST(PngChunkLimits, TextAndProfilesAreSkippedUninflated) {
+    const std::vector<uint8_t> file = PngWithInflatingChunks(3);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        FAIL() << "libpng refused the file";
+    }
+    Source source{&file, 0};
+    png_set_read_fn(png, &source, ReadFromSource);
+    LimitPngChunkWork(png);
+    png_read_info(png, info);
+    png_textp text = nullptr;
+    EXPECT_EQ(png_get_text(png, info, &text, nullptr), 0);
+    EXPECT_FALSE(png_get_valid(png, info, PNG_INFO_iCCP));
+    EXPECT_TRUE(png_get_valid(png, info, PNG_INFO_pHYs));
+    EXPECT_TRUE(png_get_valid(png, info, PNG_INFO_tRNS));
+    png_destroy_read_struct(&png, &info, nullptr);
+}
+
+TEST(PngChunkLimits, ReaderStillTakesPictureResolutionAndTransparency) {
+    CxImage image;
+    ASSERT_TRUE(qvtest::DecodeBytes(PngWithInflatingChunks(50), image)) << image.LastError();
+    EXPECT_EQ(image.Width(), 2);
+    EXPECT_EQ(image.Info().xDpi, 300);
+    EXPECT_EQ(image.Info().transparentIndex, 0);
+    EXPECT_EQ(image.Info().transparentColour.rgbRed, 10);
+    EXPECT_EQ(image.Info().transparentColour.rgbBlue, 30);
+    const RGBQUAD topLeft = image.PixelColourAt(0, 1);
+    EXPECT_EQ(topLeft.rgbRed, 10);
+    EXPECT_EQ(topLeft.rgbGreen, 20);
+    EXPECT_EQ(topLeft.rgbBlue, 30);
+}
+
+} // namespace
