@@ -1,5 +1,6 @@
 // Writes a small seed corpus for the decode fuzzer: tiny images in every format our writers know,
-// at each depth, into the folder given on the command line.
+// at each depth, into the folder given on the command line (7 x 5 pixels unless a width and height
+// follow: the pipeline's seeds need pictures big enough for every writer).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,18 +31,20 @@ void MakeGrey(CxImage& image) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER [WIDTH HEIGHT]\n");
         return 2;
     }
     const std::string folder = argv[1];
+    const int32_t width = argc == 4 ? std::atoi(argv[2]) : 7;
+    const int32_t height = argc == 4 ? std::atoi(argv[3]) : 5;
     int written = 0;
     const char* names[] = {"", "bmp", "gif", "jpg", "png", "tif", "tga", "pcx", "j2k", "jp2", "jpc", "pgx", "pnm", "ras"};
     for (int format = FORMAT_BMP; format <= FORMAT_RAS; ++format) {
         for (uint32_t bits : {1u, 4u, 8u, 24u}) {
             for (bool alpha : {false, true}) {
                 CxImage image;
-                Fill(image, 7, 5, bits);
+                Fill(image, width, height, bits);
                 if (bits == 8 && !alpha) MakeGrey(image);
                 if (alpha) {
                     if (bits != 24) continue;
