@@ -210,3 +210,6 @@ protected:
 // Checks a reader's claimed size before any allocation; sets the error text and returns false
 // when it is out of the kit's limits.
 bool CheckImageLimits(CxImage& image, int64_t width, int64_t height);
+
+// Decodes an encoded buffer (format 0: by content), as DecodeFromStream does.
+bool DecodeFromMemory(CxImage& image, const uint8_t* buffer, int32_t size, int format);
