@@ -86,6 +86,11 @@ public:
     virtual ~CxImage();
     CxImage(const CxImage&) = delete;
     CxImage& operator=(const CxImage&) = delete;
+    // Moving hands over the bitmap, the alpha plane, the information block and, for a shared
+    // view, what it views and which blocks it borrows; the moved-from image is left empty with a
+    // fresh information block, ready for reuse.
+    CxImage(CxImage&& other) noexcept;
+    CxImage& operator=(CxImage&& other) noexcept;
 
     // ---- container ---------------------------------------------------------------------
     // Allocates a zero-filled bitmap; bits are rounded up to 1, 4, 8 or 24; palette images
@@ -197,6 +202,9 @@ public:
     bool CheckEncodable(const CxStream* stream);
     // Format object: share the source's pixels and alpha plane, copy its information block.
     void MakeSharedView(CxImage* source);
+
+private:
+    void LeaveEmpty() noexcept;
 
 protected:
     uint8_t* m_dib = nullptr;
