@@ -12,13 +12,14 @@
 #include "convert_file.h"
 #include "core/file_path.h"
 #include "core/file_version_info.h"
+#include "core/targets.h"
 #include "format_helpers.h"
 #include "imaging/image_format.h"
 #include "wildcard.h"
 
 namespace {
 
-constexpr int kDefaultQuality = 60;
+constexpr int kDefaultQuality = qv::DEFAULT_QUALITY;
 
 // The value of the first of the names that is present; a present option wins even when empty.
 const std::string* FirstOption(const CCommandLineOptions& options, std::initializer_list<const char*> names) {

@@ -5,16 +5,15 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "core/encode.h"
 #include "core/color_depth.h"
-#include "core/color_quantizer.h"
 #include "console_output.h"
 #include "console_strings.h"
 #include "core/file_path.h"
 #include "format_helpers.h"
 #include "core/j2k_quality.h"
+#include "core/quantize_to_palette.h"
 #include "imaging/ximage.h"
 
 namespace {
@@ -25,14 +24,6 @@ bool IsSameFile(const char* input, const std::string& outputName) {
     struct stat in, out;
     if (stat(input, &in) != 0 || stat(outputName.c_str(), &out) != 0) return false;
     return in.st_dev == out.st_dev && in.st_ino == out.st_ino;
-}
-
-void ReduceToPalette(CxImage& image, int dither) {
-    CColorQuantizer quantizer(256, 8);
-    if (!quantizer.ScanDib(reinterpret_cast<const BITMAPINFOHEADER*>(image.GetDib()))) return;
-    std::vector<RGBQUAD> table(256, RGBQUAD{0, 0, 0, 0});
-    quantizer.FillColorTable(table.data());
-    ReduceColorDepth(image, 8, dither != 0, table.data(), 0);
 }
 
 // Why the line before failed, for the person at the terminal: on its own stream, so the progress
@@ -58,7 +49,7 @@ void PrepareForFormat(CxImage& image, int format, int quality, int dither, int b
     case FORMAT_PNG:
         image.Info().codecOption = GIF_RUNLENGTH;
         if (bits == 8)
-            ReduceToPalette(image, dither);
+            qv::QuantizeToPalette(image, 256, dither != 0);
         else if (bits == 24)
             RaiseColorDepth(image, 24);
         break;

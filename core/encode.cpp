@@ -4,7 +4,7 @@
 #include "atomic_save.h"
 #include "core/encode.h"
 #include "format_writers.h"
-#include "imaging/codecs.h"
+#include "imaging/codec_table.h"
 #include "imaging/memory_stream.h"
 
 namespace {
@@ -32,35 +32,9 @@ bool EncodeToStream(CxImage& image, CxStream& stream, int format) {
         return WriteThroughView<CxPngWriter>(image, [&](CxPngWriter& w) { return w.WritePng(stream); });
     case FORMAT_J2K:
         return WriteThroughView<CxJ2kWriter>(image, [&](CxJ2kWriter& w) { return w.WriteJ2k(stream); });
-    case FORMAT_BMP:
-    case FORMAT_TIFF:
-    case FORMAT_TGA:
-    case FORMAT_PCX:
-    case FORMAT_JP2:
-    case FORMAT_JPC:
-    case FORMAT_PGX:
-    case FORMAT_PNM:
-    case FORMAT_RAS: {
-        const bool other = format >= FORMAT_JP2;
-        CxImage view(other ? FORMAT_UNKNOWN : format);
-        view.MakeSharedView(&image);
-        bool ok = false;
-        if (!view.CheckEncodable(&stream)) {
-            switch (format) {
-            case FORMAT_BMP: ok = WriteBmp(view, stream); break;
-            case FORMAT_TIFF: ok = WriteTiff(view, stream); break;
-            case FORMAT_TGA: ok = WriteTga(view, stream); break;
-            case FORMAT_PCX: ok = WritePcx(view, stream); break;
-            default: ok = WriteOtherFormat(view, stream, format); break;
-            }
-        }
-        if (!ok) image.SetLastError(view.LastError());
-        view.FreeData();
-        return ok;
-    }
     default:
-        image.SetLastError("Encode: Unknown format");
-        return false;
+        // Every other format the kit writes itself.
+        return qv::WriteKitFormat(image, stream, format);
     }
 }
 
@@ -81,15 +55,6 @@ bool EncodeToMemory(CxImage& image, uint8_t*& buffer, int32_t& size, int format)
     buffer = stream.Release();
     size = length;
     return true;
-}
-
-bool DecodeFromMemory(CxImage& image, const uint8_t* buffer, int32_t size, int format) {
-    if (!buffer || size <= 0) {
-        image.SetLastError("Empty buffer");
-        return false;
-    }
-    CxMemoryStream stream(buffer, size);
-    return image.DecodeFromStream(stream, format);
 }
 
 // Encodes into a file that gets the target's name only when it is complete, so a failure never

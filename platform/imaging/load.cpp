@@ -6,32 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "imaging/codec_table.h"
 #include "imaging/codecs.h"
-
-namespace {
-
-using Reader = bool (*)(CxStream&, CxImage&);
-
-Reader ReaderFor(int format) {
-    switch (format) {
-    case FORMAT_BMP: return ReadBmp;
-    case FORMAT_GIF: return ReadGif;
-    case FORMAT_JPEG: return ReadJpeg;
-    case FORMAT_PNG: return ReadPng;
-    case FORMAT_TIFF: return ReadTiff;
-    case FORMAT_TGA: return ReadTga;
-    case FORMAT_PCX: return ReadPcx;
-    case FORMAT_J2K: return ReadJ2k;
-    case FORMAT_JP2: return ReadJp2;
-    case FORMAT_JPC: return ReadJ2k;
-    case FORMAT_PGX: return ReadPgx;
-    case FORMAT_PNM: return ReadPnm;
-    case FORMAT_RAS: return ReadRas;
-    default: return nullptr;
-    }
-}
-
-} // namespace
+#include "imaging/memory_stream.h"
 
 bool CxImage::DecodeFromStream(CxStream& stream, int format) {
     const long start = stream.Tell();
@@ -48,13 +25,13 @@ bool CxImage::DecodeFromStream(CxStream& stream, int format) {
             return false;
         }
     }
-    Reader read = ReaderFor(format);
-    if (!read) {
+    const qv::KitCodec* codec = qv::FindKitCodec(format);
+    if (!codec) {
         SetLastError("Decode: Unknown format");
         return false;
     }
     CxImage decoded(format);
-    if (!read(stream, decoded) || !decoded.HasPixels()) {
+    if (!codec->read(stream, decoded) || !decoded.HasPixels()) {
         SetLastError(decoded.LastError()[0] ? decoded.LastError() : "Cannot decode the image");
         return false;
     }
@@ -90,4 +67,13 @@ bool CxImage::LoadFile(const char* path, int format) {
     }
     CxStdioStream stream(file, true);
     return DecodeFromStream(stream, format);
+}
+
+bool DecodeFromMemory(CxImage& image, const uint8_t* buffer, int32_t size, int format) {
+    if (!buffer || size <= 0) {
+        image.SetLastError("Empty buffer");
+        return false;
+    }
+    CxMemoryStream stream(buffer, size);
+    return image.DecodeFromStream(stream, format);
 }

@@ -11,6 +11,35 @@ CxImage::CxImage(int imageType) { m_info.imageType = imageType; }
 
 CxImage::~CxImage() { FreeData(); }
 
+CxImage::CxImage(CxImage&& other) noexcept
+    : m_dib(other.m_dib), m_alpha(other.m_alpha), m_ownsDib(other.m_ownsDib), m_ownsAlpha(other.m_ownsAlpha),
+      m_viewOf(other.m_viewOf), m_info(other.m_info) {
+    other.LeaveEmpty();
+}
+
+CxImage& CxImage::operator=(CxImage&& other) noexcept {
+    if (&other == this) return *this;
+    FreeData();
+    m_dib = other.m_dib;
+    m_alpha = other.m_alpha;
+    m_ownsDib = other.m_ownsDib;
+    m_ownsAlpha = other.m_ownsAlpha;
+    m_viewOf = other.m_viewOf;
+    m_info = other.m_info;
+    other.LeaveEmpty();
+    return *this;
+}
+
+// Forgets the blocks without releasing them: they have been handed to another image.
+void CxImage::LeaveEmpty() noexcept {
+    m_dib = nullptr;
+    m_alpha = nullptr;
+    m_ownsDib = true;
+    m_ownsAlpha = true;
+    m_viewOf = nullptr;
+    m_info = CxImageInfo();
+}
+
 namespace {
 
 // A zero-filled pixel block. The 2 MiB-aligned interior of a large block is offered to the kernel

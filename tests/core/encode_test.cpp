@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/encode.h"
+#include "imaging/codec_table.h"
 #include "imaging/memory_stream.h"
 #include "support/test_images.h"
 
@@ -31,6 +32,21 @@ TEST(EncodeToStream, EmptyImageIsRefusedByEveryWriter) {
         EXPECT_FALSE(EncodeToStream(image, stream, format)) << format;
         EXPECT_STREQ(image.LastError(), "null image!!!") << format;
         EXPECT_EQ(stream.Size(), 0);
+    }
+}
+
+// Every format the kit writes goes through the kit's own entry, byte for byte.
+TEST(EncodeToStream, KitFormatsAreTheKitsWriters) {
+    for (int format : {FORMAT_BMP, FORMAT_TIFF, FORMAT_TGA, FORMAT_PCX, FORMAT_JP2, FORMAT_JPC, FORMAT_PNM,
+                       FORMAT_RAS}) {
+        CxImage image;
+        qvtest::MakeGradient24(image, 12, 9);
+        CxMemoryStream viaCore;
+        CxMemoryStream viaKit;
+        ASSERT_TRUE(EncodeToStream(image, viaCore, format)) << format << image.LastError();
+        ASSERT_TRUE(qv::WriteKitFormat(image, viaKit, format)) << format << image.LastError();
+        ASSERT_EQ(viaCore.Size(), viaKit.Size()) << format;
+        EXPECT_EQ(std::memcmp(viaCore.Buffer(), viaKit.Buffer(), size_t(viaKit.Size())), 0) << format;
     }
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/gif_decode.h"
+#include "support/gif_encode.h"
 #include "core/gif_writer.h"
 #include "imaging/ximage.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/color_depth.h"
-#include "support/gif_decode.h"
+#include "support/gif_encode.h"
 #include "imaging/ximage.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/encode.h"
 #include "core/color_depth.h"
-#include "support/gif_decode.h"
+#include "support/gif_encode.h"
 #include "imaging/memory_stream.h"
 #include "imaging/ximage.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/gif_decode.h"
+#include "support/gif_encode.h"
 #include "imaging/ximage.h"
 
 namespace {

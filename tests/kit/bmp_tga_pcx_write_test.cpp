@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/encode.h"
+#include "imaging/codec_table.h"
+#include "support/test_images.h"
 #include "imaging/codecs.h"
 #include "support/raster_fixtures.h"
 #include "imaging/stream_bytes.h"
-#include "support/test_images.h"
 
 using namespace qvtest;
 
@@ -105,7 +105,7 @@ TEST_P(KitWriters, RoundTrip) {
     MakeSource(source, c.source);
     uint8_t* buffer = nullptr;
     int32_t size = 0;
-    ASSERT_TRUE(EncodeToMemory(source, buffer, size, c.format)) << source.LastError();
+    ASSERT_TRUE(qvtest::WriteKitBytes(source, buffer, size, c.format)) << source.LastError();
     const std::vector<uint8_t> bytes(buffer, buffer + size);
     std::free(buffer);
     ExpectStructure(bytes, c, source);
@@ -189,7 +189,7 @@ TEST_P(KitWriterFailures, ShortWritesFailWithAText) {
     for (size_t room : {size_t(0), size_t(10), size_t(200), size_t(600)}) {
         FullStream stream(room);
         source.SetLastError("");
-        EXPECT_FALSE(EncodeToStream(source, stream, GetParam())) << room;
+        EXPECT_FALSE(qv::WriteKitFormat(source, stream, GetParam())) << room;
         EXPECT_STRNE(source.LastError(), "") << room;
     }
 }
@@ -198,7 +198,7 @@ TEST_P(KitWriterFailures, EmptyImageIsRefused) {
     CxImage empty;
     uint8_t* buffer = nullptr;
     int32_t size = 0;
-    EXPECT_FALSE(EncodeToMemory(empty, buffer, size, GetParam()));
+    EXPECT_FALSE(qvtest::WriteKitBytes(empty, buffer, size, GetParam()));
     EXPECT_EQ(buffer, nullptr);
     EXPECT_STREQ(empty.LastError(), "null image!!!");
 }

@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/encode.h"
+#include "imaging/ximage.h"
 #include "imaging/memory_stream.h"
 #include "support/test_images.h"
 #include "tiff_j2k_pictures.h"
-#include "imaging/ximage.h"
 
 // JPEG 2000 code streams and JP2 files written by OpenJPEG's opj_compress
 // (tests/data/j2k/make-fixtures.sh).

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/encode.h"
-#include "imaging/memory_stream.h"
+#include "imaging/codec_table.h"
 #include "support/test_images.h"
+#include "imaging/memory_stream.h"
 #include "imaging/ximage.h"
 
 // The kit's JP2 and JPC writers, checked by decoding their output with OpenJPEG directly and by
@@ -134,7 +134,7 @@ TEST_P(J2kKitWriter, OpenJpegDecodesWhatWasWritten) {
     image.SetQuality(255);
     uint8_t* buffer = nullptr;
     int32_t size = 0;
-    ASSERT_TRUE(EncodeToMemory(image, buffer, size, c.format)) << image.LastError();
+    ASSERT_TRUE(qvtest::WriteKitBytes(image, buffer, size, c.format)) << image.LastError();
     const std::vector<uint8_t> bytes(buffer, buffer + size);
     std::free(buffer);
 
@@ -213,7 +213,7 @@ TEST(J2kKitWriterBudget, HigherQualityGivesMoreBytes) {
         image.SetQuality(q);
         uint8_t* buffer = nullptr;
         int32_t size = 0;
-        ASSERT_TRUE(EncodeToMemory(image, buffer, size, FORMAT_JPC)) << image.LastError();
+        ASSERT_TRUE(qvtest::WriteKitBytes(image, buffer, size, FORMAT_JPC)) << image.LastError();
         std::free(buffer);
         sizes.push_back(size);
     }
@@ -227,11 +227,11 @@ TEST(J2kKitWriterFailure, UnwritableStreamAndEmptyImageFailWithText) {
     const uint8_t readOnly[16] = {};
     for (int format : {FORMAT_JP2, FORMAT_JPC}) {
         CxMemoryStream stream(readOnly, sizeof(readOnly));
-        EXPECT_FALSE(EncodeToStream(image, stream, format));
+        EXPECT_FALSE(qv::WriteKitFormat(image, stream, format));
         EXPECT_STRNE(image.LastError(), "");
         CxImage empty;
         CxMemoryStream sink;
-        EXPECT_FALSE(EncodeToStream(empty, sink, format));
+        EXPECT_FALSE(qv::WriteKitFormat(empty, sink, format));
         EXPECT_STREQ(empty.LastError(), "null image!!!");
     }
 }
@@ -242,7 +242,7 @@ TEST(J2kKitWriterRoundTrip, OwnReaderLoadsWhatWasWritten) {
     for (int format : {FORMAT_JP2, FORMAT_JPC}) {
         uint8_t* buffer = nullptr;
         int32_t size = 0;
-        ASSERT_TRUE(EncodeToMemory(grey, buffer, size, format));
+        ASSERT_TRUE(qvtest::WriteKitBytes(grey, buffer, size, format));
         CxImage back;
         EXPECT_TRUE(DecodeFromMemory(back, buffer, size, FORMAT_UNKNOWN)) << back.LastError();
         std::free(buffer);

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "core/encode.h"
+#include "imaging/codec_table.h"
+#include "support/test_images.h"
 #include "imaging/codecs.h"
 #include "support/raster_fixtures.h"
-#include "support/test_images.h"
 
 using namespace qvtest;
 
@@ -24,7 +24,7 @@ std::vector<uint8_t> ValidFile(const LoadCase& c) {
     MakeGradient24(image, 40, 30);
     uint8_t* buffer = nullptr;
     int32_t size = 0;
-    if (!EncodeToMemory(image, buffer, size, c.format)) return {};
+    if (!qvtest::WriteKitBytes(image, buffer, size, c.format)) return {};
     std::vector<uint8_t> bytes(buffer, buffer + size);
     std::free(buffer);
     return bytes;

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/encode.h"
+#include "imaging/codec_table.h"
+#include "support/test_images.h"
 #include "imaging/memory_stream.h"
 #include "raster_tool_fixture.h"
 #include "raster_write_sources.h"
@@ -17,7 +18,7 @@ TEST_F(PgxWriteTest, GreyImageIsReadByConvert) {
     qvtest::MakeWriterSource("grey8", image);
     uint8_t* buffer = nullptr;
     int32_t size = 0;
-    ASSERT_TRUE(EncodeToMemory(image, buffer, size, FORMAT_PGX)) << image.LastError();
+    ASSERT_TRUE(qvtest::WriteKitBytes(image, buffer, size, FORMAT_PGX)) << image.LastError();
     const std::vector<uint8_t> file(buffer, buffer + size);
     std::free(buffer);
     const std::string header = "PG ML + 8 13 7\n";
@@ -35,7 +36,7 @@ TEST(PgxWrite, OnlyGreyImagesAreWritten) {
         CxImage image;
         qvtest::MakeWriterSource(source, image);
         CxMemoryStream stream;
-        EXPECT_FALSE(EncodeToStream(image, stream, FORMAT_PGX)) << source;
+        EXPECT_FALSE(qv::WriteKitFormat(image, stream, FORMAT_PGX)) << source;
         EXPECT_STREQ(image.LastError(), "PGX: only 8-bit grey images can be written") << source;
         EXPECT_EQ(stream.Size(), 0) << source;
     }

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/encode.h"
+#include "imaging/codec_table.h"
+#include "support/test_images.h"
 #include "raster_tool_fixture.h"
 #include "raster_write_sources.h"
 
@@ -23,7 +24,7 @@ TEST_P(PnmWriteTest, ConvertReadsThePicture) {
     qvtest::MakeWriterSource(c.source, image);
     uint8_t* buffer = nullptr;
     int32_t size = 0;
-    ASSERT_TRUE(EncodeToMemory(image, buffer, size, FORMAT_PNM)) << image.LastError();
+    ASSERT_TRUE(qvtest::WriteKitBytes(image, buffer, size, FORMAT_PNM)) << image.LastError();
     const std::vector<uint8_t> file(buffer, buffer + size);
     std::free(buffer);
     ASSERT_GT(file.size(), 2u);

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/encode.h"
+#include "imaging/codec_table.h"
+#include "support/test_images.h"
 #include "raster_tool_fixture.h"
 #include "raster_write_sources.h"
 
@@ -29,7 +30,7 @@ TEST_P(RasWriteTest, ConvertReadsThePicture) {
     qvtest::MakeWriterSource(c.source, image);
     uint8_t* buffer = nullptr;
     int32_t size = 0;
-    ASSERT_TRUE(EncodeToMemory(image, buffer, size, FORMAT_RAS)) << image.LastError();
+    ASSERT_TRUE(qvtest::WriteKitBytes(image, buffer, size, FORMAT_RAS)) << image.LastError();
     const std::vector<uint8_t> file(buffer, buffer + size);
     std::free(buffer);
     ASSERT_GE(file.size(), 32u);

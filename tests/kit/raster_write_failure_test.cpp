@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "core/encode.h"
+#include "imaging/codec_table.h"
+#include "support/test_images.h"
 #include "raster_write_sources.h"
 #include "support/recording_stream.h"
 
@@ -19,14 +20,14 @@ TEST(RasterWriteFailure, ShortWritesFail) {
         CxImage image;
         qvtest::MakeWriterSource(c.source, image);
         qvtest::RecordingStream whole;
-        ASSERT_TRUE(EncodeToStream(image, whole, c.format)) << image.LastError();
+        ASSERT_TRUE(qv::WriteKitFormat(image, whole, c.format)) << image.LastError();
         const size_t writes = whole.Writes().size();
         for (size_t good : {size_t(0), size_t(1), writes / 2, writes - 1}) {
             CxImage again;
             qvtest::MakeWriterSource(c.source, again);
             qvtest::RecordingStream stream;
             stream.FailAfter(good, 1);
-            EXPECT_FALSE(EncodeToStream(again, stream, c.format)) << c.format << " " << c.source << " " << good;
+            EXPECT_FALSE(qv::WriteKitFormat(again, stream, c.format)) << c.format << " " << c.source << " " << good;
             EXPECT_NE(std::string(again.LastError()).find("cannot write"), std::string::npos) << again.LastError();
         }
     }

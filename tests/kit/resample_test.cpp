@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/color_depth.h"
 #include "support/test_images.h"
 
 namespace {
@@ -18,7 +17,7 @@ void MakeCheckerboard24(CxImage& image, int32_t w, int32_t h, bool alpha) {
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const uint8_t v = (x + y) % 2 ? 255 : 0;
-            WritePixelColour(image, x, y, MakeRgbQuad(v, v, v), false);
+            qvtest::SetColour24(image, x, y, MakeRgbQuad(v, v, v));
             image.SetAlphaAt(x, y, uint8_t(255 - v));
         }
 }
@@ -30,7 +29,7 @@ void MakeConstant24(CxImage& image, int32_t w, int32_t h, RGBQUAD colour, int al
         image.FillAlpha(uint8_t(alpha));
     }
     for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) WritePixelColour(image, x, y, colour, false);
+        for (int32_t x = 0; x < w; ++x) qvtest::SetColour24(image, x, y, colour);
 }
 
 TEST(ResampleNearest, KeepsDepthAndPaletteAndMapsPixelsExactly) {
@@ -122,7 +121,7 @@ TEST(ResampleSmooth, ConstantStaysConstant) {
 TEST(ResampleSmooth, BilinearEnlargeInterpolatesBetweenCentres) {
     CxImage image;
     image.Create(2, 1, 24, FORMAT_BMP);
-    WritePixelColour(image, 1, 0, MakeRgbQuad(255, 255, 255), false);
+    qvtest::SetColour24(image, 1, 0, MakeRgbQuad(255, 255, 255));
     ASSERT_TRUE(image.ResampleTo(4, 1, 0));
     // Centres at -0.25 (clamped), 0.25, 0.75 and 1.25 (clamped) source pixels.
     const uint8_t expected[] = {0, 64, 191, 255};

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/encode.h"
 #include "imaging/ximage.h"
 
 // The two decode-only codecs of libtiff (NeXT 2-bit and ThunderScan 4-bit) on hand-coded

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/encode.h"
+#include "imaging/ximage.h"
 #include "tiff_j2k_hostile.h"
 #include "tiff_j2k_pictures.h"
 

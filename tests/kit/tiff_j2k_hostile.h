@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/encode.h"
-#include "support/test_images.h"
 #include "imaging/ximage.h"
+#include "support/test_images.h"
 
 namespace hostile {
 

@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/encode.h"
+#include "imaging/ximage.h"
 #include "imaging/memory_stream.h"
 #include "support/test_images.h"
 #include "tiff_j2k_pictures.h"
-#include "imaging/ximage.h"
 
 // TIFF files written by ImageMagick and libtiff's tiffcp (tests/data/tiff/make-fixtures.sh).
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/encode.h"
-#include "imaging/memory_stream.h"
+#include "imaging/codec_table.h"
 #include "support/test_images.h"
+#include "imaging/memory_stream.h"
 #include "imaging/ximage.h"
 
 // The kit's TIFF writer, checked by reading its files with libtiff directly.
@@ -66,7 +66,7 @@ TEST_P(TiffWriter, LibtiffReadsLayoutAndPixels) {
     image.SetResolution(200, 200);
     uint8_t* buffer = nullptr;
     int32_t size = 0;
-    ASSERT_TRUE(EncodeToMemory(image, buffer, size, FORMAT_TIFF)) << image.LastError();
+    ASSERT_TRUE(qvtest::WriteKitBytes(image, buffer, size, FORMAT_TIFF)) << image.LastError();
     const std::vector<uint8_t> bytes(buffer, buffer + size);
     std::free(buffer);
     const std::string path = m_folder + "/out.tif";
@@ -141,14 +141,14 @@ TEST(TiffWriterFailure, UnwritableStreamFailsWithText) {
     qvtest::MakeGradient24(image, 8, 8);
     const uint8_t readOnly[16] = {};
     CxMemoryStream stream(readOnly, sizeof(readOnly)); // over a caller's buffer: never written
-    EXPECT_FALSE(EncodeToStream(image, stream, FORMAT_TIFF));
+    EXPECT_FALSE(qv::WriteKitFormat(image, stream, FORMAT_TIFF));
     EXPECT_STRNE(image.LastError(), "");
 }
 
 TEST(TiffWriterFailure, EmptyImageIsRefused) {
     CxImage image;
     CxMemoryStream stream;
-    EXPECT_FALSE(EncodeToStream(image, stream, FORMAT_TIFF));
+    EXPECT_FALSE(qv::WriteKitFormat(image, stream, FORMAT_TIFF));
     EXPECT_STREQ(image.LastError(), "null image!!!");
     EXPECT_EQ(stream.Size(), 0);
 }

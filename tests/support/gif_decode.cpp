@@ -6,8 +6,6 @@
 
 #include <cstring>
 
-#include "core/encode.h"
-#include "imaging/memory_stream.h"
 
 namespace qvtest {
 
@@ -183,29 +181,6 @@ std::vector<int> CodeValues(const std::vector<GifCode>& codes) {
 } // namespace qvtest
 
 namespace qvtest {
-
-bool EncodeGifBytes(CxImage& image, std::vector<uint8_t>& bytes) {
-    CxMemoryStream stream;
-    if (!EncodeToStream(image, stream, FORMAT_GIF)) return false;
-    bytes.assign(stream.Buffer(), stream.Buffer() + stream.Size());
-    return true;
-}
-
-EncodedGif EncodeAndSplitGif(CxImage& image) {
-    EncodedGif e;
-    EXPECT_TRUE(EncodeGifBytes(image, e.bytes)) << image.LastError();
-    EXPECT_TRUE(ParseGifLayout(e.bytes, e.layout));
-    if (!e.layout.images.empty()) e.codes = SplitGifCodes(e.layout.images[0].data, e.layout.images[0].codeSize);
-    return e;
-}
-
-void ExpectGiflibIndices(const EncodedGif& e, const std::vector<uint8_t>& pixels) {
-    GifDecoded decoded;
-    std::string error;
-    ASSERT_TRUE(DecodeGifWithGiflib(e.bytes, decoded, error)) << error;
-    ASSERT_EQ(decoded.frames.size(), 1u);
-    EXPECT_TRUE(decoded.frames[0].indices == pixels);
-}
 
 void MakeIndexedImage(CxImage& image, int32_t width, int32_t height, uint32_t bits,
                       const std::vector<uint8_t>& indices) {

@@ -77,24 +77,11 @@ struct GifCode {
 std::vector<GifCode> SplitGifCodes(const std::vector<uint8_t>& data, int codeSize);
 std::vector<int> CodeValues(const std::vector<GifCode>& codes);
 
-// Writes the image as GIF through EncodeToStream into memory; false when the writer fails.
-bool EncodeGifBytes(CxImage& image, std::vector<uint8_t>& bytes);
 // A palette image of the given depth with distinct colours whose pixels, in picture order (top
 // row first), are `indices`.
 void MakeIndexedImage(CxImage& image, int32_t width, int32_t height, uint32_t bits,
                       const std::vector<uint8_t>& indices);
 // The image's indices in picture order.
 std::vector<uint8_t> PictureIndices(const CxImage& image);
-
-// One written GIF: its bytes, its block structure and the codes of its first image.
-struct EncodedGif {
-    std::vector<uint8_t> bytes;
-    GifRawLayout layout;
-    std::vector<GifCode> codes;
-};
-// Writes the image as GIF with its present codecOption and splits the result.
-EncodedGif EncodeAndSplitGif(CxImage& image);
-// giflib decodes the file to exactly these indices (picture order) in one frame.
-void ExpectGiflibIndices(const EncodedGif& e, const std::vector<uint8_t>& pixels);
 
 } // namespace qvtest

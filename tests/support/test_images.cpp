@@ -6,16 +6,25 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/encode.h"
-#include "core/color_depth.h"
+#include "imaging/codec_table.h"
+#include "imaging/memory_stream.h"
 
 namespace qvtest {
+
+void SetColour24(CxImage& image, int32_t x, int32_t y, RGBQUAD colour) {
+    uint8_t* row = image.PixelRowAt(y);
+    if (!row || image.Bpp() != 24 || x < 0 || x >= image.Width()) return;
+    uint8_t* p = row + 3 * size_t(x);
+    p[0] = colour.rgbBlue;
+    p[1] = colour.rgbGreen;
+    p[2] = colour.rgbRed;
+}
 
 void MakeGradient24(CxImage& image, int32_t width, int32_t height) {
     image.Create(width, height, 24, FORMAT_BMP);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
-            WritePixelColour(image, x, y, MakeRgbQuad(uint8_t(x * 7), uint8_t(y * 5), uint8_t((x + y) * 3)), false);
+            SetColour24(image, x, y, MakeRgbQuad(uint8_t(x * 7), uint8_t(y * 5), uint8_t((x + y) * 3)));
 }
 
 void MakeGreyRamp8(CxImage& image, int32_t width, int32_t height) {
@@ -36,6 +45,15 @@ void MakePaletteImage(CxImage& image, int32_t width, int32_t height, uint32_t bi
 
 bool DecodeBytes(const std::vector<uint8_t>& bytes, CxImage& image, int format) {
     return DecodeFromMemory(image, bytes.data(), int32_t(bytes.size()), format);
+}
+
+bool WriteKitBytes(CxImage& image, uint8_t*& buffer, int32_t& size, int format) {
+    if (buffer) return false;
+    CxMemoryStream stream;
+    if (!qv::WriteKitFormat(image, stream, format)) return false;
+    size = int32_t(stream.Size());
+    buffer = stream.Release();
+    return true;
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {

@@ -8,6 +8,8 @@
 
 namespace qvtest {
 
+// Sets the colour of pixel (x, memory row y) of a 24-bit image; other images are left alone.
+void SetColour24(CxImage& image, int32_t x, int32_t y, RGBQUAD colour);
 // A 24-bit image whose colour at (x, memory row y) is red = x*7, green = y*5, blue = (x+y)*3,
 // all modulo 256: every pixel distinct enough to catch row order and channel swaps.
 void MakeGradient24(CxImage& image, int32_t width, int32_t height);
@@ -18,6 +20,10 @@ void MakePaletteImage(CxImage& image, int32_t width, int32_t height, uint32_t bi
 
 // Decodes bytes with our own kit (format 0: by content).
 bool DecodeBytes(const std::vector<uint8_t>& bytes, CxImage& image, int format = FORMAT_UNKNOWN);
+
+// Writes one of the kit's own formats into a new buffer (null on entry; the caller frees it),
+// as the core's EncodeToMemory does for these formats.
+bool WriteKitBytes(CxImage& image, uint8_t*& buffer, int32_t& size, int format);
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);

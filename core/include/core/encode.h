@@ -15,5 +15,4 @@ bool EncodeToStdioFile(CxImage& image, FILE* file, int format);
 // `buffer` must be null on entry; on success it belongs to the caller, who releases it with free.
 bool EncodeToMemory(CxImage& image, uint8_t*& buffer, int32_t& size, int format);
 bool EncodeToStream(CxImage& image, CxStream& stream, int format);
-// Reads such a buffer back (format 0: by content).
-bool DecodeFromMemory(CxImage& image, const uint8_t* buffer, int32_t size, int format);
+// Such a buffer is read back with the kit's DecodeFromMemory (imaging/ximage.h).

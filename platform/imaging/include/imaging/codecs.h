@@ -25,8 +25,6 @@ bool WriteBmp(CxImage& image, CxStream& stream);
 bool WriteTiff(CxImage& image, CxStream& stream);
 bool WriteTga(CxImage& image, CxStream& stream);
 bool WritePcx(CxImage& image, CxStream& stream);
-// The writer of formats 9 to 13 (JP2, JPC, PGX, PNM, Sun raster), given the format number.
-bool WriteOtherFormat(CxImage& image, CxStream& stream, int format);
 bool WriteJp2(CxImage& image, CxStream& stream);
 bool WriteJpc(CxImage& image, CxStream& stream); // bare code stream
 bool WritePgx(CxImage& image, CxStream& stream);

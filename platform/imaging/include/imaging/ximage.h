@@ -86,6 +86,11 @@ public:
     virtual ~CxImage();
     CxImage(const CxImage&) = delete;
     CxImage& operator=(const CxImage&) = delete;
+    // Moving hands over the bitmap, the alpha plane, the information block and, for a shared
+    // view, what it views and which blocks it borrows; the moved-from image is left empty with a
+    // fresh information block, ready for reuse.
+    CxImage(CxImage&& other) noexcept;
+    CxImage& operator=(CxImage&& other) noexcept;
 
     // ---- container ---------------------------------------------------------------------
     // Allocates a zero-filled bitmap; bits are rounded up to 1, 4, 8 or 24; palette images
@@ -196,6 +201,9 @@ public:
     // Format object: share the source's pixels and alpha plane, copy its information block.
     void MakeSharedView(CxImage* source);
 
+private:
+    void LeaveEmpty() noexcept;
+
 protected:
     uint8_t* m_dib = nullptr;
     uint8_t* m_alpha = nullptr;
@@ -208,3 +216,6 @@ protected:
 // Checks a reader's claimed size before any allocation; sets the error text and returns false
 // when it is out of the kit's limits.
 bool CheckImageLimits(CxImage& image, int64_t width, int64_t height);
+
+// Decodes an encoded buffer (format 0: by content), as DecodeFromStream does.
+bool DecodeFromMemory(CxImage& image, const uint8_t* buffer, int32_t size, int format);

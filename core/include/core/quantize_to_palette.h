@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+#include "imaging/ximage.h"
+
+namespace qv {
+
+// The palette step of the palette targets: the octree quantizer (8 colour bits) finds at most
+// `colours` colours (2 to 256), they go into a zero-filled table of 256 entries, and the image is
+// reduced to 8 bits on that table, with error diffusion when `dither` is true. An image of 8 bits
+// keeps its palette, one of 1 or 4 bits its depth (the reduction refuses to widen). False when
+// the scan fails, which leaves the image as it was, or when the reduction refuses.
+bool QuantizeToPalette(CxImage& image, uint32_t colours, bool dither);
+
+} // namespace qv
