@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "imaging/codecs.h"
-#include "prefault.h"
+#include "system/prefault.h"
 #include "reader_palettes.h"
 #include "stream_read_buffer.h"
 
@@ -175,7 +175,7 @@ bool ReadPnm(CxStream& stream, CxImage& image) {
     else if (bits == 8)
         SetIdentityGreyPalette(image);
 
-    CxPrefault prefault;
+    qv::Prefault prefault;
     if (!h.Plain()) prefault.Start(image.Bits(), size_t(image.RowSize()) * h.height);
     bool ok;
     if (h.kind == 4)
