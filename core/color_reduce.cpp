@@ -8,30 +8,11 @@
 
 #include <cstdint>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "core/color_depth.h"
 #include "color_nearest.h"
 #include "imaging/ximage.h"
 
 namespace {
-
-// Asks for huge pages behind a large new bitmap: first touching it page by page costs more than
-// the whole pass on some virtual machines. Only advice; nothing changes when it is not taken.
-void AdviseLargeBlock(CxImage& image) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    const size_t size = image.GetDibSize();
-    if (size < (size_t(8) << 20)) return;
-    const uintptr_t page = uintptr_t(1) << 21;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(image.GetDib()) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(image.GetDib()) + size) & ~(page - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)image;
-#endif
-}
 
 inline uint8_t ClampChannel(int v) { return v < 0 ? 0 : (v > 255 ? 255 : uint8_t(v)); }
 
@@ -211,7 +192,6 @@ bool ReduceColorDepth(CxImage& image, uint32_t bits, bool diffusion, const RGBQU
     CxImage target;
     target.CopySettingsFrom(image);
     if (!target.Create(image.Width(), image.Height(), bits, image.ImageType())) return false;
-    AdviseLargeBlock(target);
     if (important) LimitPaletteSearch(target, important);
     target.CopySelectionFrom(image);
     target.CopyAlphaFrom(image);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,7 +64,7 @@ bool FindNoteSegments(FILE* file, std::vector<std::pair<uint64_t, uint64_t>>& no
 
 // Looks for our note in one note segment; copies its descriptor into `desc` when found.
 bool FindVersionNote(const std::vector<uint8_t>& segment, uint8_t* desc) {
-    const uint64_t nameLength = sizeof(kVersionNoteName);
+    const uint64_t nameLength = sizeof(qv::kVersionNoteName);
     uint64_t at = 0;
     while (at + 12 <= segment.size()) {
         uint32_t header[3];
@@ -72,9 +73,10 @@ bool FindVersionNote(const std::vector<uint8_t>& segment, uint8_t* desc) {
         const uint64_t descStart = nameStart + AlignUp4(header[0]);
         const uint64_t next = descStart + AlignUp4(header[1]);
         if (next > segment.size()) return false;
-        if (header[0] == nameLength && header[1] == kVersionNoteDescSize && header[2] == kVersionNoteType &&
-            std::memcmp(segment.data() + nameStart, kVersionNoteName, nameLength) == 0) {
-            std::memcpy(desc, segment.data() + descStart, kVersionNoteDescSize);
+        if (header[0] == nameLength && header[1] == qv::kVersionNoteDescSize &&
+            header[2] == qv::kVersionNoteType &&
+            std::memcmp(segment.data() + nameStart, qv::kVersionNoteName, nameLength) == 0) {
+            std::memcpy(desc, segment.data() + descStart, qv::kVersionNoteDescSize);
             return true;
         }
         at = next;
@@ -114,7 +116,7 @@ bool ReadVersionNote(const char* path, uint8_t* desc) {
 bool CFileVersionInfo::Open(const char* path) {
     Close();
     if (!path || !*path) return false;
-    auto* block = static_cast<uint8_t*>(std::malloc(kVersionNoteDescSize));
+    auto* block = static_cast<uint8_t*>(std::malloc(qv::kVersionNoteDescSize));
     if (!block) return false;
     if (!ReadVersionNote(path, block)) {
         std::free(block);
@@ -122,14 +124,14 @@ bool CFileVersionInfo::Open(const char* path) {
     }
     VS_FIXEDFILEINFO fixed;
     std::memcpy(&fixed, block, sizeof(fixed));
-    if (fixed.dwSignature != kFixedFileInfoSignature) {
+    if (fixed.dwSignature != qv::kFixedFileInfoSignature) {
         std::free(block);
         return false;
     }
     m_versionBlock = block;
-    uint16_t entry[2]; // language, code page
-    std::memcpy(entry, block + sizeof(VS_FIXEDFILEINFO), sizeof(entry));
-    m_translation = uint32_t(entry[0]) << 16 | entry[1];
+    qv::VersionTranslation entry;
+    std::memcpy(&entry, block + offsetof(qv::VersionNoteDescriptor, translation), sizeof(entry));
+    m_translation = uint32_t(entry.language) << 16 | entry.codePage;
     return true;
 }
 

@@ -7,8 +7,8 @@
 
 #include "imaging/codecs.h"
 #include "png_limits.h"
-#include "prefault.h"
 #include "reader_palettes.h"
+#include "system/prefault.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ struct PngJob {
     CxImage* image;
     png_bytep pixels; // the decoded rows (all of them when interlaced, else one)
     png_bytepp rows;  // row pointers into pixels for an interlaced image
-    CxPrefault* prefault;
+    qv::Prefault* prefault;
     char message[256];
 };
 
@@ -258,7 +258,7 @@ bool DecodePng(PngJob& job) {
 } // namespace
 
 bool ReadPng(CxStream& stream, CxImage& image) {
-    CxPrefault prefault;
+    qv::Prefault prefault;
     PngJob job{&stream, &image, nullptr, nullptr, &prefault, {}};
     const bool ok = DecodePng(job);
     prefault.Join();

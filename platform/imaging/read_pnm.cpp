@@ -3,7 +3,7 @@
 
 #include "failure.h"
 #include "imaging/codecs.h"
-#include "prefault.h"
+#include "system/prefault.h"
 #include "reader_palettes.h"
 #include "stream_read_buffer.h"
 
@@ -174,7 +174,7 @@ bool ReadPnm(CxStream& stream, CxImage& image) {
     else if (bits == 8)
         SetIdentityGreyPalette(image);
 
-    CxPrefault prefault;
+    qv::Prefault prefault;
     if (!h.Plain()) prefault.Start(image.Bits(), size_t(image.RowSize()) * h.height);
     bool ok;
     if (h.kind == 4)

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/mman.h>
+#include "system/huge_pages.h"
 
 CxImage::CxImage(int imageType) { m_info.imageType = imageType; }
 
@@ -42,18 +42,12 @@ void CxImage::LeaveEmpty() noexcept {
 
 namespace {
 
-// A zero-filled pixel block. The 2 MiB-aligned interior of a large block is offered to the kernel
-// for huge pages: every reader writes all rows, and touching a 24-megapixel frame in 4 KiB pages
-// costs tens of thousands of page faults. Pages stay untouched until used, so a claimed size
-// that a reader gives up on early costs no memory.
+// A zero-filled pixel block, offered to the kernel for huge pages when large: every reader writes
+// all rows. Pages stay untouched until used, so a claimed size that a reader gives up on early
+// costs no memory.
 void* AllocateZeroed(size_t total) {
     void* block = std::calloc(1, total);
-    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
-    if (block && total >= 8 * kHugePage) {
-        const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
-        const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + total) & ~(kHugePage - 1);
-        if (end > start) madvise(reinterpret_cast<void*>(start), size_t(end - start), MADV_HUGEPAGE);
-    }
+    if (block) qv::AdviseHugePages(block, total);
     return block;
 }
 

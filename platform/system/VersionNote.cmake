@@ -1,5 +1,6 @@
 # qv_add_version_note(<target>): gives a program its version record (the project version) as an
-# ELF note, through a small source generated for that program.
+# ELF note, through a small source generated for that program from the layout in
+# system/version_note.h.
 include_guard(GLOBAL)
 
 set(QV_VERSION_NOTE_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/version_note.cpp.in)
@@ -11,4 +12,5 @@ function(qv_add_version_note target)
   set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_note.cpp)
   configure_file(${QV_VERSION_NOTE_TEMPLATE} ${generated} @ONLY)
   target_sources(${target} PRIVATE ${generated})
+  target_link_libraries(${target} PRIVATE qvsystem)
 endfunction()

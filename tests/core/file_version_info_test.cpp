@@ -12,6 +12,10 @@
 
 namespace {
 
+using qv::kFixedFileInfoSignature;
+using qv::kVersionNoteName;
+using qv::kVersionNoteType;
+
 void Append(std::vector<uint8_t>& bytes, const void* data, size_t length) {
     const auto* p = static_cast<const uint8_t*>(data);
     bytes.insert(bytes.end(), p, p + length);

@@ -3,32 +3,10 @@
 #include <cstdint>
 #include <string>
 
-// The fixed file information record: 13 little 32-bit fields, 52 bytes.
-struct VS_FIXEDFILEINFO {
-    uint32_t dwSignature; // 0xFEEF04BD
-    uint32_t dwStrucVersion;
-    uint32_t dwFileVersionMS;
-    uint32_t dwFileVersionLS;
-    uint32_t dwProductVersionMS;
-    uint32_t dwProductVersionLS;
-    uint32_t dwFileFlagsMask;
-    uint32_t dwFileFlags;
-    uint32_t dwFileOS;
-    uint32_t dwFileType;
-    uint32_t dwFileSubtype;
-    uint32_t dwFileDateMS;
-    uint32_t dwFileDateLS;
-};
-static_assert(sizeof(VS_FIXEDFILEINFO) == 52, "the fixed file information is 52 bytes");
+#include "system/version_note.h"
 
-// Where a program file carries its version: an ELF note named "QORVANE" of type 1 whose
-// descriptor holds the 52-byte record followed by one translation entry (language, code page).
-constexpr char kVersionNoteName[] = "QORVANE";
-constexpr uint32_t kVersionNoteType = 1;
-constexpr uint32_t kVersionNoteDescSize = 56;
-constexpr uint32_t kFixedFileInfoSignature = 0xFEEF04BD;
-
-// Reads the version record of a program file (from the file itself, not from memory).
+// Reads the version record of a program file (from the file itself, not from memory); the note's
+// layout is in system/version_note.h.
 class CFileVersionInfo {
 public:
     CFileVersionInfo() = default;
@@ -47,6 +25,6 @@ public:
     uint32_t Translation() const { return m_translation; }
 
 private:
-    uint8_t* m_versionBlock = nullptr; // the note's descriptor, kVersionNoteDescSize bytes
+    uint8_t* m_versionBlock = nullptr; // the note's descriptor, qv::kVersionNoteDescSize bytes
     uint32_t m_translation = 0;
 };

@@ -1,4 +1,4 @@
-#include "prefault.h"
+#include "system/prefault.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -27,7 +27,9 @@ void Walk(uintptr_t begin, uintptr_t end, const std::atomic<bool>& stop) {
 
 } // namespace
 
-void CxPrefault::Start(uint8_t* begin, size_t length) {
+namespace qv {
+
+void Prefault::Start(uint8_t* begin, size_t length) {
     if (m_thread.joinable() || !begin || length < kMinimumBlock) return;
     const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
     // Only whole pages inside the block: the pages around it may belong to no mapping.
@@ -42,7 +44,9 @@ void CxPrefault::Start(uint8_t* begin, size_t length) {
     }
 }
 
-void CxPrefault::Join() {
+void Prefault::Join() {
     m_stop.store(true);
     if (m_thread.joinable()) m_thread.join();
 }
+
+} // namespace qv

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Fails when a wx header is included below the windows: in the core, the kit, platform/system or a
+# program's model part. Those build and test without a display; only platform/ui and the programs'
+# ui parts may see wx. Usage: check-wx-wall.sh [source tree], by default the tree this script is in.
+set -eu
+top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+status=0
+for folder in core platform/imaging platform/system optimizer/model wizard/model; do
+    if [ ! -d "$top/$folder" ]; then
+        echo "check-wx-wall: $top/$folder is missing" >&2
+        status=1
+        continue
+    fi
+    if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]wx/' "$top/$folder"; then
+        status=1
+    fi
+done
+[ "$status" -eq 0 ] || echo "check-wx-wall: wx belongs in platform/ui and the programs' ui parts only" >&2
+exit "$status"

@@ -1,0 +1,32 @@
+// The main of an in-process window test program: GoogleTest inside an initialised wx application
+// on the display in $DISPLAY. Listing the tests, which the build does to register them, needs no
+// display.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <cstdio>
+
+// What GTK, GLib, D-Bus and fontconfig keep for the life of the process is theirs, not a leak of
+// ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n"
+           "leak:libgtk-3.so\n"
+           "leak:libgdk-3.so\n"
+           "leak:libdbus-1.so\n";
+}
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "The window tests need a display.\n");
+        return 1;
+    }
+    const int status = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return status;
+}
