@@ -1,0 +1,198 @@
+#include "optimizer/image_pane.h"
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "core/color_depth.h"
+#include "core/color_quantizer.h"
+#include "core/encode.h"
+#include "optimizer/settings_values.h"
+
+namespace qv {
+
+namespace {
+
+bool TakesQualityByte(int format) {
+    return format == FORMAT_JPEG || format == FORMAT_J2K || format == FORMAT_JP2 || format == FORMAT_JPC;
+}
+
+struct FreeBuffer {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+
+std::string Reason(const CxImage& image) {
+    return image.LastError()[0] ? std::string(" (") + image.LastError() + ")" : std::string();
+}
+
+} // namespace
+
+ImagePane::ImagePane(ImagePaneSink* sink) : m_sink(sink ? sink : &m_noSink) {}
+
+void ImagePane::SetSink(ImagePaneSink* sink) {
+    m_sink = sink ? sink : &m_noSink;
+}
+
+void ImagePane::Show(const CxImage* image) {
+    m_shown = image;
+    m_sink->ShowImage(image);
+}
+
+LoadOutcome ImagePane::Load(const std::string& path) {
+    const LoadOutcome outcome = LoadImageFile(m_loaded, path);
+    m_lastError = outcome.message;
+    // The copies follow the loaded image also after a failure: the workspace clears the pane
+    // before it loads, so a failed load leaves three empty images.
+    LoadOutcome result = outcome;
+    if (!m_working.CopyFrom(m_loaded) || !m_optimized.CopyFrom(m_loaded)) {
+        m_loaded.FreeData();
+        m_working.FreeData();
+        m_optimized.FreeData();
+        result.failure = LoadFailure::OutOfMemory;
+        result.message = m_lastError = "Nicht genug Speicher f\u00FCr das Bild.";
+    }
+    m_modified = false;
+    m_lastQuality = 0;
+    Show(&m_working);
+    return result;
+}
+
+void ImagePane::Clear(bool keepTab) {
+    m_loaded.FreeData();
+    m_working.FreeData();
+    m_optimized.FreeData();
+    m_modified = false;
+    m_lastQuality = 0;
+    m_lastError.clear();
+    Show(nullptr);
+    if (!keepTab) ShowOriginalTab();
+}
+
+uint64_t ImagePane::OptimizeImage(int format, int quality, bool dither, int colors, const RGBQUAD* palette,
+                                  bool markModified, bool trueColour) {
+    if (quality == 0) quality = 1;
+    if (!m_working.HasPixels()) return 0;
+    m_lastError.clear();
+
+    CxImage temporary(FORMAT_UNKNOWN);
+    if (!temporary.CopyFrom(m_working) || !RaiseColorDepth(temporary, 24)) {
+        m_lastError = "Nicht genug Speicher f\u00FCr die Optimierung.";
+        return 0;
+    }
+
+    if (TakesQualityByte(format)) {
+        temporary.SetQuality(uint8_t(quality & 0xFF));
+        m_lastQuality = quality;
+    }
+    if (format == FORMAT_PNG || format == FORMAT_GIF) {
+        temporary.Info().codecOption = GIF_LZW;
+        if (!trueColour) {
+            if (colors < kMinColors || colors > kMaxColors) colors = kMaxColors;
+            if (palette) {
+                if (!ReduceColorDepth(temporary, 8, dither, palette, 0)) {
+                    m_lastError =
+                        "Das Bild kann nicht auf die Farbtabelle reduziert werden" + Reason(temporary) + ".";
+                    return 0;
+                }
+            } else {
+                CColorQuantizer quantizer(uint32_t(colors), 8);
+                if (quantizer.ScanDib(reinterpret_cast<const BITMAPINFOHEADER*>(temporary.GetDib()))) {
+                    std::vector<RGBQUAD> table(256, RGBQUAD{0, 0, 0, 0});
+                    quantizer.FillColorTable(table.data());
+                    if (!ReduceColorDepth(temporary, 8, dither, table.data(), 0)) {
+                        m_lastError =
+                            "Das Bild kann nicht auf " + std::to_string(colors) + " Farben reduziert werden.";
+                        return 0;
+                    }
+                    m_sink->SetColors(table.data(), colors);
+                }
+            }
+            m_sink->EnablePaletteButtons(true);
+        } else {
+            m_sink->SetColors(nullptr, 0);
+            m_sink->EnablePaletteButtons(false);
+        }
+    } else {
+        m_sink->SetColors(nullptr, 0);
+        m_sink->EnablePaletteButtons(false);
+    }
+
+    uint8_t* raw = nullptr;
+    int32_t length = 0;
+    const bool encoded = EncodeToMemory(temporary, raw, length, format);
+    std::unique_ptr<uint8_t, FreeBuffer> buffer(raw);
+    if (!encoded || length <= 0) {
+        m_lastError = "Das Bild kann nicht in diesem Format kodiert werden" + Reason(temporary) + ".";
+        return 0;
+    }
+    m_sink->Encoded(buffer.get(), size_t(length), format);
+    // The 24-bit copy is done with: free it before the decoded image is made.
+    temporary.FreeData();
+
+    // Decoded aside and taken over only when it reads back, so a buffer that does not decode is
+    // a failure the user sees, never a stale or half-made image shown as the result.
+    CxImage decoded(FORMAT_UNKNOWN);
+    if (!DecodeFromMemory(decoded, buffer.get(), length, format) || !decoded.HasPixels()) {
+        m_lastError = "Das kodierte Bild kann nicht wieder gelesen werden" + Reason(decoded) + ".";
+        return 0;
+    }
+    buffer.reset();
+    m_optimized.TakeOver(decoded);
+    ShowOptimizedTab();
+    if (markModified) {
+        m_modified = true;
+        m_sink->MarkModified();
+    }
+    return uint64_t(length);
+}
+
+void ImagePane::ShowOptimizedTab() {
+    if (m_tab != ImageTab::Optimized) {
+        m_tab = ImageTab::Optimized;
+        m_sink->SelectTab(m_tab);
+    }
+    Show(m_optimized.HasPixels() ? &m_optimized : nullptr);
+}
+
+void ImagePane::ShowOriginalTab() {
+    if (m_tab != ImageTab::Original) {
+        m_tab = ImageTab::Original;
+        m_sink->SelectTab(m_tab);
+    }
+    Show(&m_working);
+}
+
+bool ImagePane::SaveOptimized(const std::string& path, int format) {
+    if (TakesQualityByte(format)) m_optimized.SetQuality(uint8_t(m_lastQuality & 0xFF));
+    if (!SaveToFile(m_optimized, path.c_str(), format)) {
+        m_lastError = "Die Datei kann nicht gespeichert werden" + Reason(m_optimized) + ".";
+        return false;
+    }
+    m_lastError.clear();
+    m_modified = false;
+    return true;
+}
+
+ResampleResult ImagePane::ResampleWorking(int width, int height, bool smooth) {
+    // A size the readers would refuse is refused here too, before anything changes.
+    if (width <= 0 || height <= 0 || width > CxImageLimits::kMaxSide || height > CxImageLimits::kMaxSide ||
+        int64_t(width) * height > CxImageLimits::kMaxPixels) {
+        m_lastError = "Die Gr\u00F6\u00DFe " + std::to_string(width) + " x " + std::to_string(height) +
+                      " ist nicht m\u00F6glich (1 bis 65535 Pixel je Seite, h\u00F6chstens 268435456 Pixel).";
+        return {false, WorkingDataSize()};
+    }
+    m_lastError.clear();
+    // Every resize starts from the loaded image, never from an earlier resize.
+    m_working.FreeData();
+    if (!m_working.CopyFrom(m_loaded)) m_lastError = "Nicht genug Speicher f\u00FCr das Bild.";
+    // A refusal by the kit (memory) leaves the unscaled copy.
+    if (m_working.HasPixels() && !m_working.ResampleTo(width, height, smooth ? 0 : 1))
+        m_lastError = "Das Bild kann nicht neu berechnet werden" + Reason(m_working) + ".";
+    if (m_tab == ImageTab::Original) Show(&m_working);
+    const std::string resampleError = m_lastError;
+    m_sink->ApplySettings(true);
+    if (m_lastError.empty()) m_lastError = resampleError;
+    return {true, WorkingDataSize()};
+}
+
+} // namespace qv
