@@ -81,7 +81,8 @@ std::unique_ptr<CxImage> MakePicture(uint32_t bits, bool dither) {
         uint8_t* row = image->PixelRowAt(kHeight - 1 - y);
         const int32_t sy = Mirror(y, photo.height);
         for (int32_t x = 0; x < kWidth; ++x) {
-            const uint8_t* p = &photo.rgb[(size_t(sy) * size_t(photo.width) + size_t(Mirror(x, photo.width))) * 3];
+            const uint8_t* p =
+                &photo.rgb[(size_t(sy) * size_t(photo.width) + size_t(Mirror(x, photo.width))) * 3];
             if (bits == 24) {
                 row[3 * x] = p[2];
                 row[3 * x + 1] = p[1];
@@ -176,19 +177,34 @@ void BM_GifEncodeToMemory(benchmark::State& state) {
         }
         std::free(buffer);
     }
-    state.counters["megapixels_per_s"] = benchmark::Counter(
-        double(image.Width()) * image.Height() / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["megapixels_per_s"] =
+        benchmark::Counter(double(image.Width()) * image.Height() / 1e6 * double(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 
-void BM_GifRunLength(benchmark::State& state) { EncodeGif(state, state.range(0) ? Dithered() : Posterized(), GIF_RUNLENGTH); }
-void BM_GifUncoded(benchmark::State& state) { EncodeGif(state, state.range(0) ? Dithered() : Posterized(), GIF_UNCOMPRESSED); }
-void BM_GifLzw(benchmark::State& state) { EncodeGif(state, state.range(0) ? Dithered() : Posterized(), GIF_LZW); }
-void BM_GifTrueColourTiles(benchmark::State& state) { EncodeGif(state, TrueColour(), GIF_RUNLENGTH); }
+void BM_GifRunLength(benchmark::State& state) {
+    EncodeGif(state, state.range(0) ? Dithered() : Posterized(), GIF_RUNLENGTH);
+}
+void BM_GifUncoded(benchmark::State& state) {
+    EncodeGif(state, state.range(0) ? Dithered() : Posterized(), GIF_UNCOMPRESSED);
+}
+void BM_GifLzw(benchmark::State& state) {
+    EncodeGif(state, state.range(0) ? Dithered() : Posterized(), GIF_LZW);
+}
+void BM_GifTrueColourTiles(benchmark::State& state) {
+    EncodeGif(state, TrueColour(), GIF_RUNLENGTH);
+}
 
 BENCHMARK(BM_GifRunLength)->ArgName("dithered")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GifUncoded)->ArgName("dithered")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GifLzw)->ArgName("dithered")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GifEncodeToMemory)->ArgName("codec")->Arg(GIF_RUNLENGTH)->Arg(GIF_UNCOMPRESSED)->Arg(GIF_LZW)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GifEncodeToMemory)
+    ->ArgName("codec")
+    ->Arg(GIF_RUNLENGTH)
+    ->Arg(GIF_UNCOMPRESSED)
+    ->Arg(GIF_LZW)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_GifTrueColourTiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 bool WriteGifs(const std::string& folder) {

@@ -104,15 +104,24 @@ int main(int argc, char** argv) {
 
     static CxImage photo, screen, photo24, photo8, screen8;
     if (!ReadPpm(folder + "/photo.ppm", photo) || !ReadPpm(folder + "/screen.ppm", screen) ||
-        !ReadPpm(folder + "/photo24.ppm", photo24) || !MapTo332(photo, photo8) || !MapTo332(screen, screen8)) {
+        !ReadPpm(folder + "/photo24.ppm", photo24) || !MapTo332(photo, photo8) ||
+        !MapTo332(screen, screen8)) {
         std::fprintf(stderr, "inputs missing in %s: run bench/png-j2k-compare.sh\n", folder.c_str());
         return 1;
     }
 
-    benchmark::RegisterBenchmark("png24/photo", Encode, &photo, int(FORMAT_PNG), 0)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("png24/screen", Encode, &screen, int(FORMAT_PNG), 0)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("png8/photo", Encode, &photo8, int(FORMAT_PNG), 0)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("png8/screen", Encode, &screen8, int(FORMAT_PNG), 0)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("png24/photo", Encode, &photo, int(FORMAT_PNG), 0)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("png24/screen", Encode, &screen, int(FORMAT_PNG), 0)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("png8/photo", Encode, &photo8, int(FORMAT_PNG), 0)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("png8/screen", Encode, &screen8, int(FORMAT_PNG), 0)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 
     // Quality bytes of the levels 30, 60 and 90 in the JPEG 2000 quality table.
     const struct {
@@ -120,8 +129,8 @@ int main(int argc, char** argv) {
         uint8_t quality;
     } levels[3] = {{30, 39}, {60, 64}, {90, 154}};
     for (int i = 0; i < 3; ++i) {
-        benchmark::RegisterBenchmark(("j2k/level" + std::to_string(levels[i].level)).c_str(), Encode, &photo24,
-                                     int(FORMAT_J2K), int(levels[i].quality))
+        benchmark::RegisterBenchmark(("j2k/level" + std::to_string(levels[i].level)).c_str(), Encode,
+                                     &photo24, int(FORMAT_J2K), int(levels[i].quality))
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(1);

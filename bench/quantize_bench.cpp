@@ -13,11 +13,11 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -35,7 +35,9 @@ uint32_t NextRandom() {
     return g_seed;
 }
 
-uint8_t Byte(double v) { return v < 0 ? 0 : (v > 255 ? 255 : uint8_t(v)); }
+uint8_t Byte(double v) {
+    return v < 0 ? 0 : (v > 255 ? 255 : uint8_t(v));
+}
 
 // Smooth shading with sensor-like noise: nearly every pixel a colour of its own.
 void MakePhoto(CxImage& image, int32_t width, int32_t height) {
@@ -130,8 +132,12 @@ void RunPalette(benchmark::State& state, void (*make)(CxImage&, int32_t, int32_t
     state.SetItemsProcessed(state.iterations() * int64_t(width) * height);
 }
 
-void BM_Photo(benchmark::State& state) { RunPalette(state, MakePhoto); }
-void BM_Screen(benchmark::State& state) { RunPalette(state, MakeScreen); }
+void BM_Photo(benchmark::State& state) {
+    RunPalette(state, MakePhoto);
+}
+void BM_Screen(benchmark::State& state) {
+    RunPalette(state, MakeScreen);
+}
 
 // 2 megapixels (1920 x 1080) and 24 megapixels (6000 x 4000), without and with diffusion.
 #define QV_SIZES ->Args({1920, 1080, 0})->Args({1920, 1080, 1})->Args({6000, 4000, 0})->Args({6000, 4000, 1})
@@ -144,7 +150,8 @@ int SkipPpmSpace(FILE* f) {
     int c = std::fgetc(f);
     while (c == '#' || c == ' ' || c == '\n' || c == '\r' || c == '\t') {
         if (c == '#')
-            while (c != '\n' && c != EOF) c = std::fgetc(f);
+            while (c != '\n' && c != EOF)
+                c = std::fgetc(f);
         c = std::fgetc(f);
     }
     return c;

@@ -19,14 +19,16 @@ std::vector<uint8_t> MakePnm(char kind, int channels) {
     std::vector<uint8_t> file(header, header + n);
     file.reserve(file.size() + size_t(kWidth) * kHeight * channels);
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth * channels; ++x) file.push_back(uint8_t(x * 7 + y * 3));
+        for (int x = 0; x < kWidth * channels; ++x)
+            file.push_back(uint8_t(x * 7 + y * 3));
     return file;
 }
 
 std::vector<uint8_t> MakeRunLengthRas() {
     std::vector<uint8_t> file;
     auto put = [&file](uint32_t v) {
-        for (int s = 24; s >= 0; s -= 8) file.push_back(uint8_t(v >> s));
+        for (int s = 24; s >= 0; s -= 8)
+            file.push_back(uint8_t(v >> s));
     };
     const size_t rowBytes = size_t(kWidth) * 3;
     put(0x59A66A95), put(kWidth), put(kHeight), put(24), put(0), put(2), put(0), put(0);
@@ -41,7 +43,8 @@ std::vector<uint8_t> MakeRunLengthRas() {
 void Decode(benchmark::State& state, const std::vector<uint8_t>& file) {
     for (auto _ : state) {
         CxImage image;
-        if (!DecodeFromMemory(image, file.data(), int32_t(file.size()), 0)) state.SkipWithError(image.LastError());
+        if (!DecodeFromMemory(image, file.data(), int32_t(file.size()), 0))
+            state.SkipWithError(image.LastError());
         benchmark::DoNotOptimize(image.GetDib());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
@@ -72,9 +75,15 @@ void Resample(benchmark::State& state, int width, int height, int mode) {
         if (!image.ResampleTo(width, height, mode)) state.SkipWithError(image.LastError());
     }
 }
-void BM_ResampleSmoothShrink24MPToQuarter(benchmark::State& state) { Resample(state, kWidth / 4, kHeight / 4, 0); }
-void BM_ResampleSmoothEnlarge1_5x(benchmark::State& state) { Resample(state, kWidth * 3 / 2, kHeight * 3 / 2, 0); }
-void BM_ResampleNearestShrink24MPToQuarter(benchmark::State& state) { Resample(state, kWidth / 4, kHeight / 4, 1); }
+void BM_ResampleSmoothShrink24MPToQuarter(benchmark::State& state) {
+    Resample(state, kWidth / 4, kHeight / 4, 0);
+}
+void BM_ResampleSmoothEnlarge1_5x(benchmark::State& state) {
+    Resample(state, kWidth * 3 / 2, kHeight * 3 / 2, 0);
+}
+void BM_ResampleNearestShrink24MPToQuarter(benchmark::State& state) {
+    Resample(state, kWidth / 4, kHeight / 4, 1);
+}
 
 } // namespace
 

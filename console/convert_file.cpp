@@ -6,14 +6,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/encode.h"
-#include "core/color_depth.h"
 #include "console_output.h"
 #include "console_strings.h"
+#include "core/color_depth.h"
+#include "core/encode.h"
 #include "core/file_path.h"
-#include "format_helpers.h"
 #include "core/j2k_quality.h"
 #include "core/quantize_to_palette.h"
+#include "format_helpers.h"
 #include "imaging/ximage.h"
 
 namespace {

@@ -14,7 +14,8 @@ uint8_t NearestPaletteIndex(CxImage& image, RGBQUAD colour) {
     // A colours-important above the palette size (a foreign header) never reads past it.
     uint32_t n = image.ColoursImportant() ? image.ColoursImportant() : image.ColoursUsed();
     if (n > image.ColoursUsed()) n = image.ColoursUsed();
-    cache.lastIndex = LinearNearestIndex(image.PaletteData(), n, colour.rgbRed, colour.rgbGreen, colour.rgbBlue);
+    cache.lastIndex =
+        LinearNearestIndex(image.PaletteData(), n, colour.rgbRed, colour.rgbGreen, colour.rgbBlue);
     return cache.lastIndex;
 }
 
@@ -35,7 +36,8 @@ void AssignPalette(CxImage& image, const RGBQUAD* palette, uint32_t count) {
     RGBQUAD* own = image.PaletteData();
     if (!palette || !image.HasPixels() || !own) return;
     const uint32_t n = count < image.ColoursUsed() ? count : image.ColoursUsed();
-    for (uint32_t i = 0; i < n; ++i) own[i] = palette[i];
+    for (uint32_t i = 0; i < n; ++i)
+        own[i] = palette[i];
     image.ClearNearestColourCache();
 }
 
@@ -46,9 +48,16 @@ void LimitPaletteSearch(CxImage& image, uint32_t count) {
         return;
     }
     switch (image.Bpp()) {
-    case 1: image.SetColoursImportant(count < 2 ? count : 2); break;
-    case 4: image.SetColoursImportant(count < 16 ? count : 16); break;
-    case 8: image.SetColoursImportant(count); break;
-    default: break;
+    case 1:
+        image.SetColoursImportant(count < 2 ? count : 2);
+        break;
+    case 4:
+        image.SetColoursImportant(count < 16 ? count : 16);
+        break;
+    case 8:
+        image.SetColoursImportant(count);
+        break;
+    default:
+        break;
     }
 }

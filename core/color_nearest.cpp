@@ -25,7 +25,8 @@ bool NearestColourSearch::Init(const RGBQUAD* palette, uint32_t count) {
     try {
         m_palette.clear();
         for (uint32_t i = 0; i < count; ++i)
-            m_palette.push_back(Candidate{palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue, uint8_t(i), 0});
+            m_palette.push_back(
+                Candidate{palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue, uint8_t(i), 0});
         // No entries at all: the linear search answers 0 for every colour.
         if (m_palette.empty()) m_palette.push_back(Candidate{0, 0, 0, 0, 0});
         // The whole palette leads the candidate store: a cell that cannot be stored falls

@@ -51,8 +51,8 @@ private:
     static constexpr uint16_t kMemoAfter = kCellColours;
 
     static uint32_t CellOf(uint8_t red, uint8_t green, uint8_t blue) {
-        return (uint32_t(red >> kCellShift) << (2 * kAxisBits)) | (uint32_t(green >> kCellShift) << kAxisBits) |
-               uint32_t(blue >> kCellShift);
+        return (uint32_t(red >> kCellShift) << (2 * kAxisBits)) |
+               (uint32_t(green >> kCellShift) << kAxisBits) | uint32_t(blue >> kCellShift);
     }
     static uint32_t LocalOf(uint8_t red, uint8_t green, uint8_t blue) {
         constexpr uint32_t m = (1u << kCellShift) - 1;
@@ -65,9 +65,9 @@ private:
     void StoreCell(uint32_t cell, uint32_t span);
 
     std::vector<Candidate> m_palette;
-    std::vector<uint32_t> m_cells;      // candidate span of each cell, kUnbuilt at first
+    std::vector<uint32_t> m_cells; // candidate span of each cell, kUnbuilt at first
     std::vector<Candidate> m_candidates;
-    std::vector<uint32_t> m_blocks;     // start of the cell's stored answers in m_memo, or kNone
-    std::vector<uint16_t> m_uses;       // searches made in the cell so far
+    std::vector<uint32_t> m_blocks; // start of the cell's stored answers in m_memo, or kNone
+    std::vector<uint16_t> m_uses;   // searches made in the cell so far
     std::vector<uint8_t> m_memo;
 };

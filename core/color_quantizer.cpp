@@ -45,7 +45,7 @@ CColorQuantizer::CColorQuantizer(uint32_t wantedColours, int32_t colourBits) {
     m_leafLimit = wantedColours > 16 ? wantedColours : 16;
     // Without the table every colour simply descends from the root.
     m_shortcuts = t_shortcuts;
-    if (m_shortcuts) m_prefix = new (std::nothrow) QuantizerNode* [size_t(1) << (3 * kPrefixLevels)]();
+    if (m_shortcuts) m_prefix = new (std::nothrow) QuantizerNode*[size_t(1) << (3 * kPrefixLevels)]();
 }
 
 CColorQuantizer::~CColorQuantizer() {
@@ -55,7 +55,8 @@ CColorQuantizer::~CColorQuantizer() {
 
 void CColorQuantizer::FreeTree(QuantizerNode*& node) {
     if (!node) return;
-    for (QuantizerNode*& child : node->children) FreeTree(child);
+    for (QuantizerNode*& child : node->children)
+        FreeTree(child);
     delete node;
     node = nullptr;
 }
@@ -96,7 +97,8 @@ QuantizerNode* CColorQuantizer::FindLeaf(uint8_t red, uint8_t green, uint8_t blu
         level = node->level;
         path = node->path;
         const int shift = 7 - level;
-        const unsigned child = (((red >> shift) & 1u) << 2) | (((green >> shift) & 1u) << 1) | ((blue >> shift) & 1u);
+        const unsigned child =
+            (((red >> shift) & 1u) << 2) | (((green >> shift) & 1u) << 1) | ((blue >> shift) & 1u);
         slot = &node->children[child];
         path = path << 3 | child;
         ++level;
@@ -104,10 +106,12 @@ QuantizerNode* CColorQuantizer::FindLeaf(uint8_t red, uint8_t green, uint8_t blu
     for (;; ++level) {
         if (!*slot && !(*slot = NewNode(level, path))) return nullptr;
         QuantizerNode* node = *slot;
-        if (m_prefix && (level == kPrefixLevels || (node->leaf && level < kPrefixLevels))) m_prefix[key] = node;
+        if (m_prefix && (level == kPrefixLevels || (node->leaf && level < kPrefixLevels)))
+            m_prefix[key] = node;
         if (node->leaf) return node;
         const int shift = 7 - level;
-        const unsigned child = (((red >> shift) & 1u) << 2) | (((green >> shift) & 1u) << 1) | ((blue >> shift) & 1u);
+        const unsigned child =
+            (((red >> shift) & 1u) << 2) | (((green >> shift) & 1u) << 1) | ((blue >> shift) & 1u);
         slot = &node->children[child];
         path = path << 3 | child;
     }
@@ -134,7 +138,8 @@ bool CColorQuantizer::InsertColor(uint8_t red, uint8_t green, uint8_t blue, uint
 
 bool CColorQuantizer::MergeNode() {
     int32_t level = m_colourBits - 1;
-    while (level > 0 && !m_reducible[level]) --level;
+    while (level > 0 && !m_reducible[level])
+        --level;
     if (level < 0) level = 0;
     QuantizerNode* node = m_reducible[level];
     if (!node) return false; // cannot happen with a leaf limit of 16 or more
@@ -164,18 +169,24 @@ bool CColorQuantizer::MergeNode() {
     if (m_prefix && level < kPrefixLevels) {
         const int spare = 3 * (kPrefixLevels - level);
         const uint32_t first = node->path << spare, end = (node->path + 1) << spare;
-        for (uint32_t k = first; k < end; ++k) m_prefix[k] = node;
+        for (uint32_t k = first; k < end; ++k)
+            m_prefix[k] = node;
     }
     return true;
 }
 
-uint8_t CColorQuantizer::ReadPixelIndex(int32_t x, int32_t row, uint32_t bits, uint32_t stride, const uint8_t* rows) {
+uint8_t CColorQuantizer::ReadPixelIndex(int32_t x, int32_t row, uint32_t bits, uint32_t stride,
+                                        const uint8_t* rows) {
     const uint8_t byte = rows[size_t(row) * stride + (size_t(x) * bits / 8)];
     switch (bits) {
-    case 8: return byte;
-    case 4: return (x & 1) ? (byte & 0x0F) : (byte >> 4);
-    case 1: return (byte >> (7 - (x & 7))) & 1;
-    default: return 0;
+    case 8:
+        return byte;
+    case 4:
+        return (x & 1) ? (byte & 0x0F) : (byte >> 4);
+    case 1:
+        return (byte >> (7 - (x & 7))) & 1;
+    default:
+        return 0;
     }
 }
 
@@ -217,8 +228,8 @@ bool CColorQuantizer::ScanDib(const BITMAPINFOHEADER* dib) {
     return true;
 }
 
-void CColorQuantizer::CollectLeaves(const QuantizerNode* node, RGBQUAD* table, uint32_t& index, uint64_t* counts,
-                                    uint32_t capacity) {
+void CColorQuantizer::CollectLeaves(const QuantizerNode* node, RGBQUAD* table, uint32_t& index,
+                                    uint64_t* counts, uint32_t capacity) {
     if (!node) return;
     if (node->leaf) {
         if (index >= capacity || node->pixelCount == 0) {
@@ -234,7 +245,8 @@ void CColorQuantizer::CollectLeaves(const QuantizerNode* node, RGBQUAD* table, u
         ++index;
         return;
     }
-    for (const QuantizerNode* child : node->children) CollectLeaves(child, table, index, counts, capacity);
+    for (const QuantizerNode* child : node->children)
+        CollectLeaves(child, table, index, counts, capacity);
 }
 
 void CColorQuantizer::FillColorTable(RGBQUAD* table) {
@@ -250,7 +262,8 @@ void CColorQuantizer::FillColorTable(RGBQUAD* table) {
     CollectLeaves(m_root, local, n, counts, 16);
     const uint32_t m = m_wantedColours;
     if (n <= m) {
-        for (uint32_t i = 0; i < n; ++i) table[i] = local[i];
+        for (uint32_t i = 0; i < n; ++i)
+            table[i] = local[i];
         return;
     }
     // More leaves than wanted colours: each entry is the count-weighted average of a run of

@@ -8,14 +8,15 @@
 
 #include <cstdint>
 
-#include "core/color_depth.h"
 #include "color_nearest.h"
+#include "core/color_depth.h"
 #include "imaging/ximage.h"
 
 namespace {
 
-inline uint8_t ClampChannel(int v) { return v < 0 ? 0 : (v > 255 ? 255 : uint8_t(v)); }
-
+inline uint8_t ClampChannel(int v) {
+    return v < 0 ? 0 : (v > 255 ? 255 : uint8_t(v));
+}
 
 uint32_t SearchCount(const CxImage& image) {
     const uint32_t used = image.ColoursUsed();
@@ -58,7 +59,9 @@ struct Bgr {
     int blue = 0, green = 0, red = 0;
 };
 
-inline Bgr LoadBgr(const uint8_t* p) { return Bgr{p[0], p[1], p[2]}; }
+inline Bgr LoadBgr(const uint8_t* p) {
+    return Bgr{p[0], p[1], p[2]};
+}
 
 inline void StoreBgr(uint8_t* p, const Bgr& v) {
     p[0] = uint8_t(v.blue);
@@ -76,7 +79,8 @@ class ShareTable {
 public:
     ShareTable() {
         for (int e = -255; e <= 255; ++e)
-            m_shares[e + 255] = Shares{int16_t(7 * e / 16), int16_t(2 * e / 16), int16_t(4 * e / 16), int16_t(e / 16)};
+            m_shares[e + 255] =
+                Shares{int16_t(7 * e / 16), int16_t(2 * e / 16), int16_t(4 * e / 16), int16_t(e / 16)};
     }
     const Shares& operator[](int e) const { return m_shares[e + 255]; }
 
@@ -86,7 +90,8 @@ private:
 
 // v plus one share in each channel, each channel clamped.
 inline Bgr Pushed(const Bgr& v, int16_t Shares::*weight, const Shares& b, const Shares& g, const Shares& r) {
-    return Bgr{ClampChannel(v.blue + b.*weight), ClampChannel(v.green + g.*weight), ClampChannel(v.red + r.*weight)};
+    return Bgr{ClampChannel(v.blue + b.*weight), ClampChannel(v.green + g.*weight),
+               ClampChannel(v.red + r.*weight)};
 }
 
 // The same pass for a 24-bit source, on the rows directly and with the fast exact search;
@@ -181,9 +186,11 @@ bool ReduceTrueColour(CxImage& source, CxImage& target, bool diffusion) {
 
 } // namespace
 
-bool ReduceColorDepth(CxImage& image, uint32_t bits, bool diffusion, const RGBQUAD* palette, uint32_t important) {
+bool ReduceColorDepth(CxImage& image, uint32_t bits, bool diffusion, const RGBQUAD* palette,
+                      uint32_t important) {
     if (!image.HasPixels() || image.Bpp() < bits) return false;
-    if (image.Bpp() == bits && (important == 0 || (image.ColoursImportant() != 0 && image.ColoursImportant() < important)))
+    if (image.Bpp() == bits &&
+        (important == 0 || (image.ColoursImportant() != 0 && image.ColoursImportant() < important)))
         return true;
     // Only the three palette depths: any other target would make the palette read past the
     // entries the caller handed in.
@@ -215,13 +222,15 @@ bool ReduceColorDepth(CxImage& image, uint32_t bits, bool diffusion, const RGBQU
     }
 
     const RGBQUAD transparent = image.TransparentColour();
-    if (image.Bpp() != 24 || !ReduceTrueColour(image, target, diffusion)) ReduceByPixelOperations(image, target, diffusion);
+    if (image.Bpp() != 24 || !ReduceTrueColour(image, target, diffusion))
+        ReduceByPixelOperations(image, target, diffusion);
     image.TakeOver(target);
 
     // The index the block carried belonged to the old palette; aim it at the new entry nearest
     // to the colour it stood for.
     if (image.Info().transparentIndex >= 0)
-        image.Info().transparentIndex = LinearNearestIndex(image.PaletteData(), SearchCount(image), transparent.rgbRed,
-                                                     transparent.rgbGreen, transparent.rgbBlue);
+        image.Info().transparentIndex =
+            LinearNearestIndex(image.PaletteData(), SearchCount(image), transparent.rgbRed,
+                               transparent.rgbGreen, transparent.rgbBlue);
     return true;
 }

@@ -10,8 +10,7 @@
 namespace {
 
 // Runs one writer on a view of `image` and copies the view's error text back on failure.
-template <typename Writer, typename Write>
-bool WriteThroughView(CxImage& image, Write write) {
+template <typename Writer, typename Write> bool WriteThroughView(CxImage& image, Write write) {
     Writer view;
     view.MakeSharedView(&image);
     const bool ok = write(view);

@@ -77,7 +77,8 @@ void CxGifWriter::FlushGifPacket() {
 }
 
 void CxGifWriter::ClearGifHash(int32_t slots) {
-    for (int32_t i = 0; i < slots; ++i) m_hashKeys[i] = -1;
+    for (int32_t i = 0; i < slots; ++i)
+        m_hashKeys[i] = -1;
 }
 
 // One code per pixel; the clear code comes when the decoder's table would be full.
@@ -106,7 +107,8 @@ void CxGifWriter::CompressGifLzw(int32_t initialWidth, CxStream& stream) {
     int32_t string = NextGifPixel();
 
     int32_t shift = 0;
-    for (int32_t size = kHashSlots; size < 65536; size *= 2) ++shift;
+    for (int32_t size = kHashSlots; size < 65536; size *= 2)
+        ++shift;
     shift = 8 - shift;
 
     ClearGifHash(kHashSlots);

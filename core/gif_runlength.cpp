@@ -138,7 +138,8 @@ void CxGifWriter::FlushGifRunWithTable(GifRunState& s, int32_t count) {
         return;
     }
     s.clearAt = s.tableLimit;
-    for (int32_t i = 0; i < repeats; ++i) EmitGifRunPlain(s, s.firstRepeatCode + s.tableRunMax - 2);
+    for (int32_t i = 0; i < repeats; ++i)
+        EmitGifRunPlain(s, s.firstRepeatCode + s.tableRunMax - 2);
     if (left > 0) {
         if (s.afterClear) // the table filled up during the repeats
             FlushGifRunFromClear(s, left);
@@ -159,7 +160,8 @@ void CxGifWriter::FlushGifRunClearOrRepeat(GifRunState& s, int32_t count) {
         FlushGifRunFromClear(s, count);
         return;
     }
-    for (int32_t i = 0; i < count; ++i) EmitGifRunPlain(s, s.runPixel);
+    for (int32_t i = 0; i < count; ++i)
+        EmitGifRunPlain(s, s.runPixel);
 }
 
 // Codes a run of `count` pixels costs from a fresh table when at most `codes` codes can
@@ -174,8 +176,10 @@ uint32_t CxGifWriter::GifTriangleCount(uint32_t count, uint32_t codes) {
     if (count > 0) {
         // The smallest k with k(k + 1)/2 >= count.
         uint32_t k = IntegerSqrt(count);
-        while (k * (k + 1) >= 2 * count) --k;
-        while (k * (k + 1) < 2 * count) ++k;
+        while (k * (k + 1) >= 2 * count)
+            --k;
+        while (k * (k + 1) < 2 * count)
+            ++k;
         cost += k;
     }
     return cost;
@@ -184,7 +188,8 @@ uint32_t CxGifWriter::GifTriangleCount(uint32_t count, uint32_t codes) {
 uint32_t CxGifWriter::IntegerSqrt(uint32_t x) {
     if (x < 2) return x;
     uint32_t r = 1;
-    for (uint32_t v = x; v != 0; v >>= 2) r <<= 1;
+    for (uint32_t v = x; v != 0; v >>= 2)
+        r <<= 1;
     for (;;) {
         const uint32_t v = (x / r + r) >> 1;
         if (v == r || v == r + 1) return r;

@@ -138,9 +138,15 @@ void CxGifWriter::WriteGifImageBlock(CxStream& stream, bool localTable) {
     PutStreamByte(stream, codeSize);
     const int32_t initialWidth = codeSize + 1;
     switch (m_info.codecOption) {
-    case GIF_UNCOMPRESSED: CompressGifUncoded(initialWidth, stream); break;
-    case GIF_LZW: CompressGifLzw(initialWidth, stream); break;
-    default: CompressGifRuns(initialWidth, stream); break;
+    case GIF_UNCOMPRESSED:
+        CompressGifUncoded(initialWidth, stream);
+        break;
+    case GIF_LZW:
+        CompressGifLzw(initialWidth, stream);
+        break;
+    default:
+        CompressGifRuns(initialWidth, stream);
+        break;
     }
     PutStreamByte(stream, 0x00);
 }
@@ -150,7 +156,8 @@ void CxGifWriter::WriteGifImageBlock(CxStream& stream, bool localTable) {
 int32_t CxGifWriter::NextGifPixel() {
     if (m_pixelsLeft == 0) return -1;
     --m_pixelsLeft;
-    const int32_t value = m_pixelRow ? m_pixelRow[m_nextColumn] : PixelIndexAt(m_nextColumn, m_nextRow) & 0xFF;
+    const int32_t value =
+        m_pixelRow ? m_pixelRow[m_nextColumn] : PixelIndexAt(m_nextColumn, m_nextRow) & 0xFF;
     if (++m_nextColumn == Width()) {
         m_nextColumn = 0;
         --m_nextRow;

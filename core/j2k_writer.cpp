@@ -22,7 +22,9 @@ int J2kEncoderThreads() {
     return asked > 0 ? asked : std::max(1, opj_get_num_cpus());
 }
 
-void SetJ2kEncoderThreads(int threads) { g_encoderThreads.store(threads < 0 ? 0 : threads); }
+void SetJ2kEncoderThreads(int threads) {
+    g_encoderThreads.store(threads < 0 ? 0 : threads);
+}
 
 namespace {
 
@@ -114,7 +116,8 @@ opj_image_t* MakeJ2kImage(const CxImage& image, bool grey) {
         params[c].prec = 8;
         params[c].sgnd = 0;
     }
-    opj_image_t* j2k = opj_image_create(OPJ_UINT32(components), params, grey ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
+    opj_image_t* j2k =
+        opj_image_create(OPJ_UINT32(components), params, grey ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
     if (!j2k) return nullptr;
     j2k->x0 = j2k->y0 = 0;
     j2k->x1 = OPJ_UINT32(width);
@@ -176,8 +179,8 @@ bool EncodeOnce(const CxImage& image, bool grey, int64_t target, J2kSink& sink) 
         opj_stream_set_seek_function(stream, SinkSeek);
         ok = opj_setup_encoder(codec, &params, j2k) &&
              (!opj_has_thread_support() || opj_codec_set_threads(codec, J2kEncoderThreads())) &&
-             opj_start_compress(codec, j2k, stream) &&
-             opj_encode(codec, stream) && opj_end_compress(codec, stream);
+             opj_start_compress(codec, j2k, stream) && opj_encode(codec, stream) &&
+             opj_end_compress(codec, stream);
     }
     if (stream) opj_stream_destroy(stream);
     if (codec) opj_destroy_codec(codec);

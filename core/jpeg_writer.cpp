@@ -97,14 +97,15 @@ bool CompressJpeg(const JpegJob& job) {
     jpeg_start_compress(&cinfo, TRUE);
 
     const uint32_t rowSize = img.RowSize();
-    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                rowSize + 8, 1);
+    JSAMPARRAY row =
+        (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, rowSize + 8, 1);
     const bool palette = img.ColoursUsed() != 0;
     const bool packed = palette && img.Bpp() < 8;
     for (int32_t y = img.Height() - 1; y >= 0 && cinfo.next_scanline < cinfo.image_height; --y) {
         if (packed) {
             // A 1- or 4-bit grey ramp: one 8-bit sample per pixel, taken from its index.
-            for (int32_t x = 0; x < img.Width(); ++x) row[0][x] = img.PixelIndexAt(x, y);
+            for (int32_t x = 0; x < img.Width(); ++x)
+                row[0][x] = img.PixelIndexAt(x, y);
         } else {
             std::memcpy(row[0], img.PixelRowAt(y), rowSize);
             if (!palette) CxImage::SwapRedBlue(row[0], size_t(img.Width()) * 3);

@@ -22,7 +22,9 @@ void PngFlushData(png_structp png) {
 
 // Every library error ends at the writer's recovery point; its message is not kept, since the
 // writer reports one text for all of them.
-void PngErrorToRecovery(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngErrorToRecovery(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 
 // Warnings (such as a skipped chunk) do not stop the write and never reach the terminal.
 void PngSilentWarning(png_structp, png_const_charp) {}
@@ -167,7 +169,8 @@ bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* erro
 
     const BITMAPINFOHEADER* header = image.Header();
     png_set_pHYs(res.png, res.info, png_uint_32(header->biXPelsPerMeter < 0 ? 0 : header->biXPelsPerMeter),
-                 png_uint_32(header->biYPelsPerMeter < 0 ? 0 : header->biYPelsPerMeter), PNG_RESOLUTION_METER);
+                 png_uint_32(header->biYPelsPerMeter < 0 ? 0 : header->biYPelsPerMeter),
+                 PNG_RESOLUTION_METER);
 
     if (palette) {
         png_byte opacity[256];
@@ -183,7 +186,8 @@ bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* erro
         }
         const uint32_t n = PaletteEntryCount(image);
         if (info.alphaPalette) {
-            for (uint32_t i = 0; i < n; ++i) opacity[i] = image.PaletteColourAt(i).rgbReserved;
+            for (uint32_t i = 0; i < n; ++i)
+                opacity[i] = image.PaletteColourAt(i).rgbReserved;
             opacities = int(n);
         }
         res.palette = static_cast<png_colorp>(std::malloc(sizeof(png_color) * n));
@@ -234,6 +238,7 @@ bool CxPngWriter::WritePng(CxStream& stream) {
     const bool ok = CompressPng(*this, stream, res, m_info.lastError);
     // The palette exchange happened in the shared pixels and palette; the viewed image's index
     // must follow it, or it would name the wrong colour from now on.
-    if (m_viewOf && ColoursUsed() && before > 0 && m_info.transparentIndex == 0) m_viewOf->Info().transparentIndex = 0;
+    if (m_viewOf && ColoursUsed() && before > 0 && m_info.transparentIndex == 0)
+        m_viewOf->Info().transparentIndex = 0;
     return ok;
 }

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/encode.h"
 #include "core/color_depth.h"
+#include "core/encode.h"
 #include "imaging/ximage.h"
 
 namespace {
@@ -18,14 +18,16 @@ void Fill(CxImage& image, int32_t w, int32_t h, uint32_t bits) {
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             if (bits == 24)
-                WritePixelColour(image, x, y, MakeRgbQuad(uint8_t(x * 40), uint8_t(y * 30), uint8_t(x ^ y)), false);
+                WritePixelColour(image, x, y, MakeRgbQuad(uint8_t(x * 40), uint8_t(y * 30), uint8_t(x ^ y)),
+                                 false);
             else
                 image.SetPixelIndexAt(x, y, uint8_t((x + 2 * y) % image.ColoursUsed()));
         }
 }
 
 void MakeGrey(CxImage& image) {
-    for (uint32_t i = 0; i < image.ColoursUsed(); ++i) image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+    for (uint32_t i = 0; i < image.ColoursUsed(); ++i)
+        image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
 }
 
 } // namespace
@@ -39,7 +41,8 @@ int main(int argc, char** argv) {
     const int32_t width = argc == 4 ? std::atoi(argv[2]) : 7;
     const int32_t height = argc == 4 ? std::atoi(argv[3]) : 5;
     int written = 0;
-    const char* names[] = {"", "bmp", "gif", "jpg", "png", "tif", "tga", "pcx", "j2k", "jp2", "jpc", "pgx", "pnm", "ras"};
+    const char* names[] = {"",    "bmp", "gif", "jpg", "png", "tif", "tga",
+                           "pcx", "j2k", "jp2", "jpc", "pgx", "pnm", "ras"};
     for (int format = FORMAT_BMP; format <= FORMAT_RAS; ++format) {
         for (uint32_t bits : {1u, 4u, 8u, 24u}) {
             for (bool alpha : {false, true}) {
@@ -55,7 +58,8 @@ int main(int argc, char** argv) {
                 uint8_t* buffer = nullptr;
                 int32_t size = 0;
                 if (!EncodeToMemory(image, buffer, size, format)) continue;
-                const std::string path = folder + "/seed-" + std::to_string(bits) + (alpha ? "a" : "") + "." + names[format];
+                const std::string path =
+                    folder + "/seed-" + std::to_string(bits) + (alpha ? "a" : "") + "." + names[format];
                 if (FILE* f = std::fopen(path.c_str(), "wb")) {
                     std::fwrite(buffer, 1, size_t(size), f);
                     std::fclose(f);

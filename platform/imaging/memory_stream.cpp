@@ -14,7 +14,9 @@ CxMemoryStream::CxMemoryStream(const uint8_t* buffer, int32_t size)
     : m_buffer(const_cast<uint8_t*>(buffer)), m_size(size < 0 ? 0 : size), m_ownsBuffer(false),
       m_capacity(size < 0 ? 0 : size) {}
 
-CxMemoryStream::~CxMemoryStream() { Close(); }
+CxMemoryStream::~CxMemoryStream() {
+    Close();
+}
 
 bool CxMemoryStream::Close() {
     if (m_ownsBuffer) {
@@ -85,10 +87,17 @@ bool CxMemoryStream::Seek(long offset, int origin) {
     if (!m_buffer) return false;
     long base;
     switch (origin) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = m_position; break;
-    case SEEK_END: base = m_size; break;
-    default: return false;
+    case SEEK_SET:
+        base = 0;
+        break;
+    case SEEK_CUR:
+        base = m_position;
+        break;
+    case SEEK_END:
+        base = m_size;
+        break;
+    default:
+        return false;
     }
     const long target = base + offset;
     if (target < 0 || target > INT32_MAX) return false;
@@ -96,10 +105,18 @@ bool CxMemoryStream::Seek(long offset, int origin) {
     return true;
 }
 
-long CxMemoryStream::Tell() { return m_buffer ? m_position : -1; }
-long CxMemoryStream::Size() { return m_buffer ? m_size : -1; }
-bool CxMemoryStream::Flush() { return m_buffer != nullptr; }
-bool CxMemoryStream::Eof() { return !m_buffer || m_position >= m_size; }
+long CxMemoryStream::Tell() {
+    return m_buffer ? m_position : -1;
+}
+long CxMemoryStream::Size() {
+    return m_buffer ? m_size : -1;
+}
+bool CxMemoryStream::Flush() {
+    return m_buffer != nullptr;
+}
+bool CxMemoryStream::Eof() {
+    return !m_buffer || m_position >= m_size;
+}
 int CxMemoryStream::Error() {
     if (!m_buffer) return -1;
     return m_position > m_size ? 1 : 0;

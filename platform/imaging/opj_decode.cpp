@@ -41,7 +41,9 @@ private:
     int64_t m_originX = 0, m_originY = 0, m_offset = 0, m_max = 255;
 };
 
-uint8_t Clamp8(double v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
+uint8_t Clamp8(double v) {
+    return uint8_t(std::clamp(std::lround(v), 0L, 255L));
+}
 
 // Header checks before any decoding work: sizes within the kit's limits, sane components, and
 // no more samples than the kit would accept as pixels (OpenJPEG holds 4 bytes a sample).
@@ -140,9 +142,15 @@ struct SizeMarker {
     uint16_t components = 0;
 };
 
-bool ReadBytes(CxStream& stream, uint8_t* buffer, size_t n) { return stream.Read(buffer, 1, n) == n; }
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-uint16_t Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+bool ReadBytes(CxStream& stream, uint8_t* buffer, size_t n) {
+    return stream.Read(buffer, 1, n) == n;
+}
+uint32_t Be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+uint16_t Be16(const uint8_t* p) {
+    return uint16_t(p[0] << 8 | p[1]);
+}
 
 // Moves to the code stream inside a JP2 file: the contents of the first top-level "jp2c" box.
 bool SeekToCodeStream(CxStream& stream) {
@@ -183,8 +191,8 @@ bool ReadSizeMarker(CxStream& stream, bool jp2, SizeMarker& siz) {
 }
 
 bool SizeMarkerAcceptable(const SizeMarker& siz, CxImage& image) {
-    if (siz.x1 <= siz.x0 || siz.y1 <= siz.y0 || siz.tileWidth == 0 || siz.tileHeight == 0 || siz.components == 0 ||
-        siz.tileX0 > siz.x0 || siz.tileY0 > siz.y0) {
+    if (siz.x1 <= siz.x0 || siz.y1 <= siz.y0 || siz.tileWidth == 0 || siz.tileHeight == 0 ||
+        siz.components == 0 || siz.tileX0 > siz.x0 || siz.tileY0 > siz.y0) {
         image.SetLastError("JPEG 2000: invalid image size");
         return false;
     }
@@ -218,7 +226,8 @@ bool PacketCountAcceptable(opj_codec_t* codec, const opj_image_t& img, CxImage& 
     const uint64_t packets = uint64_t(info->tw) * info->th * tile.numlayers * resolutions;
     opj_destroy_cstr_info(&info);
     uint64_t samples = 0;
-    for (OPJ_UINT32 c = 0; c < img.numcomps; ++c) samples += uint64_t(img.comps[c].w) * img.comps[c].h;
+    for (OPJ_UINT32 c = 0; c < img.numcomps; ++c)
+        samples += uint64_t(img.comps[c].w) * img.comps[c].h;
     if (packets > std::max(kMaxPacketsAnyPicture, samples)) {
         image.SetLastError("JPEG 2000: too many packets for the picture");
         return false;

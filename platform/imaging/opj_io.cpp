@@ -12,7 +12,8 @@ void KeepFirstError(const char* text, void* user) {
     auto* messages = static_cast<OpjMessages*>(user);
     if (!messages || !text || !messages->error.empty()) return;
     std::string line = text;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
     messages->error = "JPEG 2000: " + line;
 }
 

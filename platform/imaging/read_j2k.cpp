@@ -2,4 +2,6 @@
 #include "opj_io.h"
 
 // A bare JPEG 2000 code stream (J2K or JPC files).
-bool ReadJ2k(CxStream& stream, CxImage& image) { return DecodeOpenJpeg(stream, image, OPJ_CODEC_J2K); }
+bool ReadJ2k(CxStream& stream, CxImage& image) {
+    return DecodeOpenJpeg(stream, image, OPJ_CODEC_J2K);
+}

@@ -12,10 +12,13 @@
 
 namespace {
 
-bool IsBlank(int c) { return c == ' ' || c == '\t'; }
+bool IsBlank(int c) {
+    return c == ' ' || c == '\t';
+}
 
 void SkipBlanks(CxStreamReadBuffer& in) {
-    while (IsBlank(in.PeekByte())) in.GetByte();
+    while (IsBlank(in.PeekByte()))
+        in.GetByte();
 }
 
 // Digits after optional blanks; values above `cap` come back as cap + 1.
@@ -50,7 +53,8 @@ bool ReadHeader(CxStreamReadBuffer& in, CxImage& image, PgxHeader& h) {
         in.GetByte();
     }
     const uint32_t sideCap = uint32_t(CxImageLimits::kMaxSide);
-    if (!ReadNumber(in, 32, h.depth) || !ReadNumber(in, sideCap, h.width) || !ReadNumber(in, sideCap, h.height))
+    if (!ReadNumber(in, 32, h.depth) || !ReadNumber(in, sideCap, h.width) ||
+        !ReadNumber(in, sideCap, h.height))
         return FailWith(image, "PGX: bad header");
     SkipBlanks(in);
     if (in.PeekByte() == '\r') in.GetByte();
@@ -97,7 +101,8 @@ bool ReadPgx(CxStream& stream, CxImage& image) {
         if (in.Read(raw.data(), rowBytes) != rowBytes) return FailAndFree(image, "PGX: truncated file");
         uint8_t* out = image.PixelRowAt(int32_t(h.height - 1 - r));
         if (sampleBytes == 1) {
-            for (uint32_t x = 0; x < h.width; ++x) out[x] = table[raw[x]];
+            for (uint32_t x = 0; x < h.width; ++x)
+                out[x] = table[raw[x]];
         } else {
             const size_t hi = h.bigEndian ? 0 : 1;
             for (uint32_t x = 0; x < h.width; ++x)

@@ -3,9 +3,9 @@
 
 #include "failure.h"
 #include "imaging/codecs.h"
-#include "system/prefault.h"
 #include "reader_palettes.h"
 #include "stream_read_buffer.h"
+#include "system/prefault.h"
 
 // Portable bitmap, grey map and pixmap (P1 to P6). Bitmaps load as 1-bit black/white images,
 // grey maps as 8-bit images with the identity grey palette, pixmaps as 24 bits; samples with a
@@ -13,7 +13,9 @@
 
 namespace {
 
-bool IsPnmSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsPnmSpace(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // Skips white space and comments (from '#' to the end of the line). Returns the next byte
 // without consuming it, or -1.
@@ -21,7 +23,8 @@ int SkipSpaceAndComments(CxStreamReadBuffer& in) {
     for (;;) {
         int c = in.PeekByte();
         if (c == '#') {
-            do c = in.GetByte();
+            do
+                c = in.GetByte();
             while (c != -1 && c != '\n' && c != '\r');
         } else if (IsPnmSpace(c)) {
             in.GetByte();
@@ -39,7 +42,7 @@ bool ReadNumber(CxStreamReadBuffer& in, uint32_t cap, uint32_t& value) {
 }
 
 struct PnmHeader {
-    int kind = 0;          // 1 to 6, from the magic number
+    int kind = 0; // 1 to 6, from the magic number
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t maxValue = 1; // 1 for bitmaps
@@ -75,13 +78,14 @@ int64_t MinimumDataBytes(const PnmHeader& h) {
     const int64_t samples = int64_t(h.width) * h.height * h.Channels();
     if (h.kind == 4) return int64_t((h.width + 7) / 8) * h.height;
     if (!h.Plain()) return samples * (h.maxValue > 255 ? 2 : 1);
-    if (h.kind == 1) return samples;     // digits may follow each other without spaces
-    return samples * 2 - 1;              // a digit and a separator per sample
+    if (h.kind == 1) return samples; // digits may follow each other without spaces
+    return samples * 2 - 1;          // a digit and a separator per sample
 }
 
 std::vector<uint8_t> ScaleTable(uint32_t maxValue) {
     std::vector<uint8_t> table(size_t(maxValue) + 1);
-    for (uint32_t v = 0; v <= maxValue; ++v) table[v] = ScaleSampleTo8(v, maxValue);
+    for (uint32_t v = 0; v <= maxValue; ++v)
+        table[v] = ScaleSampleTo8(v, maxValue);
     return table;
 }
 
@@ -93,7 +97,8 @@ bool ReadRawBitmap(CxStreamReadBuffer& in, CxImage& image, const PnmHeader& h) {
         uint8_t* out = image.PixelRowAt(int32_t(h.height - 1 - row));
         if (in.Read(out, bytes) != bytes) return FailWith(image, "PNM: truncated file");
         // A set bit is black, which is palette entry 0.
-        for (size_t i = 0; i < bytes; ++i) out[i] = uint8_t(~out[i]);
+        for (size_t i = 0; i < bytes; ++i)
+            out[i] = uint8_t(~out[i]);
         out[bytes - 1] &= tailMask;
     }
     return true;
@@ -113,7 +118,8 @@ bool ReadRawSamples(CxStreamReadBuffer& in, CxImage& image, const PnmHeader& h) 
         if (in.Read(target, raw.size()) != raw.size()) return FailWith(image, "PNM: truncated file");
         if (sampleBytes == 1) {
             if (!identity) {
-                for (size_t i = 0; i < samplesPerRow; ++i) out[i] = raw[i] <= h.maxValue ? table[raw[i]] : 255;
+                for (size_t i = 0; i < samplesPerRow; ++i)
+                    out[i] = raw[i] <= h.maxValue ? table[raw[i]] : 255;
             }
         } else {
             for (size_t i = 0; i < samplesPerRow; ++i) {

@@ -35,8 +35,8 @@ bool ReadHeader(CxStreamReadBuffer& in, RasHeader& h) {
     if (in.Read(bytes, sizeof bytes) != sizeof bytes) return false;
     uint32_t fields[8];
     for (int i = 0; i < 8; ++i)
-        fields[i] = uint32_t(bytes[4 * i]) << 24 | uint32_t(bytes[4 * i + 1]) << 16 | uint32_t(bytes[4 * i + 2]) << 8 |
-                    bytes[4 * i + 3];
+        fields[i] = uint32_t(bytes[4 * i]) << 24 | uint32_t(bytes[4 * i + 1]) << 16 |
+                    uint32_t(bytes[4 * i + 2]) << 8 | bytes[4 * i + 3];
     h = RasHeader{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7]};
     return true;
 }
@@ -111,11 +111,13 @@ bool ReadColourMap(CxStreamReadBuffer& in, CxImage& image, const RasHeader& h, s
         if (in.Read(plane, kept) != kept || in.Skip(entries - kept) != entries - kept)
             return FailWith(image, "Sun raster: truncated file");
     map.resize(kept);
-    for (size_t i = 0; i < kept; ++i) map[i] = MakeRgbQuad(planes[0][i], planes[1][i], planes[2][i]);
+    for (size_t i = 0; i < kept; ++i)
+        map[i] = MakeRgbQuad(planes[0][i], planes[1][i], planes[2][i]);
     return true;
 }
 
-bool DecodePaletteRows(RasDataReader& data, CxImage& image, const RasHeader& h, const std::vector<RGBQUAD>& map) {
+bool DecodePaletteRows(RasDataReader& data, CxImage& image, const RasHeader& h,
+                       const std::vector<RGBQUAD>& map) {
     const size_t fileRow = FileRowBytes(h.width, h.depth);
     const size_t usedBytes = h.depth == 1 ? (h.width + 7) / 8 : h.width;
     std::vector<uint8_t> row(fileRow);
@@ -127,7 +129,8 @@ bool DecodePaletteRows(RasDataReader& data, CxImage& image, const RasHeader& h, 
             const unsigned tail = h.width % 8;
             if (map.empty()) {
                 // Without a map a set bit is black, palette entry 0.
-                for (size_t i = 0; i < usedBytes; ++i) out[i] = uint8_t(~out[i]);
+                for (size_t i = 0; i < usedBytes; ++i)
+                    out[i] = uint8_t(~out[i]);
             }
             if (tail) out[usedBytes - 1] &= uint8_t(0xFF << (8 - tail));
         }
@@ -135,9 +138,11 @@ bool DecodePaletteRows(RasDataReader& data, CxImage& image, const RasHeader& h, 
             // A short map: every index must name one of its entries.
             bool inside = true;
             if (h.depth == 8) {
-                for (size_t x = 0; x < usedBytes; ++x) inside = inside && out[x] < map.size();
+                for (size_t x = 0; x < usedBytes; ++x)
+                    inside = inside && out[x] < map.size();
             } else {
-                for (size_t x = 0; x < usedBytes; ++x) inside = inside && out[x] == 0;
+                for (size_t x = 0; x < usedBytes; ++x)
+                    inside = inside && out[x] == 0;
             }
             if (!inside) return FailWith(image, "Sun raster: colour index outside the colour map");
         }
@@ -218,7 +223,8 @@ bool ReadRas(CxStream& stream, CxImage& image) {
     const uint32_t bits = h.depth <= 8 ? h.depth : 24;
     if (!image.Create(int32_t(h.width), int32_t(h.height), bits, FORMAT_RAS)) return false;
     if (!map.empty()) {
-        for (size_t i = 0; i < map.size(); ++i) image.SetPaletteEntry(uint32_t(i), map[i]);
+        for (size_t i = 0; i < map.size(); ++i)
+            image.SetPaletteEntry(uint32_t(i), map[i]);
     } else if (h.depth == 1) {
         SetBlackWhitePalette(image);
     } else if (h.depth == 8) {
@@ -226,7 +232,8 @@ bool ReadRas(CxStream& stream, CxImage& image) {
     }
 
     RasDataReader data(in, runLength);
-    const bool ok = h.depth <= 8 ? DecodePaletteRows(data, image, h, map) : DecodeTrueColourRows(data, image, h);
+    const bool ok =
+        h.depth <= 8 ? DecodePaletteRows(data, image, h, map) : DecodeTrueColourRows(data, image, h);
     if (ok && data.RunPastTheEnd())
         return FailAndFree(image, "Sun raster: run goes past the end of the image");
     if (!ok) image.FreeData();

@@ -55,7 +55,8 @@ TiffLayout ReadLayout(TIFF* tif) {
 // bounded whatever the header claims.
 bool LayoutBounded(TIFF* tif, const TiffLayout& l) {
     constexpr uint64_t kMaxChunkBytes = uint64_t(1) << 30;
-    if (l.samplesPerPixel == 0 || l.samplesPerPixel > 16 || l.bitsPerSample == 0 || l.bitsPerSample > 32) return false;
+    if (l.samplesPerPixel == 0 || l.samplesPerPixel > 16 || l.bitsPerSample == 0 || l.bitsPerSample > 32)
+        return false;
     if (TIFFIsTiled(tif)) {
         uint32_t tw = 0, th = 0;
         TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
@@ -73,7 +74,8 @@ bool UncompressedDataPresent(TIFF* tif, const TiffLayout& l) {
     const uint64_t needed = TIFFVStripSize64(tif, l.height) * planes;
     uint64_t present = 0;
     const uint32_t strips = TIFFNumberOfStrips(tif);
-    for (uint32_t i = 0; i < strips && present < needed; ++i) present += TIFFGetStrileByteCount(tif, i);
+    for (uint32_t i = 0; i < strips && present < needed; ++i)
+        present += TIFFGetStrileByteCount(tif, i);
     return present >= needed;
 }
 
@@ -116,7 +118,8 @@ public:
 
     // Row `row` of the file; rows are asked for in order.
     const uint8_t* Row(uint32_t row) {
-        if (!TIFFIsTiled(m_tif)) return TIFFReadScanline(m_tif, m_band.get(), row, 0) == 1 ? m_band.get() : nullptr;
+        if (!TIFFIsTiled(m_tif))
+            return TIFFReadScanline(m_tif, m_band.get(), row, 0) == 1 ? m_band.get() : nullptr;
         const uint32_t band = row / m_bandRows;
         if (band != m_loadedBand && !LoadTileBand(band)) return nullptr;
         return m_band.get() + size_t(row % m_bandRows) * m_scanline;
@@ -150,7 +153,9 @@ private:
     std::unique_ptr<uint8_t[]> m_band, m_tile;
 };
 
-bool IsGrey(uint16_t photometric) { return photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE; }
+bool IsGrey(uint16_t photometric) {
+    return photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+}
 
 // Which files the native path takes.
 bool DecodesNatively(const TiffLayout& l) {
@@ -181,7 +186,8 @@ bool ReadPalette(TIFF* tif, const TiffLayout& l, CxImage& image) {
         if (red[i] > 255 || green[i] > 255 || blue[i] > 255) eightBit = false;
     const int shift = eightBit ? 0 : 8;
     for (uint32_t i = 0; i < entries; ++i)
-        image.SetPaletteColourAt(i, uint8_t(red[i] >> shift), uint8_t(green[i] >> shift), uint8_t(blue[i] >> shift));
+        image.SetPaletteColourAt(i, uint8_t(red[i] >> shift), uint8_t(green[i] >> shift),
+                                 uint8_t(blue[i] >> shift));
     return true;
 }
 
@@ -226,7 +232,8 @@ bool DecodeNative(TIFF* tif, const TiffLayout& l, CxImage& image, TiffMessages& 
             for (uint32_t x = 0; x < w; ++x)
                 image.SetPixelIndexAt(int32_t(x), y, uint8_t((src[x >> 2] >> (6 - 2 * (x & 3))) & 3));
         } else if (depth == 8 && inverted) {
-            for (uint32_t x = 0; x < w; ++x) dst[x] = uint8_t(255 - src[x]);
+            for (uint32_t x = 0; x < w; ++x)
+                dst[x] = uint8_t(255 - src[x]);
         } else {
             std::memcpy(dst, src, std::min<size_t>(rows.Scanline(), image.RowSize()));
         }
@@ -239,7 +246,8 @@ bool DecodeNative(TIFF* tif, const TiffLayout& l, CxImage& image, TiffMessages& 
 // memory. Decoding the first row first makes such a file fail at the cost of one row. (JPEG
 // data is checked by libjpeg's header parsing before any rows come out.)
 bool FirstRowDecodes(TIFF* tif, const TiffLayout& l) {
-    if (TIFFIsTiled(tif) || l.compression == COMPRESSION_JPEG || l.compression == COMPRESSION_OJPEG) return true;
+    if (TIFFIsTiled(tif) || l.compression == COMPRESSION_JPEG || l.compression == COMPRESSION_OJPEG)
+        return true;
     uint32_t rowsPerStrip = 0;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     if (rowsPerStrip < 64) return true; // strips small enough to cost nothing
@@ -259,7 +267,8 @@ bool DecodeThroughRgba(TIFF* tif, const TiffLayout& l, CxImage& image, TiffMessa
         return FailWith(image, messages.error, "TIFF: unsupported image type");
     }
     const size_t pixels = size_t(l.width) * l.height;
-    std::unique_ptr<uint32_t, FreeDeleter> raster(static_cast<uint32_t*>(std::malloc(pixels * sizeof(uint32_t))));
+    std::unique_ptr<uint32_t, FreeDeleter> raster(
+        static_cast<uint32_t*>(std::malloc(pixels * sizeof(uint32_t))));
     bool ok = raster != nullptr;
     if (ok) {
         // Bottom row first, the order of the kit's bitmap rows.

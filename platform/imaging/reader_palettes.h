@@ -8,7 +8,8 @@
 
 // The grey palette of an 8-bit grey image: entry i = (i, i, i) for every entry of the palette.
 inline void SetIdentityGreyPalette(CxImage& image) {
-    for (uint32_t i = 0; i < image.ColoursUsed(); ++i) image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+    for (uint32_t i = 0; i < image.ColoursUsed(); ++i)
+        image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
 }
 
 // Entry 0 black, entry 1 white.

@@ -31,23 +31,28 @@ bool ResampleNearest(const CxImage& src, CxImage& out, int32_t width, int32_t he
         return false;
     }
     std::vector<int32_t> columns(static_cast<size_t>(width));
-    for (int32_t x = 0; x < width; ++x) columns[size_t(x)] = NearestSource(x, width, sw);
+    for (int32_t x = 0; x < width; ++x)
+        columns[size_t(x)] = NearestSource(x, width, sw);
     for (int32_t r = 0; r < height; ++r) {
         const int32_t y = height - 1 - r;
         const int32_t sy = sh - 1 - NearestSource(r, height, sh);
         const uint8_t* in = src.PixelRowAt(sy);
         uint8_t* row = out.PixelRowAt(y);
         if (bpp == 24) {
-            for (int32_t x = 0; x < width; ++x) std::memcpy(row + 3 * size_t(x), in + 3 * size_t(columns[size_t(x)]), 3);
+            for (int32_t x = 0; x < width; ++x)
+                std::memcpy(row + 3 * size_t(x), in + 3 * size_t(columns[size_t(x)]), 3);
         } else if (bpp == 8) {
-            for (int32_t x = 0; x < width; ++x) row[x] = in[columns[size_t(x)]];
+            for (int32_t x = 0; x < width; ++x)
+                row[x] = in[columns[size_t(x)]];
         } else {
-            for (int32_t x = 0; x < width; ++x) out.SetPixelIndexAt(x, y, src.PixelIndexAt(columns[size_t(x)], sy));
+            for (int32_t x = 0; x < width; ++x)
+                out.SetPixelIndexAt(x, y, src.PixelIndexAt(columns[size_t(x)], sy));
         }
         if (src.HasAlpha()) {
             const uint8_t* a = src.AlphaPlane() + size_t(sy) * size_t(sw);
             uint8_t* b = out.AlphaPlane() + size_t(y) * size_t(width);
-            for (int32_t x = 0; x < width; ++x) b[x] = a[columns[size_t(x)]];
+            for (int32_t x = 0; x < width; ++x)
+                b[x] = a[columns[size_t(x)]];
         }
     }
     return true;
@@ -55,8 +60,8 @@ bool ResampleNearest(const CxImage& src, CxImage& out, int32_t width, int32_t he
 
 // The source samples and weights that make up each destination sample along one axis.
 struct AxisFilter {
-    std::vector<int32_t> first; // first source index of destination i
-    std::vector<int32_t> count; // number of source samples of destination i
+    std::vector<int32_t> first;  // first source index of destination i
+    std::vector<int32_t> count;  // number of source samples of destination i
     std::vector<int32_t> offset; // where destination i's weights start in `weights`
     std::vector<float> weights;
 };
@@ -103,8 +108,9 @@ AxisFilter MakeAxisFilter(int32_t n, int32_t m) {
 class SmoothResampler {
 public:
     SmoothResampler(const CxImage& src, int32_t width, int32_t height, bool alpha)
-        : m_src(src), m_width(width), m_channels(alpha ? 4 : 3), m_columns(MakeAxisFilter(src.Width(), width)),
-          m_rows(MakeAxisFilter(src.Height(), height)), m_samples(size_t(src.Width()) * m_channels) {}
+        : m_src(src), m_width(width), m_channels(alpha ? 4 : 3),
+          m_columns(MakeAxisFilter(src.Width(), width)), m_rows(MakeAxisFilter(src.Height(), height)),
+          m_samples(size_t(src.Width()) * m_channels) {}
 
     void Run(CxImage& out) {
         const int32_t height = out.Height();
@@ -123,7 +129,8 @@ public:
             const float* w = m_rows.weights.data() + m_rows.offset[size_t(r)];
             for (int32_t k = 0; k < count; ++k) {
                 const std::vector<float>& row = m_cache[size_t(first + k - m_cacheFirst)];
-                for (size_t i = 0; i < sum.size(); ++i) sum[i] += w[k] * row[i];
+                for (size_t i = 0; i < sum.size(); ++i)
+                    sum[i] += w[k] * row[i];
             }
             Store(out, height - 1 - r, sum);
         }
@@ -160,7 +167,8 @@ private:
             const uint8_t* p = m_samples.data() + size_t(m_columns.first[size_t(x)]) * m_channels;
             float* q = row.data() + size_t(x) * m_channels;
             for (int32_t k = 0; k < m_columns.count[size_t(x)]; ++k, p += m_channels)
-                for (size_t c = 0; c < m_channels; ++c) q[c] += w[k] * p[c];
+                for (size_t c = 0; c < m_channels; ++c)
+                    q[c] += w[k] * p[c];
         }
         return row;
     }
@@ -170,7 +178,8 @@ private:
         uint8_t* alpha = m_channels == 4 ? out.AlphaPlane() + size_t(y) * size_t(m_width) : nullptr;
         for (int32_t x = 0; x < m_width; ++x) {
             const float* s = sum.data() + size_t(x) * m_channels;
-            for (int c = 0; c < 3; ++c) row[3 * size_t(x) + size_t(c)] = ToByte(s[c]);
+            for (int c = 0; c < 3; ++c)
+                row[3 * size_t(x) + size_t(c)] = ToByte(s[c]);
             if (alpha) alpha[x] = ToByte(s[3]);
         }
     }

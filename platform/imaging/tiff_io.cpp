@@ -17,7 +17,8 @@ int CaptureError(TIFF*, void* user, const char* module, const char* fmt, va_list
     if (messages && messages->error.empty()) {
         char text[200];
         std::vsnprintf(text, sizeof(text), fmt, ap);
-        messages->error = std::string("TIFF: ") + (module && *module ? std::string(module) + ": " : "") + text;
+        messages->error =
+            std::string("TIFF: ") + (module && *module ? std::string(module) + ": " : "") + text;
     }
     return 1; // handled: libtiff must not call the process-wide handler
 }
@@ -28,7 +29,8 @@ int CaptureWarning(TIFF*, void* user, const char* module, const char* fmt, va_li
     char text[200];
     std::vsnprintf(text, sizeof(text), fmt, ap);
     if (std::strstr(text, "IO error"))
-        messages->dataLost = std::string("TIFF: ") + (module && *module ? std::string(module) + ": " : "") + text;
+        messages->dataLost =
+            std::string("TIFF: ") + (module && *module ? std::string(module) + ": " : "") + text;
     return 1;
 }
 
@@ -42,9 +44,13 @@ void SilenceProcessWideHandlers() {
     });
 }
 
-int NoMap(thandle_t, tdata_t*, toff_t*) { return 0; }
+int NoMap(thandle_t, tdata_t*, toff_t*) {
+    return 0;
+}
 void NoUnmap(thandle_t, tdata_t, toff_t) {}
-int NoClose(thandle_t) { return 0; }
+int NoClose(thandle_t) {
+    return 0;
+}
 
 // ---- reading over a CxStream ----------------------------------------------------------------
 
@@ -54,7 +60,9 @@ tmsize_t SourceRead(thandle_t h, tdata_t buffer, tmsize_t n) {
     return tmsize_t(src->stream->Read(buffer, 1, size_t(n)));
 }
 
-tmsize_t SourceWrite(thandle_t, tdata_t, tmsize_t) { return -1; }
+tmsize_t SourceWrite(thandle_t, tdata_t, tmsize_t) {
+    return -1;
+}
 
 toff_t SourceSeek(thandle_t h, toff_t offset, int whence) {
     auto* src = static_cast<TiffStreamSource*>(h);
@@ -121,7 +129,9 @@ toff_t MemorySeek(thandle_t h, toff_t offset, int whence) {
     return toff_t(target);
 }
 
-toff_t MemorySize(thandle_t h) { return static_cast<TiffMemoryFile*>(h)->bytes.size(); }
+toff_t MemorySize(thandle_t h) {
+    return static_cast<TiffMemoryFile*>(h)->bytes.size();
+}
 
 } // namespace
 
@@ -147,8 +157,8 @@ TIFF* OpenTiffForReading(TiffStreamSource& source, TiffMessages& messages) {
 TIFF* OpenTiffForWriting(TiffMemoryFile& file, TiffMessages& messages) {
     TIFFOpenOptions* options = MakeTiffOpenOptions(messages);
     if (!options) return nullptr;
-    TIFF* tif = TIFFClientOpenExt("memory", "wm", &file, MemoryRead, MemoryWrite, MemorySeek, NoClose, MemorySize,
-                                  NoMap, NoUnmap, options);
+    TIFF* tif = TIFFClientOpenExt("memory", "wm", &file, MemoryRead, MemoryWrite, MemorySeek, NoClose,
+                                  MemorySize, NoMap, NoUnmap, options);
     TIFFOpenOptionsFree(options);
     return tif;
 }

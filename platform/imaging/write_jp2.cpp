@@ -103,12 +103,14 @@ bool EncodeOpenJpeg(CxImage& image, CxStream& stream, OPJ_CODEC_FORMAT codecForm
     bool ok = codec && output;
     if (ok) {
         CaptureOpjMessages(codec.get(), messages);
-        ok = opj_setup_encoder(codec.get(), &p, img.get()) && opj_start_compress(codec.get(), img.get(), output.get()) &&
+        ok = opj_setup_encoder(codec.get(), &p, img.get()) &&
+             opj_start_compress(codec.get(), img.get(), output.get()) &&
              opj_encode(codec.get(), output.get()) && opj_end_compress(codec.get(), output.get());
     }
     output.reset(); // flushes nothing more: end_compress has written everything
     if (!ok || sink.failed || sink.bytes.empty()) {
-        image.SetLastError(messages.error.empty() ? "JPEG 2000: cannot encode the image" : messages.error.c_str());
+        image.SetLastError(messages.error.empty() ? "JPEG 2000: cannot encode the image"
+                                                  : messages.error.c_str());
         return false;
     }
     if (stream.Write(sink.bytes.data(), sink.bytes.size(), 1) != 1) {
@@ -120,6 +122,10 @@ bool EncodeOpenJpeg(CxImage& image, CxStream& stream, OPJ_CODEC_FORMAT codecForm
 
 } // namespace
 
-bool WriteJp2(CxImage& image, CxStream& stream) { return EncodeOpenJpeg(image, stream, OPJ_CODEC_JP2); }
+bool WriteJp2(CxImage& image, CxStream& stream) {
+    return EncodeOpenJpeg(image, stream, OPJ_CODEC_JP2);
+}
 
-bool WriteJpc(CxImage& image, CxStream& stream) { return EncodeOpenJpeg(image, stream, OPJ_CODEC_J2K); }
+bool WriteJpc(CxImage& image, CxStream& stream) {
+    return EncodeOpenJpeg(image, stream, OPJ_CODEC_J2K);
+}

@@ -15,7 +15,8 @@ bool WritePgx(CxImage& image, CxStream& stream) {
     const int n = std::snprintf(header, sizeof header, "PG ML + 8 %d %d\n", image.Width(), image.Height());
     bool ok = stream.Write(header, 1, size_t(n)) == size_t(n);
     const size_t width = size_t(image.Width());
-    for (int32_t y = image.Height() - 1; ok && y >= 0; --y) ok = stream.Write(image.PixelRowAt(y), 1, width) == width;
+    for (int32_t y = image.Height() - 1; ok && y >= 0; --y)
+        ok = stream.Write(image.PixelRowAt(y), 1, width) == width;
     if (!ok) image.SetLastError("PGX: cannot write the file");
     return ok;
 }

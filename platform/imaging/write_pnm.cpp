@@ -8,7 +8,9 @@
 
 namespace {
 
-bool IsColour(RGBQUAD c, uint8_t v) { return c.rgbRed == v && c.rgbGreen == v && c.rgbBlue == v; }
+bool IsColour(RGBQUAD c, uint8_t v) {
+    return c.rgbRed == v && c.rgbGreen == v && c.rgbBlue == v;
+}
 
 // Entry 0 and 1 are black and white, in either order.
 bool IsBlackWhite(const CxImage& image) {
@@ -19,7 +21,8 @@ bool IsBlackWhite(const CxImage& image) {
 
 void MakeBitmapRow(const CxImage& image, int32_t y, bool invert, std::vector<uint8_t>& row) {
     const uint8_t* in = image.PixelRowAt(y);
-    for (size_t i = 0; i < row.size(); ++i) row[i] = invert ? uint8_t(~in[i]) : in[i];
+    for (size_t i = 0; i < row.size(); ++i)
+        row[i] = invert ? uint8_t(~in[i]) : in[i];
     const unsigned tail = unsigned(image.Width()) % 8;
     if (tail) row.back() &= uint8_t(0xFF << (8 - tail));
 }
@@ -57,7 +60,8 @@ bool WritePnm(CxImage& image, CxStream& stream) {
     if (bitmap)
         n = std::snprintf(header, sizeof header, "P4\n%d %d\n", image.Width(), image.Height());
     else
-        n = std::snprintf(header, sizeof header, "P%c\n%d %d\n255\n", grey ? '5' : '6', image.Width(), image.Height());
+        n = std::snprintf(header, sizeof header, "P%c\n%d %d\n255\n", grey ? '5' : '6', image.Width(),
+                          image.Height());
     bool ok = stream.Write(header, 1, size_t(n)) == size_t(n);
 
     std::vector<uint8_t> row(bitmap ? (width + 7) / 8 : grey ? width : 3 * width);

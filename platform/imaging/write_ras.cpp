@@ -10,10 +10,13 @@
 
 namespace {
 
-bool IsGrey(RGBQUAD c, uint8_t v) { return c.rgbRed == v && c.rgbGreen == v && c.rgbBlue == v; }
+bool IsGrey(RGBQUAD c, uint8_t v) {
+    return c.rgbRed == v && c.rgbGreen == v && c.rgbBlue == v;
+}
 
 void PutBig32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(v >> shift));
 }
 
 } // namespace
@@ -25,7 +28,8 @@ bool WriteRas(CxImage& image, CxStream& stream) {
     const uint32_t width = uint32_t(image.Width()), height = uint32_t(image.Height());
     const size_t rowBytes = ((size_t(width) * depth + 15) / 16) * 2;
     const RGBQUAD first = image.PaletteColourAt(0), second = image.PaletteColourAt(1);
-    const bool blackWhite = bpp == 1 && ((IsGrey(first, 0) && IsGrey(second, 255)) || (IsGrey(first, 255) && IsGrey(second, 0)));
+    const bool blackWhite =
+        bpp == 1 && ((IsGrey(first, 0) && IsGrey(second, 255)) || (IsGrey(first, 255) && IsGrey(second, 0)));
     const bool invertBits = blackWhite && IsGrey(first, 0);
     const uint32_t colours = bpp <= 8 && !blackWhite ? image.ColoursUsed() : 0;
 
@@ -52,10 +56,12 @@ bool WriteRas(CxImage& image, CxStream& stream) {
         if (bpp == 1 || bpp == 24) {
             std::copy(in, in + (size_t(width) * bpp + 7) / 8, row.begin());
             if (invertBits)
-                for (size_t i = 0; i < (size_t(width) + 7) / 8; ++i) row[i] = uint8_t(~row[i]);
+                for (size_t i = 0; i < (size_t(width) + 7) / 8; ++i)
+                    row[i] = uint8_t(~row[i]);
             if (bpp == 1 && width % 8) row[(width - 1) / 8] &= uint8_t(0xFF << (8 - width % 8));
         } else {
-            for (uint32_t x = 0; x < width; ++x) row[x] = image.PixelIndexAt(int32_t(x), y);
+            for (uint32_t x = 0; x < width; ++x)
+                row[x] = image.PixelIndexAt(int32_t(x), y);
         }
         ok = stream.Write(row.data(), 1, rowBytes) == rowBytes;
     }

@@ -20,7 +20,9 @@ enum class Layout { Palette, Grey, Rgb, Rgba };
 
 // Opacities kept in the palette's fourth bytes (the alpha-palette flag) have no place in a
 // TIFF colour map, so such images are written as RGBA as well.
-bool HasPaletteOpacity(const CxImage& image) { return image.Info().alphaPalette && image.PaletteHasAlpha(); }
+bool HasPaletteOpacity(const CxImage& image) {
+    return image.Info().alphaPalette && image.PaletteHasAlpha();
+}
 
 Layout ChooseLayout(const CxImage& image) {
     if (image.HasAlpha() || HasPaletteOpacity(image)) return Layout::Rgba;
@@ -37,7 +39,8 @@ bool WriteHeader(TIFF* tif, const CxImage& image, Layout layout) {
                                                            : PHOTOMETRIC_RGB;
     bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(image.Width())) &&
               TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(image.Height())) &&
-              TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bps) && TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, spp) &&
+              TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bps) &&
+              TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, spp) &&
               TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric) &&
               TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
               TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&

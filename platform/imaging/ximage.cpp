@@ -7,9 +7,13 @@
 
 #include "system/huge_pages.h"
 
-CxImage::CxImage(int imageType) { m_info.imageType = imageType; }
+CxImage::CxImage(int imageType) {
+    m_info.imageType = imageType;
+}
 
-CxImage::~CxImage() { FreeData(); }
+CxImage::~CxImage() {
+    FreeData();
+}
 
 CxImage::CxImage(CxImage&& other) noexcept
     : m_dib(other.m_dib), m_alpha(other.m_alpha), m_ownsDib(other.m_ownsDib), m_ownsAlpha(other.m_ownsAlpha),
@@ -128,7 +132,9 @@ void CxImage::TakeOver(CxImage& other) {
     other.m_ownsAlpha = true;
 }
 
-void CxImage::CopySettingsFrom(const CxImage& other) { m_info = other.m_info; }
+void CxImage::CopySettingsFrom(const CxImage& other) {
+    m_info = other.m_info;
+}
 
 void CxImage::CopySelectionFrom(const CxImage&) {}
 
@@ -340,12 +346,14 @@ void CxImage::ApplyStockPalette() {
                                            {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
                                            {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
                                            {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
-        for (int i = 0; i < 16; ++i) pal[i] = MakeRgbQuad(vga[i][0], vga[i][1], vga[i][2]);
+        for (int i = 0; i < 16; ++i)
+            pal[i] = MakeRgbQuad(vga[i][0], vga[i][1], vga[i][2]);
     } else {
         uint32_t i = 0;
         for (int r = 0; r < 6; ++r)
             for (int g = 0; g < 6; ++g)
-                for (int b = 0; b < 6; ++b) pal[i++] = MakeRgbQuad(uint8_t(r * 51), uint8_t(g * 51), uint8_t(b * 51));
+                for (int b = 0; b < 6; ++b)
+                    pal[i++] = MakeRgbQuad(uint8_t(r * 51), uint8_t(g * 51), uint8_t(b * 51));
         // The remaining 40 entries: a grey ramp between the cube's greys.
         for (uint32_t k = 0; i < n; ++i, ++k) {
             uint8_t v = uint8_t((k + 1) * 255 / 41);
@@ -372,7 +380,8 @@ bool CxImage::HasGreyPalette() const {
 }
 
 RGBQUAD CxImage::TransparentColour() const {
-    if (ColoursUsed() && m_info.transparentIndex >= 0) return PaletteColourAt(uint32_t(m_info.transparentIndex));
+    if (ColoursUsed() && m_info.transparentIndex >= 0)
+        return PaletteColourAt(uint32_t(m_info.transparentIndex));
     return m_info.transparentColour;
 }
 

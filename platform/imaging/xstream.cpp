@@ -21,7 +21,9 @@ bool CxStdioStream::Seek(long offset, int origin) {
     return m_file && std::fseek(m_file, offset, origin) == 0;
 }
 
-long CxStdioStream::Tell() { return m_file ? std::ftell(m_file) : -1; }
+long CxStdioStream::Tell() {
+    return m_file ? std::ftell(m_file) : -1;
+}
 
 long CxStdioStream::Size() {
     if (!m_file) return -1;
@@ -32,8 +34,18 @@ long CxStdioStream::Size() {
     return end;
 }
 
-bool CxStdioStream::Flush() { return m_file && std::fflush(m_file) == 0; }
-bool CxStdioStream::Eof() { return !m_file || std::feof(m_file) != 0; }
-int CxStdioStream::Error() { return m_file ? std::ferror(m_file) : -1; }
-bool CxStdioStream::PutC(unsigned char c) { return m_file && std::fputc(c, m_file) != EOF; }
-int CxStdioStream::GetC() { return m_file ? std::fgetc(m_file) : -1; }
+bool CxStdioStream::Flush() {
+    return m_file && std::fflush(m_file) == 0;
+}
+bool CxStdioStream::Eof() {
+    return !m_file || std::feof(m_file) != 0;
+}
+int CxStdioStream::Error() {
+    return m_file ? std::ferror(m_file) : -1;
+}
+bool CxStdioStream::PutC(unsigned char c) {
+    return m_file && std::fputc(c, m_file) != EOF;
+}
+int CxStdioStream::GetC() {
+    return m_file ? std::fgetc(m_file) : -1;
+}

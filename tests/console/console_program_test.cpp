@@ -398,9 +398,9 @@ TEST_F(ConsoleProgramTest, AFolderWithoutWritePermissionIsNamedAsTheReason) {
     ASSERT_EQ(chmod((m_folder + "/a.ppm").c_str(), 0644), 0);
     const Args args = {"/i:a.ppm", "/o:locked/a.png"};
     const uid_t nobody = 65534;
-    const ProgramRun run = asRoot ? qvconsole_test::RunProgramAs(nobody, nobody, kProgram, "QvConsole", args,
-                                                                 m_folder)
-                                  : Run(args);
+    const ProgramRun run =
+        asRoot ? qvconsole_test::RunProgramAs(nobody, nobody, kProgram, "QvConsole", args, m_folder)
+               : Run(args);
     if (asRoot && run.exitCode >= 125 && run.out.empty())
         GTEST_SKIP() << "the program cannot run as nobody here";
     EXPECT_EQ(run.out, Banner() + Command(args) +

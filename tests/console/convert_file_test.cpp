@@ -7,10 +7,10 @@
 #include <climits>
 #include <ostream>
 
-#include "console_fixtures.h"
 #include "console/convert_file.h"
-#include "support/test_images.h"
+#include "console_fixtures.h"
 #include "imaging/ximage.h"
+#include "support/test_images.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <ostream>
 
-#include "console_fixtures.h"
 #include "console/convert_file.h"
+#include "console_fixtures.h"
+#include "imaging/ximage.h"
 #include "support/gif_decode.h"
 #include "support/j2k_decode.h"
 #include "support/png_decode.h"
 #include "support/test_images.h"
-#include "imaging/ximage.h"
 
 // Every target written by ConvertFile from real files, read back with the codec libraries.
 namespace {

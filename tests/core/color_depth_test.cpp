@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/color_depth.h"
 #include "color_test_images.h"
+#include "core/color_depth.h"
 #include "support/test_images.h"
 
 namespace {
@@ -27,11 +27,14 @@ std::vector<RGBQUAD> Padded(std::vector<RGBQUAD> entries) {
 std::vector<RGBQUAD> RedRamp(int removedFrom = 1, int removedTo = 0) {
     std::vector<RGBQUAD> p;
     for (int i = 0; i < 256; ++i)
-        p.push_back(i >= removedFrom && i <= removedTo ? MakeRgbQuad(0, 0, 0) : MakeRgbQuad(uint8_t(i), 0, 0));
+        p.push_back(i >= removedFrom && i <= removedTo ? MakeRgbQuad(0, 0, 0)
+                                                       : MakeRgbQuad(uint8_t(i), 0, 0));
     return p;
 }
 
-void CopyImage(const CxImage& from, CxImage& to) { ASSERT_TRUE(to.CopyFrom(from)); }
+void CopyImage(const CxImage& from, CxImage& to) {
+    ASSERT_TRUE(to.CopyFrom(from));
+}
 
 // Everything a reduction produces: bitmap bytes, alpha plane and information block.
 void ExpectSameImage(const CxImage& a, const CxImage& b) {
@@ -105,7 +108,8 @@ TEST(NearestPaletteIndex, ColoursImportantBoundsTheSearch) {
     for (const Case& c : std::vector<Case>{{0, 200}, {10, 9}, {201, 200}, {1, 0}, {5000, 200}}) {
         image.SetColoursImportant(c.important);
         image.ClearNearestColourCache();
-        EXPECT_EQ(NearestPaletteIndex(image, MakeRgbQuad(200, 0, 0)), c.expected) << "important " << c.important;
+        EXPECT_EQ(NearestPaletteIndex(image, MakeRgbQuad(200, 0, 0)), c.expected)
+            << "important " << c.important;
     }
 }
 
@@ -139,17 +143,21 @@ TEST(AssignPalette, CopiesAtMostThePaletteSize) {
     struct Case {
         uint32_t bits, count, copied;
     };
-    for (const Case& c : std::vector<Case>{{8, 300, 256}, {8, 3, 3}, {4, 256, 16}, {1, 2, 2}, {1, 1, 1}, {8, 0, 0}}) {
+    for (const Case& c :
+         std::vector<Case>{{8, 300, 256}, {8, 3, 3}, {4, 256, 16}, {1, 2, 2}, {1, 1, 1}, {8, 0, 0}}) {
         CxImage image;
         image.Create(2, 2, c.bits, FORMAT_BMP);
         const uint32_t used = image.ColoursUsed();
-        for (uint32_t i = 0; i < used; ++i) image.SetPaletteColourAt(i, 1, 2, 3, 4);
+        for (uint32_t i = 0; i < used; ++i)
+            image.SetPaletteColourAt(i, 1, 2, 3, 4);
         std::vector<RGBQUAD> given;
-        for (uint32_t i = 0; i < 300; ++i) given.push_back(MakeRgbQuad(uint8_t(i), uint8_t(i + 1), 9, uint8_t(i * 3)));
+        for (uint32_t i = 0; i < 300; ++i)
+            given.push_back(MakeRgbQuad(uint8_t(i), uint8_t(i + 1), 9, uint8_t(i * 3)));
         AssignPalette(image, given.data(), c.count);
         for (uint32_t i = 0; i < used; ++i) {
             const RGBQUAD want = i < c.copied ? given[i] : MakeRgbQuad(1, 2, 3, 4);
-            EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(i)), RgbQuadToU32(want)) << c.bits << "/" << c.count << " " << i;
+            EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(i)), RgbQuadToU32(want))
+                << c.bits << "/" << c.count << " " << i;
         }
     }
     CxImage image;
@@ -166,8 +174,9 @@ TEST(LimitPaletteSearch, SetsColoursImportantByDepth) {
     struct Case {
         uint32_t bits, count, expected;
     };
-    const std::vector<Case> cases = {{1, 1, 1},  {1, 2, 2},    {1, 200, 2},  {4, 5, 5}, {4, 40, 16}, {8, 100, 100},
-                                     {8, 256, 256}, {8, 257, 0}, {8, 0, 0}, {4, 0, 0}, {24, 5, 0}};
+    const std::vector<Case> cases = {{1, 1, 1},   {1, 2, 2},     {1, 200, 2},   {4, 5, 5},
+                                     {4, 40, 16}, {8, 100, 100}, {8, 256, 256}, {8, 257, 0},
+                                     {8, 0, 0},   {4, 0, 0},     {24, 5, 0}};
     for (const Case& c : cases) {
         CxImage image;
         image.Create(2, 2, c.bits, FORMAT_BMP);
@@ -270,7 +279,7 @@ TEST(ReduceColorDepth, ErrorStaysInsideThePicture) {
     const std::vector<RGBQUAD> table = RedRamp(1, 30);
     struct Case {
         const char* name;
-        int32_t sx, sy;                  // the pixel with error +15 (value 15)
+        int32_t sx, sy;                             // the pixel with error +15 (value 15)
         std::vector<std::pair<int, int>> untouched; // pixels that must keep their value 100
     };
     const std::vector<Case> cases = {
@@ -287,16 +296,19 @@ TEST(ReduceColorDepth, ErrorStaysInsideThePicture) {
         MakeFromColours(image, 4, 2, pixels);
         ASSERT_TRUE(ReduceColorDepth(image, 8, true, table.data(), 0));
         EXPECT_EQ(image.PixelIndexAt(c.sx, c.sy), 0);
-        for (auto xy : c.untouched) EXPECT_EQ(image.PixelIndexAt(xy.first, xy.second), 100) << xy.first << "," << xy.second;
+        for (auto xy : c.untouched)
+            EXPECT_EQ(image.PixelIndexAt(xy.first, xy.second), 100) << xy.first << "," << xy.second;
     }
 }
 
 TEST(ReduceColorDepth, ColoursInTheTableGiveTheSameIndicesWithAndWithoutDiffusion) {
     std::vector<RGBQUAD> table;
     colourtest::Rng rng(4);
-    for (int i = 0; i < 256; ++i) table.push_back(MakeRgbQuad(uint8_t(rng.Next()), uint8_t(rng.Next()), uint8_t(rng.Next())));
+    for (int i = 0; i < 256; ++i)
+        table.push_back(MakeRgbQuad(uint8_t(rng.Next()), uint8_t(rng.Next()), uint8_t(rng.Next())));
     std::vector<RGBQUAD> pixels;
-    for (int i = 0; i < 1000; ++i) pixels.push_back(table[rng.Next() % 256]);
+    for (int i = 0; i < 1000; ++i)
+        pixels.push_back(table[rng.Next() % 256]);
     CxImage plain, diffused;
     MakeFromColours(plain, 37, 23, pixels);
     MakeFromColours(diffused, 37, 23, pixels);
@@ -321,7 +333,8 @@ TEST(ReduceColorDepth, NearBlackPixelsMapOntoTheFirstBlackPaddingEntry) {
             MakeFromColours(image, 2, 2, {MakeRgbQuad(6, 3, 9)});
             ASSERT_TRUE(ReduceColorDepth(image, 8, diffusion, table.data(), 0));
             for (int32_t y = 0; y < 2; ++y)
-                for (int32_t x = 0; x < 2; ++x) EXPECT_EQ(image.PixelIndexAt(x, y), c.expected);
+                for (int32_t x = 0; x < 2; ++x)
+                    EXPECT_EQ(image.PixelIndexAt(x, y), c.expected);
         }
 }
 
@@ -343,7 +356,8 @@ std::vector<RGBQUAD> TableFor(const EqualityCase& c, const CxImage& image) {
     if (t == "octree64") return colourtest::QuantizedPalette(image, 64);
     if (t == "octree16") return colourtest::QuantizedPalette(image, 16);
     if (t == "octree2") return colourtest::QuantizedPalette(image, 2);
-    if (t == "padding3") return Padded({MakeRgbQuad(200, 30, 30), MakeRgbQuad(30, 200, 30), MakeRgbQuad(30, 30, 200)});
+    if (t == "padding3")
+        return Padded({MakeRgbQuad(200, 30, 30), MakeRgbQuad(30, 200, 30), MakeRgbQuad(30, 30, 200)});
     if (t == "ramp") return RedRamp(1, 30);
     return {};
 }
@@ -360,7 +374,8 @@ TEST_P(FastReduction, MatchesTheStraightforwardReduction) {
     if (c.alpha) {
         ASSERT_TRUE(source.MakeAlphaPlane());
         for (int32_t y = 0; y < c.height; ++y)
-            for (int32_t x = 0; x < c.width; ++x) source.SetAlphaAt(x, y, uint8_t(x * 5 + y));
+            for (int32_t x = 0; x < c.width; ++x)
+                source.SetAlphaAt(x, y, uint8_t(x * 5 + y));
     }
     const std::vector<RGBQUAD> table = TableFor(c, source);
     const RGBQUAD* palette = table.empty() ? nullptr : table.data();
@@ -481,7 +496,7 @@ TEST(RaiseColorDepth, RefusalsAndNoOps) {
         int32_t bits;
         bool result, changed;
     };
-    const std::vector<Case> cases = {{24, 24, true, false}, {8, 8, true, false},  {8, 4, false, false},
+    const std::vector<Case> cases = {{24, 24, true, false}, {8, 8, true, false},   {8, 4, false, false},
                                      {24, 8, false, false}, {8, 16, false, false}, {8, 32, false, false},
                                      {4, 1, false, false},  {1, 2, false, false},  {8, 24, true, true}};
     for (const Case& c : cases) {
@@ -543,7 +558,8 @@ TEST(RaiseColorDepth, TransparentIndexAndAlphaPalette) {
         if (c.alphaPlane) {
             ASSERT_TRUE(image.MakeAlphaPlane());
             for (int32_t y = 0; y < 3; ++y)
-                for (int32_t x = 0; x < 7; ++x) image.SetAlphaAt(x, y, uint8_t(10 * x + y));
+                for (int32_t x = 0; x < 7; ++x)
+                    image.SetAlphaAt(x, y, uint8_t(10 * x + y));
         }
         const RGBQUAD keyColour = MakeRgbQuad(4, 5, 6, 7);
         image.Info().transparentIndex = c.index;
@@ -552,7 +568,8 @@ TEST(RaiseColorDepth, TransparentIndexAndAlphaPalette) {
         CopyImage(image, before);
         ASSERT_TRUE(RaiseColorDepth(image, 24));
         EXPECT_EQ(image.Info().transparentIndex, c.index);
-        const RGBQUAD wantKey = c.index >= 0 && c.index < 256 ? before.PaletteColourAt(uint32_t(c.index)) : keyColour;
+        const RGBQUAD wantKey =
+            c.index >= 0 && c.index < 256 ? before.PaletteColourAt(uint32_t(c.index)) : keyColour;
         EXPECT_EQ(RgbQuadToU32(image.Info().transparentColour), RgbQuadToU32(wantKey));
         EXPECT_EQ(image.HasAlpha(), c.alphaPalette || c.alphaPlane);
         for (int32_t y = 0; y < 3; ++y)
@@ -585,7 +602,8 @@ TEST(RaiseColorDepth, NarrowPalettesWidenWithTheirIndices) {
             EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(i)), RgbQuadToU32(want)) << "entry " << i;
         }
         for (int32_t y = 0; y < 3; ++y)
-            for (int32_t x = 0; x < 11; ++x) EXPECT_EQ(image.PixelIndexAt(x, y), before.PixelIndexAt(x, y));
+            for (int32_t x = 0; x < 11; ++x)
+                EXPECT_EQ(image.PixelIndexAt(x, y), before.PixelIndexAt(x, y));
     }
 }
 

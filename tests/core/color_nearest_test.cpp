@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/color_nearest.h"
 #include "color_test_images.h"
+#include "core/color_nearest.h"
 
 namespace {
 
@@ -25,16 +25,19 @@ std::vector<RGBQUAD> RandomEntries(uint32_t seed, size_t n) {
     Rng rng(seed);
     std::vector<RGBQUAD> e;
     for (size_t i = 0; i < n; ++i)
-        e.push_back(MakeRgbQuad(uint8_t(rng.Next()), uint8_t(rng.Next()), uint8_t(rng.Next()), uint8_t(rng.Next())));
+        e.push_back(
+            MakeRgbQuad(uint8_t(rng.Next()), uint8_t(rng.Next()), uint8_t(rng.Next()), uint8_t(rng.Next())));
     return e;
 }
 
 std::vector<PaletteCase> WorstCasePalettes() {
     std::vector<PaletteCase> cases;
     cases.push_back({"three_real_then_black_padding",
-                     Padded({MakeRgbQuad(200, 30, 30), MakeRgbQuad(30, 200, 30), MakeRgbQuad(30, 30, 200)}), 256});
+                     Padded({MakeRgbQuad(200, 30, 30), MakeRgbQuad(30, 200, 30), MakeRgbQuad(30, 30, 200)}),
+                     256});
     cases.push_back({"black_among_real_then_padding",
-                     Padded({MakeRgbQuad(200, 30, 30), MakeRgbQuad(0, 0, 0), MakeRgbQuad(30, 30, 200)}), 256});
+                     Padded({MakeRgbQuad(200, 30, 30), MakeRgbQuad(0, 0, 0), MakeRgbQuad(30, 30, 200)}),
+                     256});
     cases.push_back({"all_entries_equal", std::vector<RGBQUAD>(256, MakeRgbQuad(77, 77, 77)), 256});
     {
         std::vector<RGBQUAD> e = RandomEntries(11, 128);
@@ -45,8 +48,10 @@ std::vector<PaletteCase> WorstCasePalettes() {
     {
         // Entries two apart along the grey axis: every odd grey lies exactly between two.
         std::vector<RGBQUAD> e;
-        for (int k = 0; k < 128; ++k) e.push_back(MakeRgbQuad(uint8_t(2 * k), uint8_t(2 * k), uint8_t(2 * k)));
-        for (int k = 0; k < 128; ++k) e.push_back(MakeRgbQuad(uint8_t(2 * k), 0, uint8_t(255 - 2 * k)));
+        for (int k = 0; k < 128; ++k)
+            e.push_back(MakeRgbQuad(uint8_t(2 * k), uint8_t(2 * k), uint8_t(2 * k)));
+        for (int k = 0; k < 128; ++k)
+            e.push_back(MakeRgbQuad(uint8_t(2 * k), 0, uint8_t(255 - 2 * k)));
         cases.push_back({"equidistant_pairs", e, 256});
     }
     {
@@ -54,14 +59,16 @@ std::vector<PaletteCase> WorstCasePalettes() {
         std::vector<RGBQUAD> e;
         for (int r = 0; r < 6; ++r)
             for (int g = 0; g < 6; ++g)
-                for (int b = 0; b < 6; ++b) e.push_back(MakeRgbQuad(uint8_t(50 * r), uint8_t(50 * g), uint8_t(50 * b)));
+                for (int b = 0; b < 6; ++b)
+                    e.push_back(MakeRgbQuad(uint8_t(50 * r), uint8_t(50 * g), uint8_t(50 * b)));
         cases.push_back({"lattice_with_black_padding", Padded(e), 256});
     }
     {
         std::vector<RGBQUAD> e;
         for (int r = 0; r < 3; ++r)
             for (int g = 0; g < 3; ++g)
-                for (int b = 0; b < 3; ++b) e.push_back(MakeRgbQuad(uint8_t(r), uint8_t(g), uint8_t(b)));
+                for (int b = 0; b < 3; ++b)
+                    e.push_back(MakeRgbQuad(uint8_t(r), uint8_t(g), uint8_t(b)));
         e.push_back(MakeRgbQuad(7, 7, 7));
         e.push_back(MakeRgbQuad(8, 8, 8));
         e.push_back(MakeRgbQuad(255, 255, 255));
@@ -92,7 +99,8 @@ std::vector<RGBQUAD> ProbeColours() {
     std::vector<RGBQUAD> probes;
     for (int r = 0; r < 24; ++r)
         for (int g = 0; g < 24; ++g)
-            for (int b = 0; b < 24; ++b) probes.push_back(MakeRgbQuad(uint8_t(r), uint8_t(g), uint8_t(b)));
+            for (int b = 0; b < 24; ++b)
+                probes.push_back(MakeRgbQuad(uint8_t(r), uint8_t(g), uint8_t(b)));
     std::vector<int> edges;
     for (int k = 0; k < 32; k += 2) {
         if (k) edges.push_back(8 * k - 1);
@@ -101,10 +109,12 @@ std::vector<RGBQUAD> ProbeColours() {
     edges.push_back(255);
     for (int r : edges)
         for (int g : edges)
-            for (int b : edges) probes.push_back(MakeRgbQuad(uint8_t(r), uint8_t(g), uint8_t(b)));
+            for (int b : edges)
+                probes.push_back(MakeRgbQuad(uint8_t(r), uint8_t(g), uint8_t(b)));
     for (int r = 0; r < 256; r += 9)
         for (int g = 1; g < 256; g += 9)
-            for (int b = 2; b < 256; b += 9) probes.push_back(MakeRgbQuad(uint8_t(r), uint8_t(g), uint8_t(b)));
+            for (int b = 2; b < 256; b += 9)
+                probes.push_back(MakeRgbQuad(uint8_t(r), uint8_t(g), uint8_t(b)));
     Rng rng(99);
     for (int i = 0; i < 20000; ++i)
         probes.push_back(MakeRgbQuad(uint8_t(rng.Next()), uint8_t(rng.Next()), uint8_t(rng.Next())));
@@ -122,11 +132,12 @@ TEST_P(FastSearch, GivesTheLinearSearchIndexForEveryProbe) {
     // The second round finds most cells with their answers stored.
     for (int round = 0; round < 2; ++round)
         for (const RGBQUAD& p : probes) {
-            const uint8_t want = LinearNearestIndex(c.entries.data(), c.count, p.rgbRed, p.rgbGreen, p.rgbBlue);
+            const uint8_t want =
+                LinearNearestIndex(c.entries.data(), c.count, p.rgbRed, p.rgbGreen, p.rgbBlue);
             const uint8_t got = search.Find(p.rgbRed, p.rgbGreen, p.rgbBlue);
             if (got != want && ++mismatches <= 5)
-                ADD_FAILURE() << "round " << round << ", colour (" << int(p.rgbRed) << "," << int(p.rgbGreen) << ","
-                              << int(p.rgbBlue) << "): fast " << int(got) << ", linear " << int(want);
+                ADD_FAILURE() << "round " << round << ", colour (" << int(p.rgbRed) << "," << int(p.rgbGreen)
+                              << "," << int(p.rgbBlue) << "): fast " << int(got) << ", linear " << int(want);
         }
     EXPECT_EQ(mismatches, 0u);
 }
@@ -144,11 +155,11 @@ TEST(LinearSearch, PinnedAnswers) {
         uint8_t expected;
     };
     const std::vector<Case> cases = {
-        {MakeRgbQuad(5, 5, 5), 3},       // nearer to black padding than to any real entry
-        {MakeRgbQuad(0, 0, 0), 3},       // exact match with the first black entry
-        {MakeRgbQuad(30, 30, 200), 2},   // exact, fourth byte ignored
-        {MakeRgbQuad(190, 40, 30), 0},   // nearest real
-        {MakeRgbQuad(115, 115, 30), 0},  // equally far from entries 0 and 1: the lower one
+        {MakeRgbQuad(5, 5, 5), 3},      // nearer to black padding than to any real entry
+        {MakeRgbQuad(0, 0, 0), 3},      // exact match with the first black entry
+        {MakeRgbQuad(30, 30, 200), 2},  // exact, fourth byte ignored
+        {MakeRgbQuad(190, 40, 30), 0},  // nearest real
+        {MakeRgbQuad(115, 115, 30), 0}, // equally far from entries 0 and 1: the lower one
     };
     for (const Case& c : cases)
         EXPECT_EQ(LinearNearestIndex(three.data(), 256, c.colour.rgbRed, c.colour.rgbGreen, c.colour.rgbBlue),

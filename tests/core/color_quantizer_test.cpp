@@ -7,17 +7,19 @@
 #include <thread>
 #include <vector>
 
+#include "color_test_images.h"
 #include "core/color_depth.h"
 #include "core/color_quantizer.h"
 #include "core/color_quantizer_testing.h"
-#include "color_test_images.h"
 #include "support/test_images.h"
 
 namespace {
 
 using colourtest::MakeFromColours;
 
-const BITMAPINFOHEADER* Dib(const CxImage& image) { return reinterpret_cast<const BITMAPINFOHEADER*>(image.GetDib()); }
+const BITMAPINFOHEADER* Dib(const CxImage& image) {
+    return reinterpret_cast<const BITMAPINFOHEADER*>(image.GetDib());
+}
 
 struct Scan {
     bool ok = false;
@@ -34,17 +36,20 @@ Scan Quantize(const BITMAPINFOHEADER* dib, uint32_t wanted, int32_t colourBits =
     return s;
 }
 
-bool Same(RGBQUAD a, RGBQUAD b) { return RgbQuadToU32(a) == RgbQuadToU32(b); }
+bool Same(RGBQUAD a, RGBQUAD b) {
+    return RgbQuadToU32(a) == RgbQuadToU32(b);
+}
 
 std::string Show(RGBQUAD c) {
-    return "(" + std::to_string(c.rgbRed) + "," + std::to_string(c.rgbGreen) + "," + std::to_string(c.rgbBlue) + "," +
-           std::to_string(c.rgbReserved) + ")";
+    return "(" + std::to_string(c.rgbRed) + "," + std::to_string(c.rgbGreen) + "," +
+           std::to_string(c.rgbBlue) + "," + std::to_string(c.rgbReserved) + ")";
 }
 
 void ExpectTable(const Scan& s, const std::vector<RGBQUAD>& expected) {
     for (size_t i = 0; i < 256; ++i) {
         const RGBQUAD want = i < expected.size() ? expected[i] : RGBQUAD{0, 0, 0, 0};
-        EXPECT_TRUE(Same(s.table[i], want)) << "entry " << i << ": " << Show(s.table[i]) << " != " << Show(want);
+        EXPECT_TRUE(Same(s.table[i], want))
+            << "entry " << i << ": " << Show(s.table[i]) << " != " << Show(want);
     }
 }
 
@@ -52,7 +57,8 @@ void ExpectTable(const Scan& s, const std::vector<RGBQUAD>& expected) {
 uint32_t TreeOrder(RGBQUAD c) {
     uint32_t key = 0;
     for (int bit = 7; bit >= 0; --bit)
-        key = key << 3 | ((c.rgbRed >> bit) & 1u) << 2 | ((c.rgbGreen >> bit) & 1u) << 1 | ((c.rgbBlue >> bit) & 1u);
+        key = key << 3 | ((c.rgbRed >> bit) & 1u) << 2 | ((c.rgbGreen >> bit) & 1u) << 1 |
+              ((c.rgbBlue >> bit) & 1u);
     return key;
 }
 
@@ -110,7 +116,8 @@ TEST(Quantizer, UpTo256DistinctColoursComeBackExactlyInTreeOrder) {
         }
         CxImage image;
         MakeFromColours(image, 31, 29, colours); // every colour several times
-        std::sort(colours.begin(), colours.end(), [](RGBQUAD a, RGBQUAD b) { return TreeOrder(a) < TreeOrder(b); });
+        std::sort(colours.begin(), colours.end(),
+                  [](RGBQUAD a, RGBQUAD b) { return TreeOrder(a) < TreeOrder(b); });
         const Scan s = Quantize(Dib(image), 256);
         ASSERT_TRUE(s.ok);
         EXPECT_EQ(s.leaves, distinct);
@@ -122,7 +129,8 @@ TEST(Quantizer, UpTo256DistinctColoursComeBackExactlyInTreeOrder) {
 // (240, 0, 0), inserted just before it, and the other colours stay exact.
 TEST(Quantizer, MergesTheNewestDeepestNodeFirst) {
     std::vector<RGBQUAD> colours;
-    for (int i = 0; i < 16; ++i) colours.push_back(MakeRgbQuad(uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(i * 8)));
+    for (int i = 0; i < 16; ++i)
+        colours.push_back(MakeRgbQuad(uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(i * 8)));
     colours.push_back(MakeRgbQuad(241, 15, 121));
     colours.push_back(MakeRgbQuad(241, 15, 121));
     colours.push_back(MakeRgbQuad(241, 15, 121));
@@ -134,7 +142,8 @@ TEST(Quantizer, MergesTheNewestDeepestNodeFirst) {
     std::vector<RGBQUAD> expected(colours.begin(), colours.begin() + 15);
     // One pixel of (240, 15, 120) and three of (241, 15, 121): (240 + 723) / 4 = 240, (120 + 363) / 4 = 120.
     expected.push_back(MakeRgbQuad(240, 15, 120));
-    std::sort(expected.begin(), expected.end(), [](RGBQUAD a, RGBQUAD b) { return TreeOrder(a) < TreeOrder(b); });
+    std::sort(expected.begin(), expected.end(),
+              [](RGBQUAD a, RGBQUAD b) { return TreeOrder(a) < TreeOrder(b); });
     ExpectTable(s, expected);
 }
 
@@ -160,8 +169,9 @@ TEST(Quantizer, ShortcutsGiveTheSameTables) {
         uint32_t wanted;
         int32_t colourBits;
     };
-    const std::vector<Case> cases = {{"256", 256, 8}, {"64", 64, 8}, {"16", 16, 8}, {"5", 5, 8},
-                                     {"256_six_bits", 256, 6}, {"40_three_bits", 40, 3}, {"2", 2, 8}};
+    const std::vector<Case> cases = {
+        {"256", 256, 8},          {"64", 64, 8}, {"16", 16, 8}, {"5", 5, 8}, {"256_six_bits", 256, 6},
+        {"40_three_bits", 40, 3}, {"2", 2, 8}};
     std::vector<CxImage> images(4);
     colourtest::MakePhotoLike(images[0], 320, 240, 21);
     colourtest::MakePhotoLike(images[1], 97, 301, 22);
@@ -226,7 +236,8 @@ TEST(Quantizer, EightBitBitmapIsReadThroughItsPalette) {
     image.SetPaletteColourAt(7, 9, 9, 9, 80); // same colour, other fourth byte: same leaf
     image.SetPaletteColourAt(9, 100, 0, 0);
     const uint8_t indices[8] = {3, 7, 3, 7, 9, 9, 9, 9};
-    for (int i = 0; i < 8; ++i) image.SetPixelIndexAt(i % 4, i / 4, indices[i]);
+    for (int i = 0; i < 8; ++i)
+        image.SetPixelIndexAt(i % 4, i / 4, indices[i]);
     const Scan s = Quantize(Dib(image), 256);
     ASSERT_TRUE(s.ok);
     EXPECT_EQ(s.leaves, 2u);
@@ -243,18 +254,18 @@ TEST(Quantizer, PackedPixelsAreReadInOrder) {
     };
     auto entry = [](uint32_t i) { return MakeRgbQuad(uint8_t(16 * i), 0, 0); };
     const std::vector<Case> cases = {
-        {1, {1, 0, 0}, {entry(0), entry(1)}},
-        {1, {0, 0, 0, 0, 0, 0, 0, 0, 1}, {entry(0), entry(1)}},
-        {1, {1, 1, 1}, {entry(1)}},
-        {4, {1, 2, 3}, {entry(1), entry(2), entry(3)}},
+        {1, {1, 0, 0}, {entry(0), entry(1)}}, {1, {0, 0, 0, 0, 0, 0, 0, 0, 1}, {entry(0), entry(1)}},
+        {1, {1, 1, 1}, {entry(1)}},           {4, {1, 2, 3}, {entry(1), entry(2), entry(3)}},
         {4, {15, 0}, {entry(0), entry(15)}},
     };
     for (const Case& c : cases) {
         CxImage image;
         image.Create(int32_t(c.indices.size()), 2, c.bits, FORMAT_BMP);
-        for (uint32_t i = 0; i < image.ColoursUsed(); ++i) image.SetPaletteEntry(i, entry(i));
+        for (uint32_t i = 0; i < image.ColoursUsed(); ++i)
+            image.SetPaletteEntry(i, entry(i));
         for (int32_t y = 0; y < 2; ++y)
-            for (size_t x = 0; x < c.indices.size(); ++x) image.SetPixelIndexAt(int32_t(x), y, c.indices[x]);
+            for (size_t x = 0; x < c.indices.size(); ++x)
+                image.SetPixelIndexAt(int32_t(x), y, c.indices[x]);
         const Scan s = Quantize(Dib(image), 256);
         ASSERT_TRUE(s.ok);
         ExpectTable(s, c.expected);
@@ -288,7 +299,8 @@ TEST(Quantizer, ColourBitsSetTheLeafLevel) {
         std::vector<RGBQUAD> expected;
     };
     // (0, 0, 0) and (63, 63, 63) share their top two bits; (64, 0, 0) does not.
-    const std::vector<RGBQUAD> pixels = {MakeRgbQuad(0, 0, 0), MakeRgbQuad(63, 63, 63), MakeRgbQuad(64, 0, 0)};
+    const std::vector<RGBQUAD> pixels = {MakeRgbQuad(0, 0, 0), MakeRgbQuad(63, 63, 63),
+                                         MakeRgbQuad(64, 0, 0)};
     const std::vector<Case> cases = {
         {2, {MakeRgbQuad(31, 31, 31), MakeRgbQuad(64, 0, 0)}},
         {0, {MakeRgbQuad(42, 21, 21)}},
@@ -308,7 +320,8 @@ TEST(Quantizer, ColourBitsSetTheLeafLevel) {
 
 TEST(Quantizer, MoreThan256WantedNeverWritesPastTheTable) {
     std::vector<RGBQUAD> colours;
-    for (int i = 0; i < 300; ++i) colours.push_back(MakeRgbQuad(uint8_t(i), uint8_t(i / 2), uint8_t(7 * i)));
+    for (int i = 0; i < 300; ++i)
+        colours.push_back(MakeRgbQuad(uint8_t(i), uint8_t(i / 2), uint8_t(7 * i)));
     CxImage image;
     MakeFromColours(image, 300, 1, colours);
     std::vector<RGBQUAD> table(257, RGBQUAD{1, 2, 3, 4});

@@ -31,7 +31,9 @@ private:
     uint32_t m_state;
 };
 
-inline uint8_t ToByte(double v) { return v < 0 ? 0 : (v > 255 ? 255 : uint8_t(v + 0.5)); }
+inline uint8_t ToByte(double v) {
+    return v < 0 ? 0 : (v > 255 ? 255 : uint8_t(v + 0.5));
+}
 
 // A 24-bit picture that behaves like a photograph for the quantizer and the search: millions of
 // nearby colours, no two rows alike, shadows close to black and highlights close to white.
@@ -83,24 +85,28 @@ inline void MakePhotoLike(CxImage& image, int32_t width, int32_t height, uint32_
 }
 
 // 24-bit image from a list of colours, left to right along memory rows from row 0.
-inline void MakeFromColours(CxImage& image, int32_t width, int32_t height, const std::vector<RGBQUAD>& colours) {
+inline void MakeFromColours(CxImage& image, int32_t width, int32_t height,
+                            const std::vector<RGBQUAD>& colours) {
     image.Create(width, height, 24, FORMAT_BMP);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
-            WritePixelColour(image, x, y, colours[(size_t(y) * size_t(width) + size_t(x)) % colours.size()], false);
+            WritePixelColour(image, x, y, colours[(size_t(y) * size_t(width) + size_t(x)) % colours.size()],
+                             false);
 }
 
 // The octree palette of an image, zero beyond its colours.
 inline std::vector<RGBQUAD> QuantizedPalette(const CxImage& image, uint32_t colours) {
     std::vector<RGBQUAD> table(256, RGBQUAD{0, 0, 0, 0});
     CColorQuantizer quantizer(colours, 8);
-    if (quantizer.ScanDib(reinterpret_cast<const BITMAPINFOHEADER*>(image.GetDib()))) quantizer.FillColorTable(table.data());
+    if (quantizer.ScanDib(reinterpret_cast<const BITMAPINFOHEADER*>(image.GetDib())))
+        quantizer.FillColorTable(table.data());
     return table;
 }
 
 // The reduction written out step by step with the image's own pixel operations and its
 // straightforward nearest-colour search: the oracle for the fast reduction.
-inline bool ReferenceReduce(CxImage& image, uint32_t bits, bool diffusion, const RGBQUAD* palette, uint32_t important) {
+inline bool ReferenceReduce(CxImage& image, uint32_t bits, bool diffusion, const RGBQUAD* palette,
+                            uint32_t important) {
     if (!image.HasPixels() || image.Bpp() < bits) return false;
     if (image.Bpp() == bits &&
         (important == 0 || (image.ColoursImportant() != 0 && image.ColoursImportant() < important)))

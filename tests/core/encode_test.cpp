@@ -37,8 +37,8 @@ TEST(EncodeToStream, EmptyImageIsRefusedByEveryWriter) {
 
 // Every format the kit writes goes through the kit's own entry, byte for byte.
 TEST(EncodeToStream, KitFormatsAreTheKitsWriters) {
-    for (int format : {FORMAT_BMP, FORMAT_TIFF, FORMAT_TGA, FORMAT_PCX, FORMAT_JP2, FORMAT_JPC, FORMAT_PNM,
-                       FORMAT_RAS}) {
+    for (int format :
+         {FORMAT_BMP, FORMAT_TIFF, FORMAT_TGA, FORMAT_PCX, FORMAT_JP2, FORMAT_JPC, FORMAT_PNM, FORMAT_RAS}) {
         CxImage image;
         qvtest::MakeGradient24(image, 12, 9);
         CxMemoryStream viaCore;
@@ -123,7 +123,8 @@ protected:
     void TearDown() override { qvtest::RemoveTree(m_dir); }
     size_t EntriesInFolder() const {
         size_t n = 0;
-        for (auto& e : std::filesystem::directory_iterator(m_dir)) n += e.exists();
+        for (auto& e : std::filesystem::directory_iterator(m_dir))
+            n += e.exists();
         return n;
     }
     std::string m_dir;

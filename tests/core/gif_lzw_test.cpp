@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/gif_encode.h"
 #include "imaging/ximage.h"
+#include "support/gif_encode.h"
 
 namespace {
 
@@ -109,7 +109,8 @@ TEST(GifLzw, RepetitivePicturesCompressAndDecode) {
     // A repeated row pattern reaches long strings; key 0 (a 0 after the string "0") occurs.
     std::vector<uint8_t> pixels;
     for (int32_t y = 0; y < 200; ++y)
-        for (int32_t x = 0; x < 320; ++x) pixels.push_back(uint8_t((x % 40) < 20 ? 0 : (x * y) % 5));
+        for (int32_t x = 0; x < 320; ++x)
+            pixels.push_back(uint8_t((x % 40) < 20 ? 0 : (x * y) % 5));
     CxImage image;
     qvtest::MakeIndexedImage(image, 320, 200, 8, pixels);
     const Encoded e = EncodeAndSplit(image, 2);
@@ -125,7 +126,8 @@ TEST(GifLzwAndUncoded, SubBlocksCarryAtMost254Bytes) {
         const Encoded e = EncodeAndSplit(image, codec);
         const std::vector<size_t>& lengths = e.layout.images[0].subBlockLengths;
         ASSERT_GT(lengths.size(), 2u);
-        for (size_t i = 0; i + 1 < lengths.size(); ++i) ASSERT_EQ(lengths[i], 254u) << "codec " << codec;
+        for (size_t i = 0; i + 1 < lengths.size(); ++i)
+            ASSERT_EQ(lengths[i], 254u) << "codec " << codec;
         EXPECT_GT(lengths.back(), 0u);
         EXPECT_LE(lengths.back(), 254u);
     }

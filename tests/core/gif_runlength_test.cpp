@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/gif_encode.h"
 #include "core/gif_writer.h"
 #include "imaging/ximage.h"
+#include "support/gif_encode.h"
 
 namespace {
 
@@ -26,19 +26,22 @@ Encoded EncodeRuns(const std::vector<uint8_t>& pixels, uint32_t bits, int32_t wi
 
 std::vector<uint8_t> Runs(std::initializer_list<std::pair<int, uint8_t>> runs) {
     std::vector<uint8_t> pixels;
-    for (const auto& run : runs) pixels.insert(pixels.end(), size_t(run.first), run.second);
+    for (const auto& run : runs)
+        pixels.insert(pixels.end(), size_t(run.first), run.second);
     return pixels;
 }
 
 std::vector<int> Range(int first, int last) {
     std::vector<int> v;
-    for (int c = first; c <= last; ++c) v.push_back(c);
+    for (int c = first; c <= last; ++c)
+        v.push_back(c);
     return v;
 }
 
 std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
     std::vector<int> v;
-    for (const auto& part : parts) v.insert(v.end(), part.begin(), part.end());
+    for (const auto& part : parts)
+        v.insert(v.end(), part.begin(), part.end());
     return v;
 }
 
@@ -56,17 +59,21 @@ TEST(GifRunLength, ChoosesTheCodesOfEachMethod) {
         {"a clear costs less than plain codes",
          Runs({{10, 7}, {10, 3}, {30, 7}}),
          {256, 7, 258, 259, 260, 256, 3, 258, 259, 260, 256, 7, 258, 259, 260, 261, 262, 263, 258, 257}},
-        {"a later run reuses the table", Runs({{10, 7}, {1, 3}, {10, 7}}),
+        {"a later run reuses the table",
+         Runs({{10, 7}, {1, 3}, {10, 7}}),
          {256, 7, 258, 259, 260, 3, 260, 260, 258, 257}},
-        {"short runs of another value stay plain", {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1},
+        {"short runs of another value stay plain",
+         {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1},
          {256, 0, 0, 1, 1, 258, 1, 1, 258, 1, 1, 257}},
-        {"three hundred pixels as runs of 1 to 24", Runs({{300, 5}}), Join({{256, 5}, Range(258, 280), {257}})},
+        {"three hundred pixels as runs of 1 to 24", Runs({{300, 5}}),
+         Join({{256, 5}, Range(258, 280), {257}})},
     };
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Encoded e = EncodeRuns(c.pixels, 8);
         EXPECT_EQ(qvtest::CodeValues(e.codes), c.codes);
-        for (const qvtest::GifCode& code : e.codes) EXPECT_EQ(code.width, 9);
+        for (const qvtest::GifCode& code : e.codes)
+            EXPECT_EQ(code.width, 9);
         ExpectGiflibIndices(e, c.pixels);
     }
 }
@@ -81,7 +88,8 @@ TEST(GifRunLength, OneBitImageWidensAfterTheThirdCode) {
     const Encoded e = EncodeRuns(Runs({{20, 1}}), 1);
     EXPECT_EQ(qvtest::CodeValues(e.codes), (std::vector<int>{4, 1, 6, 7, 8, 9, 9, 5}));
     const std::vector<int> widths = {3, 3, 3, 3, 4, 4, 4, 4};
-    for (size_t i = 0; i < e.codes.size() && i < widths.size(); ++i) EXPECT_EQ(e.codes[i].width, widths[i]) << i;
+    for (size_t i = 0; i < e.codes.size() && i < widths.size(); ++i)
+        EXPECT_EQ(e.codes[i].width, widths[i]) << i;
     EXPECT_EQ(e.layout.images[0].data, (std::vector<uint8_t>{0x8C, 0x8F, 0x99, 0x05}));
     ExpectGiflibIndices(e, Runs({{20, 1}}));
 }
@@ -99,7 +107,8 @@ TEST(GifRunLength, PlainCodesAreClearedBeforeTheTableOutgrowsThem) {
     for (const Case& c : {Case{8, 256, 9, 254, 255}, Case{4, 16, 5, 14, 15}, Case{1, 4, 3, 9, 3}}) {
         SCOPED_TRACE("bits " + std::to_string(c.bits));
         std::vector<uint8_t> pixels(2000);
-        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i % 2);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint8_t(i % 2);
         const Encoded e = EncodeRuns(pixels, c.bits, 100);
         ExpectGiflibIndices(e, pixels);
         size_t sinceClear = 0;
@@ -127,7 +136,8 @@ TEST(GifRunLength, SubBlocksAreFullWithoutAnEmptyOne) {
     };
     for (const Case& c : {Case{224, {255}}, Case{225, {255, 1}}, Case{223, {254}}}) {
         std::vector<uint8_t> pixels(c.pixels);
-        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i % 2);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint8_t(i % 2);
         const Encoded e = EncodeRuns(pixels, 8);
         EXPECT_EQ(e.layout.images[0].subBlockLengths, c.lengths) << c.pixels << " pixels";
         ExpectGiflibIndices(e, pixels);
@@ -151,7 +161,8 @@ TEST(GifRunLength, RunsThatFillTheTableDecode) {
     }
     EXPECT_GE(clears, 3);
     bool reached12 = false;
-    for (const qvtest::GifCode& c : e.codes) reached12 = reached12 || c.width == 12;
+    for (const qvtest::GifCode& c : e.codes)
+        reached12 = reached12 || c.width == 12;
     EXPECT_TRUE(reached12);
 }
 
@@ -173,7 +184,8 @@ TEST(GifRunLength, RandomRunPicturesDecodeExactly) {
         while (pixels.size() < total) {
             const uint8_t value = uint8_t(next() % values);
             const uint32_t length = 1 + (next() % 3 == 0 ? next() % longest : next() % 5);
-            for (uint32_t i = 0; i < length && pixels.size() < total; ++i) pixels.push_back(value);
+            for (uint32_t i = 0; i < length && pixels.size() < total; ++i)
+                pixels.push_back(value);
         }
         SCOPED_TRACE("round " + std::to_string(round));
         const Encoded e = EncodeRuns(pixels, bits, width);
@@ -185,18 +197,21 @@ TEST(GifRunLength, RandomRunPicturesDecodeExactly) {
 TEST(GifRunLength, TriangleCountIsTheSmallestSufficientNumberOfCodes) {
     for (uint32_t m : {3u, 9u, 4089u}) {
         const uint32_t perTable = m * (m + 1) / 2;
-        for (uint32_t n : {0u, 1u, 2u, 3u, 5u, 6u, 7u, 45u, 46u, perTable - 1, perTable, perTable + 1, 3 * perTable + 10}) {
+        for (uint32_t n : {0u, 1u, 2u, 3u, 5u, 6u, 7u, 45u, 46u, perTable - 1, perTable, perTable + 1,
+                           3 * perTable + 10}) {
             // Brute force: whole tables of m codes, then 1 + 2 + ... + k >= the rest.
             uint32_t rest = n % perTable;
             uint32_t k = 0;
-            while (k * (k + 1) / 2 < rest) ++k;
+            while (k * (k + 1) / 2 < rest)
+                ++k;
             EXPECT_EQ(CxGifWriter::GifTriangleCount(n, m), (n / perTable) * m + k) << "n " << n << " m " << m;
         }
     }
 }
 
 TEST(GifRunLength, IntegerSqrtIsTheFloorOfTheRoot) {
-    for (uint32_t x = 0; x < 70000; ++x) ASSERT_EQ(CxGifWriter::IntegerSqrt(x), uint32_t(std::sqrt(double(x)))) << x;
+    for (uint32_t x = 0; x < 70000; ++x)
+        ASSERT_EQ(CxGifWriter::IntegerSqrt(x), uint32_t(std::sqrt(double(x)))) << x;
     for (uint32_t x : {0xFFFFFFFFu, 0xFFFE0001u, 0xFFFE0000u, 1u << 31, (1u << 30) - 1}) {
         const uint32_t r = CxGifWriter::IntegerSqrt(x);
         EXPECT_LE(uint64_t(r) * r, x);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/color_depth.h"
-#include "support/gif_encode.h"
 #include "imaging/ximage.h"
+#include "support/gif_encode.h"
 
 namespace {
 
@@ -102,7 +102,8 @@ TEST(GifTrueColour, TilesDecodeToExactlyTheSourceColours) {
     for (const Size s : {Size{17, 15}, Size{34, 30}, Size{170, 45}, Size{35, 16}, Size{1, 1}, Size{18, 14},
                          Size{101, 77}, Size{16, 200}}) {
         for (int32_t codec : {0, 1, 2}) {
-            SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " codec " + std::to_string(codec));
+            SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " codec " +
+                         std::to_string(codec));
             CxImage image;
             MakeTrueColour(image, s.width, s.height);
             image.Info().codecOption = codec; // tiles are run-length coded whatever it says
@@ -153,7 +154,8 @@ TEST(GifTrueColour, TransparentColourTakesEntryZero) {
     MakeTrueColour(image, 40, 20);
     const RGBQUAD key = MakeRgbQuad(10, 20, 30);
     for (int32_t y = 0; y < 20; y += 3)
-        for (int32_t x = 0; x < 40; x += 2) WritePixelColour(image, x, y, key, false);
+        for (int32_t x = 0; x < 40; x += 2)
+            WritePixelColour(image, x, y, key, false);
     image.Info().transparentIndex = 0;
     image.Info().transparentColour = key;
     std::vector<uint8_t> bytes;
@@ -206,7 +208,8 @@ TEST(GifTrueColour, OneColourTileUsesOneIndex) {
         CxImage image;
         image.Create(17, 15, 24, FORMAT_BMP);
         for (int32_t y = 0; y < 15; ++y)
-            for (int32_t x = 0; x < 17; ++x) WritePixelColour(image, x, y, c.colour, false);
+            for (int32_t x = 0; x < 17; ++x)
+                WritePixelColour(image, x, y, c.colour, false);
         if (c.transparent) {
             image.Info().transparentIndex = 3;
             image.Info().transparentColour = c.colour.rgbRed ? c.colour : MakeRgbQuad(1, 2, 3);

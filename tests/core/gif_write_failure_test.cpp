@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/encode.h"
 #include "core/color_depth.h"
-#include "support/gif_encode.h"
+#include "core/encode.h"
 #include "imaging/memory_stream.h"
 #include "imaging/ximage.h"
+#include "support/gif_encode.h"
 
 namespace {
 
@@ -27,12 +27,14 @@ public:
     size_t Write(const void* buffer, size_t size, size_t count) override {
         const size_t bytes = size * count;
         if (m_mode != FAIL_AFTER_LIMIT) {
-            m_written.insert(m_written.end(), static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + bytes);
+            m_written.insert(m_written.end(), static_cast<const uint8_t*>(buffer),
+                             static_cast<const uint8_t*>(buffer) + bytes);
             return count;
         }
         const size_t room = m_written.size() < m_limit ? m_limit - m_written.size() : 0;
         const size_t n = bytes < room ? bytes : room;
-        m_written.insert(m_written.end(), static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + n);
+        m_written.insert(m_written.end(), static_cast<const uint8_t*>(buffer),
+                         static_cast<const uint8_t*>(buffer) + n);
         if (n < bytes) m_failed = true;
         return size ? n / size : 0;
     }
@@ -84,17 +86,20 @@ void MakeSource(CxImage& image, const Source& s) {
         image.Create(60, 40, 24, FORMAT_BMP);
         for (int32_t y = 0; y < 40; ++y)
             for (int32_t x = 0; x < 60; ++x)
-                WritePixelColour(image, x, y, MakeRgbQuad(uint8_t(x * 4), uint8_t(y * 6), uint8_t(x ^ y)), false);
+                WritePixelColour(image, x, y, MakeRgbQuad(uint8_t(x * 4), uint8_t(y * 6), uint8_t(x ^ y)),
+                                 false);
     } else {
         std::vector<uint8_t> pixels(200 * 150);
-        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t((i * 7 + i / 13) % (1u << s.bits));
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint8_t((i * 7 + i / 13) % (1u << s.bits));
         qvtest::MakeIndexedImage(image, 200, 150, s.bits, pixels);
     }
     image.Info().codecOption = s.codec;
 }
 
 const Source kSources[] = {
-    {"run-length", 8, 0}, {"uncoded", 8, 1}, {"lzw", 8, 2}, {"run-length 1 bit", 1, 0}, {"true colour", 24, 0},
+    {"run-length", 8, 0},       {"uncoded", 8, 1},      {"lzw", 8, 2},
+    {"run-length 1 bit", 1, 0}, {"true colour", 24, 0},
 };
 
 TEST(GifWriteFailure, AStreamThatStopsTakingBytesFailsTheWrite) {
@@ -104,8 +109,8 @@ TEST(GifWriteFailure, AStreamThatStopsTakingBytesFailsTheWrite) {
         std::vector<uint8_t> whole;
         ASSERT_TRUE(qvtest::EncodeGifBytes(image, whole));
         // Fail in the header, the tables, the code stream, and at the very last byte.
-        for (size_t limit : {size_t(0), size_t(5), size_t(13), size_t(400), whole.size() / 2, whole.size() - 2,
-                             whole.size() - 1}) {
+        for (size_t limit : {size_t(0), size_t(5), size_t(13), size_t(400), whole.size() / 2,
+                             whole.size() - 2, whole.size() - 1}) {
             SCOPED_TRACE(std::string(s.name) + " after " + std::to_string(limit) + " bytes");
             image.SetLastError("");
             FailingStream stream(FailingStream::FAIL_AFTER_LIMIT, limit);
@@ -121,7 +126,8 @@ TEST(GifWriteFailure, AStreamThatStopsTakingBytesFailsTheWrite) {
 TEST(GifWriteFailure, AFailedFlushOrAnErrorStateFailsTheWrite) {
     for (const Source& s : kSources) {
         for (FailingStream::Mode mode : {FailingStream::FAIL_ON_FLUSH, FailingStream::REPORT_ERROR}) {
-            SCOPED_TRACE(std::string(s.name) + (mode == FailingStream::FAIL_ON_FLUSH ? " flush" : " error state"));
+            SCOPED_TRACE(std::string(s.name) +
+                         (mode == FailingStream::FAIL_ON_FLUSH ? " flush" : " error state"));
             CxImage image;
             MakeSource(image, s);
             FailingStream stream(mode, 0);
@@ -150,9 +156,9 @@ TEST(GifWriteFailure, SizesAndOffsetsBeyondTheFieldsAreRefusedBeforeWriting) {
     const char* tooLarge = "GIF: image wider or taller than 65535 pixels";
     const char* badOffset = "GIF: image offset outside 0 to 65535";
     const Case cases[] = {
-        {65536, 1, 1, 0, 0, tooLarge},   {1, 65536, 8, 0, 0, tooLarge},   {65536, 1, 24, 0, 0, tooLarge},
-        {1, 70000, 24, 0, 0, tooLarge},  {4, 4, 8, -1, 0, badOffset},     {4, 4, 8, 0, 65536, badOffset},
-        {4, 4, 4, 70000, 3, badOffset},  {4, 4, 1, 0, -200, badOffset},
+        {65536, 1, 1, 0, 0, tooLarge},  {1, 65536, 8, 0, 0, tooLarge}, {65536, 1, 24, 0, 0, tooLarge},
+        {1, 70000, 24, 0, 0, tooLarge}, {4, 4, 8, -1, 0, badOffset},   {4, 4, 8, 0, 65536, badOffset},
+        {4, 4, 4, 70000, 3, badOffset}, {4, 4, 1, 0, -200, badOffset},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " offset " +
@@ -174,7 +180,8 @@ TEST(GifWriteFailure, SizesAndOffsetsBeyondTheFieldsAreRefusedBeforeWriting) {
     qvtest::GifRawLayout layout;
     ASSERT_TRUE(qvtest::ParseGifLayout(bytes, layout));
     const uint8_t* d = layout.images[0].descriptor;
-    EXPECT_EQ(std::vector<uint8_t>(d, d + 8), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00}));
+    EXPECT_EQ(std::vector<uint8_t>(d, d + 8),
+              (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00}));
 }
 
 TEST(GifWriteFailure, AnImageWithoutPixelsIsRefused) {

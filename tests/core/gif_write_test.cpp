@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/gif_encode.h"
 #include "imaging/ximage.h"
+#include "support/gif_encode.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ std::vector<uint8_t> RunPattern(size_t count, uint32_t colours, uint32_t seed) {
     while (pixels.size() < count) {
         const uint32_t value = next() % colours;
         const uint32_t length = 1 + (next() % 4 == 0 ? next() % 300 : next() % 4);
-        for (uint32_t i = 0; i < length && pixels.size() < count; ++i) pixels.push_back(uint8_t(value));
+        for (uint32_t i = 0; i < length && pixels.size() < count; ++i)
+            pixels.push_back(uint8_t(value));
     }
     return pixels;
 }
@@ -42,8 +43,9 @@ struct RoundTripCase {
 
 std::string CaseName(const testing::TestParamInfo<RoundTripCase>& info) {
     const RoundTripCase& c = info.param;
-    return "bits" + std::to_string(c.bits) + "_codec" + std::to_string(c.codec) + "_" + std::to_string(c.width) +
-           "x" + std::to_string(c.height) + (c.transparent >= 0 ? "_transparent" : "");
+    return "bits" + std::to_string(c.bits) + "_codec" + std::to_string(c.codec) + "_" +
+           std::to_string(c.width) + "x" + std::to_string(c.height) +
+           (c.transparent >= 0 ? "_transparent" : "");
 }
 
 class GifRoundTrip : public testing::TestWithParam<RoundTripCase> {};
@@ -71,7 +73,8 @@ TEST_P(GifRoundTrip, GiflibGivesBackEveryFieldAndIndex) {
     ASSERT_EQ(decoded.globalColours.size(), size_t(1) << c.bits);
     for (uint32_t i = 0; i < (1u << c.bits); ++i) {
         const RGBQUAD p = image.PaletteColourAt(i);
-        EXPECT_EQ(decoded.globalColours[i], (qvtest::GifRgb{p.rgbRed, p.rgbGreen, p.rgbBlue})) << "entry " << i;
+        EXPECT_EQ(decoded.globalColours[i], (qvtest::GifRgb{p.rgbRed, p.rgbGreen, p.rgbBlue}))
+            << "entry " << i;
     }
     ASSERT_EQ(decoded.frames.size(), 1u);
     const qvtest::GifDecodedFrame& frame = decoded.frames[0];
@@ -118,9 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTripCase{1, 2, 97, 33, 1, 0, 7, 9}, RoundTripCase{1, 7, 300, 17, -1, 0, 0, 0},
                     RoundTripCase{4, 0, 129, 67, 15, 12, 0, 0}, RoundTripCase{4, 1, 77, 51, -1, 0, 3, 4},
                     RoundTripCase{4, 2, 200, 101, 0, 70000, 0, 0}, RoundTripCase{4, 0, 1, 1, -1, 0, 0, 0},
-                    RoundTripCase{8, 0, 333, 211, 255, 300, 65535, 65535}, RoundTripCase{8, 1, 257, 129, -1, 0, 0, 0},
-                    RoundTripCase{8, 2, 640, 480, 5, 0, 12, 34}, RoundTripCase{8, 7, 99, 98, -1, 2, 0, 0},
-                    RoundTripCase{8, 1, 1, 1, -1, 0, 0, 0}, RoundTripCase{8, 2, 1, 1, -1, 0, 0, 0}),
+                    RoundTripCase{8, 0, 333, 211, 255, 300, 65535, 65535},
+                    RoundTripCase{8, 1, 257, 129, -1, 0, 0, 0}, RoundTripCase{8, 2, 640, 480, 5, 0, 12, 34},
+                    RoundTripCase{8, 7, 99, 98, -1, 2, 0, 0}, RoundTripCase{8, 1, 1, 1, -1, 0, 0, 0},
+                    RoundTripCase{8, 2, 1, 1, -1, 0, 0, 0}),
     CaseName);
 
 // Pictures with many different strings, long runs and noise, through all three coders.
@@ -132,7 +136,8 @@ TEST(GifPaletteImages, LargePicturesDecodeExactlyWithEveryCoder) {
         uint8_t (*pixel)(int32_t x, int32_t y);
     };
     const Picture pictures[] = {
-        {"noise", 512, 384, [](int32_t x, int32_t y) { return uint8_t((uint32_t(x * 7919 + y * 104729) * 2654435761u) >> 24); }},
+        {"noise", 512, 384,
+         [](int32_t x, int32_t y) { return uint8_t((uint32_t(x * 7919 + y * 104729) * 2654435761u) >> 24); }},
         {"bands", 1000, 300, [](int32_t x, int32_t y) { return uint8_t((x / 97 + y / 13) & 0xFF); }},
         {"flat", 800, 600, [](int32_t, int32_t) { return uint8_t(42); }},
         {"ramp", 700, 500, [](int32_t x, int32_t y) { return uint8_t(x + 3 * y); }},
@@ -140,7 +145,8 @@ TEST(GifPaletteImages, LargePicturesDecodeExactlyWithEveryCoder) {
     for (const Picture& picture : pictures) {
         std::vector<uint8_t> pixels;
         for (int32_t y = 0; y < picture.height; ++y)
-            for (int32_t x = 0; x < picture.width; ++x) pixels.push_back(picture.pixel(x, y));
+            for (int32_t x = 0; x < picture.width; ++x)
+                pixels.push_back(picture.pixel(x, y));
         for (int32_t codec : {0, 1, 2}) {
             SCOPED_TRACE(std::string(picture.name) + " codec " + std::to_string(codec));
             CxImage image;
@@ -167,7 +173,8 @@ TEST(GifPaletteImages, OnePixelFileHasTheExactLayoutWithEveryCoder) {
         ASSERT_TRUE(qvtest::EncodeGifBytes(image, bytes));
         ASSERT_EQ(bytes.size(), 13u + 768u + 8u + 10u + 1u + 5u + 1u + 1u);
 
-        const std::vector<uint8_t> head = {'G', 'I', 'F', '8', '9', 'a', 0x01, 0x00, 0x01, 0x00, 0xE7, 0x00, 0x00};
+        const std::vector<uint8_t> head = {'G',  'I',  'F',  '8',  '9',  'a', 0x01,
+                                           0x00, 0x01, 0x00, 0xE7, 0x00, 0x00};
         EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 13), head);
         size_t p = 13;
         for (uint32_t i = 0; i < 256; ++i, p += 3) {
@@ -176,8 +183,9 @@ TEST(GifPaletteImages, OnePixelFileHasTheExactLayoutWithEveryCoder) {
             ASSERT_EQ(bytes[p + 1], c.rgbGreen);
             ASSERT_EQ(bytes[p + 2], c.rgbBlue);
         }
-        const std::vector<uint8_t> tail = {0x21, 0xF9, 0x04, 0x00, 0x00, 0x00, 0xFF, 0x00,                   // control
-                                           0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, // descriptor
+        const std::vector<uint8_t> tail = {0x21, 0xF9, 0x04, 0x00, 0x00, 0x00, 0xFF, 0x00, // control
+                                           0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01,
+                                           0x00, 0x00, // descriptor
                                            0x08, 0x04};
         EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + long(p), bytes.begin() + long(p + tail.size())), tail);
         EXPECT_EQ(bytes[bytes.size() - 2], 0x00);
@@ -187,7 +195,8 @@ TEST(GifPaletteImages, OnePixelFileHasTheExactLayoutWithEveryCoder) {
         ASSERT_TRUE(qvtest::ParseGifLayout(bytes, layout));
         const std::vector<qvtest::GifCode> codes = qvtest::SplitGifCodes(layout.images[0].data, 8);
         EXPECT_EQ(qvtest::CodeValues(codes), (std::vector<int>{256, 0, 257}));
-        for (const qvtest::GifCode& code : codes) EXPECT_EQ(code.width, 9);
+        for (const qvtest::GifCode& code : codes)
+            EXPECT_EQ(code.width, 9);
     }
 }
 
@@ -215,7 +224,8 @@ TEST(GifPaletteImages, ControlExtensionCarriesTransparencyAndDelay) {
         GifRawLayout layout;
         ASSERT_TRUE(qvtest::ParseGifLayout(bytes, layout));
         ASSERT_EQ(layout.controlBlocks.size(), 1u);
-        EXPECT_EQ(layout.controlBlocks[0], c.block) << "transparent " << c.transparent << " delay " << c.delay;
+        EXPECT_EQ(layout.controlBlocks[0], c.block)
+            << "transparent " << c.transparent << " delay " << c.delay;
     }
 }
 
@@ -241,7 +251,8 @@ TEST(GifPaletteImages, CodeSizeAndFirstCodesFollowTheDepth) {
             EXPECT_EQ(layout.screen[4], c.screenByte);
             EXPECT_EQ(layout.globalTableEntries, size_t(1) << c.bits);
             EXPECT_EQ(layout.images[0].codeSize, c.codeSize);
-            const std::vector<qvtest::GifCode> codes = qvtest::SplitGifCodes(layout.images[0].data, c.codeSize);
+            const std::vector<qvtest::GifCode> codes =
+                qvtest::SplitGifCodes(layout.images[0].data, c.codeSize);
             EXPECT_EQ(qvtest::CodeValues(codes), (std::vector<int>{c.clear, 1, 0, 0, 1, c.clear + 1}));
             EXPECT_EQ(codes[0].width, c.firstWidth);
         }

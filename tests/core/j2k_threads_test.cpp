@@ -14,7 +14,8 @@ namespace {
 void MakePicture(CxImage& image, int32_t width, int32_t height, bool grey) {
     ASSERT_TRUE(image.Create(width, height, grey ? 8 : 24, FORMAT_BMP));
     if (grey)
-        for (uint32_t i = 0; i < 256; ++i) image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+        for (uint32_t i = 0; i < 256; ++i)
+            image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
     uint32_t state = 777;
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* row = image.PixelRowAt(y);
@@ -57,7 +58,8 @@ TEST_P(J2kThreads, CodeStreamDoesNotDependOnTheThreadCount) {
     image.SetQuality(c.quality);
     const std::vector<uint8_t> single = Encode(image, 1);
     ASSERT_FALSE(single.empty());
-    for (int threads : {2, 3, 8}) EXPECT_EQ(Encode(image, threads), single) << threads << " threads";
+    for (int threads : {2, 3, 8})
+        EXPECT_EQ(Encode(image, threads), single) << threads << " threads";
     EXPECT_EQ(Encode(image, 0), single) << "one thread per processor";
 }
 

@@ -5,28 +5,33 @@
 #include <string>
 #include <vector>
 
-#include "core/encode.h"
 #include "core/color_depth.h"
+#include "core/encode.h"
 #include "core/j2k_quality.h"
-#include "support/j2k_decode.h"
 #include "imaging/memory_stream.h"
-#include "support/test_images.h"
 #include "imaging/ximage.h"
+#include "support/j2k_decode.h"
+#include "support/test_images.h"
 
 namespace {
 
 using qvtest::FindSegment;
 using qvtest::J2kMainHeader;
 
-std::vector<uint8_t> StreamBytes(CxMemoryStream& s) { return {s.Buffer(), s.Buffer() + s.Size()}; }
+std::vector<uint8_t> StreamBytes(CxMemoryStream& s) {
+    return {s.Buffer(), s.Buffer() + s.Size()};
+}
 
-int64_t Budget(int quality, int32_t width, int32_t height) { return int64_t(quality) * width * height / 600; }
+int64_t Budget(int quality, int32_t width, int32_t height) {
+    return int64_t(quality) * width * height / 600;
+}
 
 // Deterministic noise, the hardest content for a byte budget.
 void MakeNoise(CxImage& image, int32_t width, int32_t height, bool grey) {
     image.Create(width, height, grey ? 8 : 24, FORMAT_BMP);
     if (grey)
-        for (uint32_t i = 0; i < 256; ++i) image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+        for (uint32_t i = 0; i < 256; ++i)
+            image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
     uint32_t state = 12345;
     auto next = [&] {
         state = state * 1103515245u + 12345u;
@@ -34,8 +39,10 @@ void MakeNoise(CxImage& image, int32_t width, int32_t height, bool grey) {
     };
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
-            if (grey) image.SetPixelIndexAt(x, y, next());
-            else WritePixelColour(image, x, y, MakeRgbQuad(next(), next(), next()), false);
+            if (grey)
+                image.SetPixelIndexAt(x, y, next());
+            else
+                WritePixelColour(image, x, y, MakeRgbQuad(next(), next(), next()), false);
         }
 }
 
@@ -59,7 +66,8 @@ std::vector<std::vector<int32_t>> ExpectedSamples(const CxImage& image) {
 
 std::vector<uint8_t> ExpectedQcd(int resolutions) {
     std::vector<uint8_t> qcd{0x40, 8 << 3}; // no quantisation, two guard bits; low-low band
-    for (int r = 1; r < resolutions; ++r) qcd.insert(qcd.end(), {9 << 3, 9 << 3, 10 << 3});
+    for (int r = 1; r < resolutions; ++r)
+        qcd.insert(qcd.end(), {9 << 3, 9 << 3, 10 << 3});
     return qcd;
 }
 
@@ -74,8 +82,10 @@ class J2kMarkers : public ::testing::TestWithParam<MarkerCase> {};
 TEST_P(J2kMarkers, MainHeaderCarriesTheCodingParameters) {
     const MarkerCase c = GetParam();
     CxImage image;
-    if (c.grey) qvtest::MakeGreyRamp8(image, c.width, c.height);
-    else qvtest::MakeGradient24(image, c.width, c.height);
+    if (c.grey)
+        qvtest::MakeGreyRamp8(image, c.width, c.height);
+    else
+        qvtest::MakeGradient24(image, c.width, c.height);
     image.SetQuality(255);
     CxMemoryStream stream;
     ASSERT_TRUE(EncodeToStream(image, stream, FORMAT_J2K)) << image.LastError();
@@ -96,14 +106,14 @@ TEST_P(J2kMarkers, MainHeaderCarriesTheCodingParameters) {
     const int components = c.grey ? 1 : 3;
     ASSERT_EQ(siz->body.size(), 36u + 3 * components);
     const uint8_t* s = siz->body.data();
-    EXPECT_EQ(qvtest::BigEndianBytes(s, 2), 0u);                       // Rsiz
-    EXPECT_EQ(qvtest::BigEndianBytes(s + 2, 4), uint32_t(c.width));    // Xsiz
-    EXPECT_EQ(qvtest::BigEndianBytes(s + 6, 4), uint32_t(c.height));   // Ysiz
-    EXPECT_EQ(qvtest::BigEndianBytes(s + 10, 4), 0u);                  // XOsiz
-    EXPECT_EQ(qvtest::BigEndianBytes(s + 14, 4), 0u);                  // YOsiz
-    EXPECT_EQ(qvtest::BigEndianBytes(s + 18, 4), uint32_t(c.width));   // XTsiz: one tile
-    EXPECT_EQ(qvtest::BigEndianBytes(s + 22, 4), uint32_t(c.height));  // YTsiz
-    EXPECT_EQ(qvtest::BigEndianBytes(s + 26, 8), 0u);                  // tile origin
+    EXPECT_EQ(qvtest::BigEndianBytes(s, 2), 0u);                        // Rsiz
+    EXPECT_EQ(qvtest::BigEndianBytes(s + 2, 4), uint32_t(c.width));     // Xsiz
+    EXPECT_EQ(qvtest::BigEndianBytes(s + 6, 4), uint32_t(c.height));    // Ysiz
+    EXPECT_EQ(qvtest::BigEndianBytes(s + 10, 4), 0u);                   // XOsiz
+    EXPECT_EQ(qvtest::BigEndianBytes(s + 14, 4), 0u);                   // YOsiz
+    EXPECT_EQ(qvtest::BigEndianBytes(s + 18, 4), uint32_t(c.width));    // XTsiz: one tile
+    EXPECT_EQ(qvtest::BigEndianBytes(s + 22, 4), uint32_t(c.height));   // YTsiz
+    EXPECT_EQ(qvtest::BigEndianBytes(s + 26, 8), 0u);                   // tile origin
     EXPECT_EQ(qvtest::BigEndianBytes(s + 34, 2), uint32_t(components)); // Csiz
     for (int i = 0; i < components; ++i) {
         EXPECT_EQ(s[36 + 3 * i], 0x07) << "8 bits unsigned";
@@ -113,8 +123,8 @@ TEST_P(J2kMarkers, MainHeaderCarriesTheCodingParameters) {
 
     const auto* cod = FindSegment(header, 0xFF52);
     ASSERT_NE(cod, nullptr);
-    const std::vector<uint8_t> expectedCod{0x00, 0x00, 0x00, 0x01, uint8_t(c.grey ? 0 : 1),
-                                           uint8_t(c.resolutions - 1), 0x04, 0x04, 0x00, 0x01};
+    const std::vector<uint8_t> expectedCod{
+        0x00, 0x00, 0x00, 0x01, uint8_t(c.grey ? 0 : 1), uint8_t(c.resolutions - 1), 0x04, 0x04, 0x00, 0x01};
     EXPECT_EQ(cod->body, expectedCod);
 
     const auto* qcd = FindSegment(header, 0xFF5C);
@@ -140,7 +150,8 @@ TEST(J2kWriter, HandsOverRgbTopRowFirst) {
     image.Create(64, 64, 24, FORMAT_BMP);
     for (int32_t y = 0; y < 64; ++y)
         for (int32_t x = 0; x < 64; ++x)
-            WritePixelColour(image, x, y, y >= 32 ? MakeRgbQuad(200, 40, 10) : MakeRgbQuad(20, 90, 230), false);
+            WritePixelColour(image, x, y, y >= 32 ? MakeRgbQuad(200, 40, 10) : MakeRgbQuad(20, 90, 230),
+                             false);
     image.SetQuality(255);
     CxMemoryStream stream;
     ASSERT_TRUE(EncodeToStream(image, stream, FORMAT_J2K)) << image.LastError();
@@ -167,16 +178,17 @@ TEST(J2kWriter, GreyRampGivesItsIndicesAsOneComponent) {
     ASSERT_EQ(d.components.size(), 1u);
     const auto expected = ExpectedSamples(image);
     int close = 0;
-    for (size_t i = 0; i < expected[0].size(); ++i) close += std::abs(expected[0][i] - d.components[0][i]) <= 8;
+    for (size_t i = 0; i < expected[0].size(); ++i)
+        close += std::abs(expected[0][i] - d.components[0][i]) <= 8;
     EXPECT_GT(close, int(expected[0].size()) * 9 / 10);
 }
 
 // Every image is written: within budget + 2 bytes when its smallest code stream fits there, and
 // otherwise with the budget raised to that smallest stream.
 TEST(J2kWriter, SizeSweepKeepsTheBudget) {
-    const std::vector<std::pair<int32_t, int32_t>> sizes{{1, 1},   {2, 2},   {7, 5},     {16, 16},  {20, 100},
-                                                         {31, 31}, {32, 32}, {33, 47},   {64, 64},  {100, 100},
-                                                         {24, 300}, {257, 129}, {320, 240}};
+    const std::vector<std::pair<int32_t, int32_t>> sizes{
+        {1, 1},   {2, 2},   {7, 5},     {16, 16},  {20, 100},  {31, 31},  {32, 32},
+        {33, 47}, {64, 64}, {100, 100}, {24, 300}, {257, 129}, {320, 240}};
     const std::vector<int> qualities{3, 16, 39, 64, 98, 154, 255};
     int withinBudget = 0;
     int raised = 0;
@@ -184,14 +196,19 @@ TEST(J2kWriter, SizeSweepKeepsTheBudget) {
         for (int grey = 0; grey < 2; ++grey)
             for (int noise = 0; noise < 2; ++noise) {
                 CxImage image;
-                if (noise) MakeNoise(image, w, h, grey);
-                else if (grey) qvtest::MakeGreyRamp8(image, w, h);
-                else qvtest::MakeGradient24(image, w, h);
-                const int64_t smallest = qvtest::SmallestJ2kLength(uint32_t(w), uint32_t(h), ExpectedSamples(image));
+                if (noise)
+                    MakeNoise(image, w, h, grey);
+                else if (grey)
+                    qvtest::MakeGreyRamp8(image, w, h);
+                else
+                    qvtest::MakeGradient24(image, w, h);
+                const int64_t smallest =
+                    qvtest::SmallestJ2kLength(uint32_t(w), uint32_t(h), ExpectedSamples(image));
                 ASSERT_GT(smallest, 0);
                 for (int q : qualities) {
-                    const std::string label = std::to_string(w) + "x" + std::to_string(h) + (grey ? " grey" : " rgb") +
-                                              (noise ? " noise" : " gradient") + " q" + std::to_string(q);
+                    const std::string label = std::to_string(w) + "x" + std::to_string(h) +
+                                              (grey ? " grey" : " rgb") + (noise ? " noise" : " gradient") +
+                                              " q" + std::to_string(q);
                     image.SetQuality(uint8_t(q));
                     image.SetLastError("");
                     CxMemoryStream stream;
@@ -254,8 +271,10 @@ TEST_P(J2kSmallImages, AreWrittenAtTheirSize) {
             const std::string label = std::to_string(c.width) + "x" + std::to_string(c.height) +
                                       (grey ? " grey" : " rgb") + " level " + std::to_string(level);
             CxImage image;
-            if (grey) qvtest::MakeGreyRamp8(image, c.width, c.height);
-            else qvtest::MakeGradient24(image, c.width, c.height);
+            if (grey)
+                qvtest::MakeGreyRamp8(image, c.width, c.height);
+            else
+                qvtest::MakeGradient24(image, c.width, c.height);
             image.SetQuality(uint8_t(quality));
             CxMemoryStream stream;
             ASSERT_TRUE(EncodeToStream(image, stream, FORMAT_J2K)) << label << ": " << image.LastError();
@@ -313,7 +332,8 @@ TEST(J2kWriter, FailedFinalWriteIsAFailure) {
 TEST(J2kWriter, LargeImageKeepsItsBudget) {
     CxImage image;
     image.Create(3000, 3000, 8, FORMAT_BMP);
-    for (uint32_t i = 0; i < 256; ++i) image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+    for (uint32_t i = 0; i < 256; ++i)
+        image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
     image.SetQuality(255);
     CxMemoryStream stream;
     ASSERT_TRUE(EncodeToStream(image, stream, FORMAT_J2K)) << image.LastError();

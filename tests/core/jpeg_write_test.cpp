@@ -9,8 +9,8 @@ extern "C" {
 #include <jpeglib.h>
 }
 
-#include "core/encode.h"
 #include "core/color_depth.h"
+#include "core/encode.h"
 #include "support/jpeg_decode.h"
 #include "support/recording_stream.h"
 #include "support/test_images.h"
@@ -30,7 +30,8 @@ TEST(JpegWriter, HeaderFieldsFollowTheImage) {
         int firstLumaQuant;
     };
     // libjpeg's standard table scaled: 16 * (200 - 2q) / 100 for q >= 50, 16 * 5000/q / 100 below.
-    const Case cases[] = {{40, 30, 60, 300, 13}, {1, 1, 75, 96, 8}, {17, 3, 100, 72, 1}, {5, 9, 10, 70000, 80}};
+    const Case cases[] = {
+        {40, 30, 60, 300, 13}, {1, 1, 75, 96, 8}, {17, 3, 100, 72, 1}, {5, 9, 10, 70000, 80}};
     for (const Case& c : cases) {
         CxImage image;
         qvtest::MakeGradient24(image, c.width, c.height);
@@ -86,9 +87,11 @@ TEST(JpegWriter, GreyRampPaletteGivesOneComponentOfTheIndices) {
         CxImage image;
         ASSERT_TRUE(image.Create(16, 8, bits, FORMAT_BMP));
         const uint32_t n = image.ColoursUsed();
-        for (uint32_t i = 0; i < n; ++i) image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+        for (uint32_t i = 0; i < n; ++i)
+            image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
         for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 16; ++x) image.SetPixelIndexAt(x, y, uint8_t(x < 8 ? 0 : n - 1));
+            for (int x = 0; x < 16; ++x)
+                image.SetPixelIndexAt(x, y, uint8_t(x < 8 ? 0 : n - 1));
         image.SetQuality(100);
         qvtest::RecordingStream stream;
         auto d = EncodeAndDecode(image, stream);
@@ -124,7 +127,8 @@ TEST(JpegWriter, WritesWholeBuffersThenOneShorterWrite) {
     ASSERT_TRUE(EncodeToStream(large, many, FORMAT_JPEG));
     const auto& w = many.Writes();
     ASSERT_GT(w.size(), 1u);
-    for (size_t i = 0; i + 1 < w.size(); ++i) EXPECT_EQ(w[i], 4096u);
+    for (size_t i = 0; i + 1 < w.size(); ++i)
+        EXPECT_EQ(w[i], 4096u);
     EXPECT_LE(w.back(), 4096u);
     EXPECT_EQ(size_t(many.Size()), 4096 * (w.size() - 1) + w.back());
 }

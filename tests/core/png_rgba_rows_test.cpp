@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "core/encode.h"
 #include "core/color_depth.h"
+#include "core/encode.h"
 #include "imaging/memory_stream.h"
+#include "imaging/ximage.h"
 #include "support/png_decode.h"
 #include "support/test_images.h"
-#include "imaging/ximage.h"
 
 namespace {
 
@@ -40,11 +40,14 @@ class PngRgbaRows : public ::testing::TestWithParam<RgbaCase> {};
 TEST_P(PngRgbaRows, MatchTheReferencePixelLoop) {
     const RgbaCase c = GetParam();
     CxImage image;
-    if (c.bits == 24) qvtest::MakeGradient24(image, c.width, c.height);
-    else qvtest::MakePaletteImage(image, c.width, c.height, c.bits);
+    if (c.bits == 24)
+        qvtest::MakeGradient24(image, c.width, c.height);
+    else
+        qvtest::MakePaletteImage(image, c.width, c.height, c.bits);
     ASSERT_TRUE(image.MakeAlphaPlane());
     for (int32_t y = 0; y < c.height; ++y)
-        for (int32_t x = 0; x < c.width; ++x) image.SetAlphaAt(x, y, uint8_t(x * 7 + y * 3));
+        for (int32_t x = 0; x < c.width; ++x)
+            image.SetAlphaAt(x, y, uint8_t(x * 7 + y * 3));
     image.Info().alphaMax = c.alphaMax;
     const std::vector<uint8_t> want = ReferenceRgba(image);
     const qvtest::PngDecoded d = Encode(image);
@@ -54,8 +57,9 @@ TEST_P(PngRgbaRows, MatchTheReferencePixelLoop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, PngRgbaRows,
-                         ::testing::Values(RgbaCase{1, 301, 7, 255}, RgbaCase{4, 301, 7, 200}, RgbaCase{8, 333, 5, 128},
-                                           RgbaCase{24, 301, 9, 255}, RgbaCase{24, 1, 40, 77}, RgbaCase{4, 1, 3, 255}));
+                         ::testing::Values(RgbaCase{1, 301, 7, 255}, RgbaCase{4, 301, 7, 200},
+                                           RgbaCase{8, 333, 5, 128}, RgbaCase{24, 301, 9, 255},
+                                           RgbaCase{24, 1, 40, 77}, RgbaCase{4, 1, 3, 255}));
 
 // A 24-bit image with a transparent colour: exactly the pixels of that colour become clear.
 TEST(PngRgbaRows, TransparentColourMatchesThePixelLoop) {
@@ -63,7 +67,8 @@ TEST(PngRgbaRows, TransparentColourMatchesThePixelLoop) {
     qvtest::MakeGradient24(image, 257, 13);
     const RGBQUAD t = image.PixelColourAt(100, 4);
     for (int32_t y = 0; y < image.Height(); y += 3)
-        for (int32_t x = y; x < image.Width(); x += 11) WritePixelColour(image, x, y, t, false);
+        for (int32_t x = y; x < image.Width(); x += 11)
+            WritePixelColour(image, x, y, t, false);
     image.Info().transparentIndex = 0;
     image.Info().transparentColour = MakeRgbQuad(t.rgbRed, t.rgbGreen, t.rgbBlue, 99);
 

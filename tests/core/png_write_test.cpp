@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/encode.h"
 #include "core/color_depth.h"
+#include "core/encode.h"
 #include "imaging/memory_stream.h"
+#include "imaging/ximage.h"
 #include "support/png_decode.h"
 #include "support/test_images.h"
-#include "imaging/ximage.h"
 
 namespace {
 
@@ -61,12 +61,15 @@ TEST_P(PngDepths, ColourTypeBitDepthAndPixels) {
     const DepthCase c = GetParam();
     CxImage image;
     // 300 x 250 pixels: no palette trimming.
-    if (c.bits == 24) qvtest::MakeGradient24(image, 300, 250);
-    else qvtest::MakePaletteImage(image, 300, 250, c.bits);
+    if (c.bits == 24)
+        qvtest::MakeGradient24(image, 300, 250);
+    else
+        qvtest::MakePaletteImage(image, 300, 250, c.bits);
     if (c.alphaPlane) {
         ASSERT_TRUE(image.MakeAlphaPlane());
         for (int32_t y = 0; y < image.Height(); ++y)
-            for (int32_t x = 0; x < image.Width(); ++x) image.SetAlphaAt(x, y, uint8_t(x * 3 + y));
+            for (int32_t x = 0; x < image.Width(); ++x)
+                image.SetAlphaAt(x, y, uint8_t(x * 3 + y));
     }
     const PngDecoded d = EncodeAndDecode(image);
     ASSERT_TRUE(d.ok);
@@ -124,7 +127,8 @@ TEST_P(PngEntryCount, SmallImagesKeepOnlyTheEntriesInUse) {
     CxImage image;
     qvtest::MakePaletteImage(image, c.width, c.height, c.bits);
     for (int32_t y = 0; y < c.height; ++y)
-        for (int32_t x = 0; x < c.width; ++x) image.SetPixelIndexAt(x, y, uint8_t((x + y) % (c.largestIndex + 1)));
+        for (int32_t x = 0; x < c.width; ++x)
+            image.SetPixelIndexAt(x, y, uint8_t((x + y) % (c.largestIndex + 1)));
     const PngDecoded d = EncodeAndDecode(image);
     const qvtest::PngChunk* plte = d.Find("PLTE");
     ASSERT_NE(plte, nullptr);
@@ -133,12 +137,12 @@ TEST_P(PngEntryCount, SmallImagesKeepOnlyTheEntriesInUse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rule, PngEntryCount,
-                         ::testing::Values(EntryCase{8, 100, 100, 40, 41},   // below 65,536 pixels
-                                           EntryCase{8, 300, 300, 40, 256},  // 90,000 pixels
-                                           EntryCase{8, 256, 256, 40, 256},  // exactly 65,536
-                                           EntryCase{8, 255, 257, 40, 41},   // 65,535
+                         ::testing::Values(EntryCase{8, 100, 100, 40, 41},  // below 65,536 pixels
+                                           EntryCase{8, 300, 300, 40, 256}, // 90,000 pixels
+                                           EntryCase{8, 256, 256, 40, 256}, // exactly 65,536
+                                           EntryCase{8, 255, 257, 40, 41},  // 65,535
                                            EntryCase{4, 10, 10, 5, 6},
-                                           EntryCase{1, 10, 10, 0, 2}));     // 1-bit never trimmed
+                                           EntryCase{1, 10, 10, 0, 2})); // 1-bit never trimmed
 
 TEST(PngWriter, TransparentIndexMovesToEntryZeroInTheCallersImage) {
     CxImage image;
@@ -207,8 +211,10 @@ TEST(PngWriter, AlphaPaletteGivesOneOpacityPerEntry) {
     CxImage image;
     qvtest::MakePaletteImage(image, 16, 16, 8);
     for (int32_t y = 0; y < 16; ++y)
-        for (int32_t x = 0; x < 16; ++x) image.SetPixelIndexAt(x, y, uint8_t((x + y) % 10));
-    for (uint32_t i = 0; i < 256; ++i) image.PaletteData()[i].rgbReserved = uint8_t(i * 20);
+        for (int32_t x = 0; x < 16; ++x)
+            image.SetPixelIndexAt(x, y, uint8_t((x + y) % 10));
+    for (uint32_t i = 0; i < 256; ++i)
+        image.PaletteData()[i].rgbReserved = uint8_t(i * 20);
     image.Info().alphaPalette = true;
     const PngDecoded d = EncodeAndDecode(image);
     const std::vector<uint8_t> expected{0, 20, 40, 60, 80, 100, 120, 140, 160, 180};

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "imaging/codecs.h"
-#include "support/raster_fixtures.h"
 #include "imaging/stream_bytes.h"
+#include "support/raster_fixtures.h"
 
 using namespace qvtest;
 
@@ -141,7 +141,8 @@ std::vector<uint8_t> MakeBmp(int32_t width, int32_t height, uint16_t bits, uint3
         b[54 + 4 * i + 2] = uint8_t(255 - i); // red
         b[54 + 4 * i + 3] = 0xAB;             // reserved garbage
     }
-    for (uint8_t v : data) b.push_back(v);
+    for (uint8_t v : data)
+        b.push_back(v);
     StoreU32(b, 2, uint32_t(b.size()));
     return b;
 }

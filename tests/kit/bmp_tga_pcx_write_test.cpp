@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "imaging/codec_table.h"
-#include "support/test_images.h"
 #include "imaging/codecs.h"
-#include "support/raster_fixtures.h"
 #include "imaging/stream_bytes.h"
+#include "support/raster_fixtures.h"
+#include "support/test_images.h"
 
 using namespace qvtest;
 

@@ -10,14 +10,25 @@
 
 namespace {
 
-std::vector<uint8_t> Fixture(const char* file) { return qvtest::ReadWholeFile(fixture::DataPath(std::string("j2k/") + file)); }
+std::vector<uint8_t> Fixture(const char* file) {
+    return qvtest::ReadWholeFile(fixture::DataPath(std::string("j2k/") + file));
+}
 
 void PutBe32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = uint8_t(v >> (24 - 8 * i));
 }
 
 // The size marker of a bare code stream starts at byte 2; its fields are at these offsets.
-enum SizField : size_t { kXsiz = 8, kYsiz = 12, kXOsiz = 16, kXTsiz = 24, kYTsiz = 28, kCsiz = 40, kFirstSsiz = 42 };
+enum SizField : size_t {
+    kXsiz = 8,
+    kYsiz = 12,
+    kXOsiz = 16,
+    kXTsiz = 24,
+    kYTsiz = 28,
+    kCsiz = 40,
+    kFirstSsiz = 42
+};
 
 std::vector<hostile::Case> Cases() {
     std::vector<hostile::Case> cases;
@@ -35,7 +46,8 @@ std::vector<hostile::Case> Cases() {
     patched("width over the limit", [](auto& b) { PutBe32(b, kXsiz, 70000); });
     patched("too many pixels", [](auto& b) { PutBe32(b, kXsiz, 65000), PutBe32(b, kYsiz, 65000); });
     patched("too many samples", [](auto& b) {
-        PutBe32(b, kXsiz, 16000), PutBe32(b, kYsiz, 16000), PutBe32(b, kXTsiz, 16000), PutBe32(b, kYTsiz, 16000);
+        PutBe32(b, kXsiz, 16000), PutBe32(b, kYsiz, 16000), PutBe32(b, kXTsiz, 16000),
+            PutBe32(b, kYTsiz, 16000);
     });
     patched("a million one-pixel tiles", [](auto& b) {
         PutBe32(b, kXsiz, 1000), PutBe32(b, kYsiz, 1000), PutBe32(b, kXTsiz, 1), PutBe32(b, kYTsiz, 1);
@@ -85,7 +97,9 @@ std::vector<hostile::Case> Cases() {
 
 class J2kHostile : public ::testing::TestWithParam<hostile::Case> {};
 
-TEST_P(J2kHostile, FailsCleanly) { hostile::ExpectCleanFailure(GetParam(), FORMAT_UNKNOWN); }
+TEST_P(J2kHostile, FailsCleanly) {
+    hostile::ExpectCleanFailure(GetParam(), FORMAT_UNKNOWN);
+}
 
 INSTANTIATE_TEST_SUITE_P(Files, J2kHostile, ::testing::ValuesIn(Cases()));
 

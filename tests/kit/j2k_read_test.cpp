@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/ximage.h"
 #include "imaging/memory_stream.h"
+#include "imaging/ximage.h"
 #include "support/test_images.h"
 #include "tiff_j2k_pictures.h"
 
@@ -19,14 +19,18 @@ enum class Picture { Colour, ColourAlpha, OpacityOnly, Grey, Ycc420 };
 
 struct J2kCase {
     const char* file;
-    int format;            // what detection reports
+    int format; // what detection reports
     Picture picture;
-    double meanTolerance;  // 0: lossless
+    double meanTolerance; // 0: lossless
 };
 
-std::ostream& operator<<(std::ostream& os, const J2kCase& c) { return os << c.file; }
+std::ostream& operator<<(std::ostream& os, const J2kCase& c) {
+    return os << c.file;
+}
 
-uint8_t Clamp(double v) { return uint8_t(std::lround(std::fmin(255.0, std::fmax(0.0, v)))); }
+uint8_t Clamp(double v) {
+    return uint8_t(std::lround(std::fmin(255.0, std::fmax(0.0, v))));
+}
 
 RGBQUAD Expected(Picture picture, int x, int y) {
     using namespace fixture;
@@ -34,14 +38,19 @@ RGBQUAD Expected(Picture picture, int x, int y) {
     case Picture::Colour:
     case Picture::ColourAlpha: {
         const Rgb c = Colour(x, y);
-        return MakeRgbQuad(uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), uint8_t(picture == Picture::ColourAlpha ? Alpha(x, y) : 255));
+        return MakeRgbQuad(uint8_t(c.r), uint8_t(c.g), uint8_t(c.b),
+                           uint8_t(picture == Picture::ColourAlpha ? Alpha(x, y) : 255));
     }
-    case Picture::OpacityOnly: return MakeRgbQuad(0, 0, 0, uint8_t(Alpha(x, y)));
-    case Picture::Grey: return MakeRgbQuad(uint8_t(Grey(x, y)), uint8_t(Grey(x, y)), uint8_t(Grey(x, y)), 255);
+    case Picture::OpacityOnly:
+        return MakeRgbQuad(0, 0, 0, uint8_t(Alpha(x, y)));
+    case Picture::Grey:
+        return MakeRgbQuad(uint8_t(Grey(x, y)), uint8_t(Grey(x, y)), uint8_t(Grey(x, y)), 255);
     case Picture::Ycc420: {
         // Chroma planes hold every second sample of the full-size chroma picture.
-        const double luma = Luma(x, y), cb = ChromaBlue(x & ~1, y & ~1) - 128.0, cr = ChromaRed(x & ~1, y & ~1) - 128.0;
-        return MakeRgbQuad(Clamp(luma + 1.402 * cr), Clamp(luma - 0.344136 * cb - 0.714136 * cr), Clamp(luma + 1.772 * cb), 255);
+        const double luma = Luma(x, y), cb = ChromaBlue(x & ~1, y & ~1) - 128.0,
+                     cr = ChromaRed(x & ~1, y & ~1) - 128.0;
+        return MakeRgbQuad(Clamp(luma + 1.402 * cr), Clamp(luma - 0.344136 * cb - 0.714136 * cr),
+                           Clamp(luma + 1.772 * cb), 255);
     }
     }
     return {};
@@ -54,10 +63,12 @@ TEST_P(J2kReader, DecodesComponentsToKitImage) {
     const std::vector<uint8_t> bytes = qvtest::ReadWholeFile(fixture::DataPath(std::string("j2k/") + c.file));
     ASSERT_FALSE(bytes.empty());
     CxImage image;
-    ASSERT_TRUE(DecodeFromMemory(image, bytes.data(), int32_t(bytes.size()), FORMAT_UNKNOWN)) << image.LastError();
+    ASSERT_TRUE(DecodeFromMemory(image, bytes.data(), int32_t(bytes.size()), FORMAT_UNKNOWN))
+        << image.LastError();
     EXPECT_EQ(image.ImageType(), c.format);
     const bool ycc = c.picture == Picture::Ycc420;
-    const int width = ycc ? fixture::kYccWidth : fixture::kWidth, height = ycc ? fixture::kYccHeight : fixture::kHeight;
+    const int width = ycc ? fixture::kYccWidth : fixture::kWidth,
+              height = ycc ? fixture::kYccHeight : fixture::kHeight;
     ASSERT_EQ(image.Width(), width);
     ASSERT_EQ(image.Height(), height);
     const bool grey = c.picture == Picture::Grey;
@@ -76,7 +87,8 @@ TEST_P(J2kReader, DecodesComponentsToKitImage) {
                 ASSERT_EQ(got.rgbReserved, want.rgbReserved) << x << "," << y;
                 continue;
             }
-            for (int d : {want.rgbRed - got.rgbRed, want.rgbGreen - got.rgbGreen, want.rgbBlue - got.rgbBlue}) {
+            for (int d :
+                 {want.rgbRed - got.rgbRed, want.rgbGreen - got.rgbGreen, want.rgbBlue - got.rgbBlue}) {
                 worst = std::max(worst, std::abs(d));
                 sum += std::abs(d);
             }

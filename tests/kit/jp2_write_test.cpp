@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "imaging/codec_table.h"
-#include "support/test_images.h"
 #include "imaging/memory_stream.h"
 #include "imaging/ximage.h"
+#include "support/test_images.h"
 
 // The kit's JP2 and JPC writers, checked by decoding their output with OpenJPEG directly and by
 // reading the code stream's markers.
@@ -79,7 +79,8 @@ std::vector<uint8_t> Segment(const std::vector<uint8_t>& bytes, size_t codeStrea
     for (size_t i = codeStream + 2; i + 4 <= bytes.size();) {
         const uint16_t m = uint16_t(bytes[i] << 8 | bytes[i + 1]);
         const size_t length = size_t(bytes[i + 2] << 8 | bytes[i + 3]);
-        if (m == marker) return std::vector<uint8_t>(bytes.begin() + long(i + 4), bytes.begin() + long(i + 2 + length));
+        if (m == marker)
+            return std::vector<uint8_t>(bytes.begin() + long(i + 4), bytes.begin() + long(i + 2 + length));
         if (m == 0xFF90) break; // first tile part: the main header is over
         i += 2 + length;
     }
@@ -90,14 +91,16 @@ struct WriterCase {
     const char* name;
     int format;
     int32_t width, height;
-    uint32_t bits;       // 24, or a palette depth
+    uint32_t bits; // 24, or a palette depth
     bool grey, alpha;
     OPJ_UINT32 components;
     int resolutions;
     double meanError; // lossy at the quality byte's budget: how far the decoded samples may be off
 };
 
-std::ostream& operator<<(std::ostream& os, const WriterCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const WriterCase& c) {
+    return os << c.name;
+}
 
 void Make(const WriterCase& c, CxImage& image) {
     if (c.grey)
@@ -109,7 +112,8 @@ void Make(const WriterCase& c, CxImage& image) {
     if (c.alpha) {
         image.MakeAlphaPlane();
         for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x) image.SetAlphaAt(x, y, uint8_t(x * 4 + y));
+            for (int x = 0; x < c.width; ++x)
+                image.SetAlphaAt(x, y, uint8_t(x * 4 + y));
     }
 }
 
@@ -159,15 +163,15 @@ TEST_P(J2kKitWriter, OpenJpegDecodesWhatWasWritten) {
     // 64 x 64 code blocks, reversible 5/3.
     const std::vector<uint8_t> cod = Segment(bytes, codeStream, 0xFF52);
     ASSERT_EQ(cod.size(), 10u);
-    EXPECT_EQ(cod[0], 0);                   // Scod
-    EXPECT_EQ(cod[1], 0);                   // LRCP
-    EXPECT_EQ(cod[2] << 8 | cod[3], 1);     // layers
+    EXPECT_EQ(cod[0], 0);               // Scod
+    EXPECT_EQ(cod[1], 0);               // LRCP
+    EXPECT_EQ(cod[2] << 8 | cod[3], 1); // layers
     EXPECT_EQ(cod[4], c.components >= 3 ? 1 : 0);
     EXPECT_EQ(cod[5], c.resolutions - 1);
-    EXPECT_EQ(cod[6], 4);                   // 2^(4+2) = 64
+    EXPECT_EQ(cod[6], 4); // 2^(4+2) = 64
     EXPECT_EQ(cod[7], 4);
-    EXPECT_EQ(cod[8], 0);                   // code-block style
-    EXPECT_EQ(cod[9], 1);                   // 5/3
+    EXPECT_EQ(cod[8], 0); // code-block style
+    EXPECT_EQ(cod[9], 1); // 5/3
 
     // The quality byte's budget (quality x width x height / 600) bounds the size, give or take
     // the headers OpenJPEG does not count.
@@ -195,7 +199,8 @@ TEST_P(J2kKitWriter, OpenJpegDecodesWhatWasWritten) {
             if (c.components == 1) {
                 error += std::abs(decoded->comps[0].data[i] - int(image.PixelIndexAt(x, c.height - 1 - py)));
             } else {
-                error += std::abs(decoded->comps[0].data[i] - want.rgbRed) + std::abs(decoded->comps[1].data[i] - want.rgbGreen) +
+                error += std::abs(decoded->comps[0].data[i] - want.rgbRed) +
+                         std::abs(decoded->comps[1].data[i] - want.rgbGreen) +
                          std::abs(decoded->comps[2].data[i] - want.rgbBlue);
             }
             if (c.alpha) error += std::abs(decoded->comps[3].data[i] - want.rgbReserved);

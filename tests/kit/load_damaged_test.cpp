@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "imaging/codec_table.h"
-#include "support/test_images.h"
 #include "imaging/codecs.h"
 #include "support/raster_fixtures.h"
+#include "support/test_images.h"
 
 using namespace qvtest;
 

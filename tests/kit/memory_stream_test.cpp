@@ -9,7 +9,8 @@ namespace {
 
 std::vector<uint8_t> Bytes(size_t n, uint8_t start = 0) {
     std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = uint8_t(start + i);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = uint8_t(start + i);
     return v;
 }
 
@@ -20,11 +21,9 @@ TEST(MemoryStream, CapacityGrowsInWholePages) {
         int32_t size;
     };
     const Case cases[] = {
-        {{1}, 4096, 1},
-        {{4096}, 4096, 4096},       // ending exactly at the capacity does not grow it
-        {{4096, 1}, 8192, 4097},    // one byte more grows by a page
-        {{5000}, 8192, 5000},
-        {{100, 3996, 4096}, 8192, 8192},
+        {{1}, 4096, 1},          {{4096}, 4096, 4096}, // ending exactly at the capacity does not grow it
+        {{4096, 1}, 8192, 4097},                       // one byte more grows by a page
+        {{5000}, 8192, 5000},    {{100, 3996, 4096}, 8192, 8192},
     };
     for (const Case& c : cases) {
         CxMemoryStream s;

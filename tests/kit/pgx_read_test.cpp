@@ -8,8 +8,8 @@
 namespace {
 
 // A PGX file: its header line and the samples in the stated byte order.
-std::vector<uint8_t> PgxFile(const std::string& header, const std::vector<uint32_t>& samples, int bytesPerSample,
-                             bool bigEndian) {
+std::vector<uint8_t> PgxFile(const std::string& header, const std::vector<uint32_t>& samples,
+                             int bytesPerSample, bool bigEndian) {
     std::vector<uint8_t> f(header.begin(), header.end());
     for (uint32_t v : samples) {
         if (bytesPerSample == 1) {
@@ -23,7 +23,9 @@ std::vector<uint8_t> PgxFile(const std::string& header, const std::vector<uint32
     return f;
 }
 
-uint8_t Scaled(double v, double maxValue) { return uint8_t(std::lround(v * 255.0 / maxValue)); }
+uint8_t Scaled(double v, double maxValue) {
+    return uint8_t(std::lround(v * 255.0 / maxValue));
+}
 
 struct PgxCase {
     const char* name;
@@ -34,20 +36,35 @@ struct PgxCase {
 
 TEST(PgxRead, SampleDepthsSignsAndByteOrders) {
     const std::vector<PgxCase> cases = {
-        {"8 bit unsigned", PgxFile("PG ML + 8 3 2\n", {0, 1, 2, 100, 200, 255}, 1, true), 3, {0, 1, 2, 100, 200, 255}},
+        {"8 bit unsigned",
+         PgxFile("PG ML + 8 3 2\n", {0, 1, 2, 100, 200, 255}, 1, true),
+         3,
+         {0, 1, 2, 100, 200, 255}},
         {"no sign, tab separators", PgxFile("PG\tML\t8\t2\t1\n", {7, 9}, 1, true), 2, {7, 9}},
-        {"16 bit big-endian", PgxFile("PG ML + 16 3 1\n", {0, 0x1234, 65535}, 2, true), 3,
+        {"16 bit big-endian",
+         PgxFile("PG ML + 16 3 1\n", {0, 0x1234, 65535}, 2, true),
+         3,
          {0, Scaled(0x1234, 65535), 255}},
-        {"16 bit little-endian", PgxFile("PG LM + 16 3 1\n", {0, 0x1234, 65535}, 2, false), 3,
+        {"16 bit little-endian",
+         PgxFile("PG LM + 16 3 1\n", {0, 0x1234, 65535}, 2, false),
+         3,
          {0, Scaled(0x1234, 65535), 255}},
-        {"12 bit in two bytes", PgxFile("PG ML + 12 2 1\n", {2048, 4095}, 2, true), 2, {Scaled(2048, 4095), 255}},
+        {"12 bit in two bytes",
+         PgxFile("PG ML + 12 2 1\n", {2048, 4095}, 2, true),
+         2,
+         {Scaled(2048, 4095), 255}},
         {"4 bit", PgxFile("PG ML + 4 2 1\n", {5, 15}, 1, true), 2, {Scaled(5, 15), 255}},
         // Signed: the smallest value becomes black, zero mid-grey.
-        {"8 bit signed", PgxFile("PG ML - 8 3 1\n", {0x80, 0x00, 0x7F}, 1, true), 3, {0, Scaled(128, 255), 255}},
+        {"8 bit signed",
+         PgxFile("PG ML - 8 3 1\n", {0x80, 0x00, 0x7F}, 1, true),
+         3,
+         {0, Scaled(128, 255), 255}},
         {"16 bit signed little-endian", PgxFile("PG LM -16 2 1\n", {0x8000, 0x7FFF}, 2, false), 2, {0, 255}},
         {"header ends in CR LF", PgxFile("PG ML + 8 1 1\r\n", {10}, 1, true), 1, {10}},
-        {"a sample that looks like white space follows the line end", PgxFile("PG ML + 8 2 1\n", {'\n', ' '}, 1, true),
-         2, {'\n', ' '}},
+        {"a sample that looks like white space follows the line end",
+         PgxFile("PG ML + 8 2 1\n", {'\n', ' '}, 1, true),
+         2,
+         {'\n', ' '}},
     };
     for (const PgxCase& c : cases) {
         CxImage image;

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "imaging/codec_table.h"
-#include "support/test_images.h"
 #include "imaging/memory_stream.h"
 #include "raster_tool_fixture.h"
 #include "raster_write_sources.h"
+#include "support/test_images.h"
 
 namespace {
 

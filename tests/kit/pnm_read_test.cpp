@@ -14,14 +14,16 @@ constexpr int kWidth = 13, kHeight = 7; // odd width: bitmap rows end inside a b
 
 std::vector<uint8_t> GreySamples() {
     std::vector<uint8_t> g;
-    for (int i = 0; i < kWidth * kHeight; ++i) g.push_back(uint8_t(i * 29 + 5));
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        g.push_back(uint8_t(i * 29 + 5));
     return g;
 }
 
 std::vector<uint8_t> BilevelSamples() {
     std::vector<uint8_t> g;
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) g.push_back((x + 2 * y) % 3 == 0 ? 0 : 255);
+        for (int x = 0; x < kWidth; ++x)
+            g.push_back((x + 2 * y) % 3 == 0 ? 0 : 255);
     return g;
 }
 
@@ -41,8 +43,8 @@ struct PnmCase {
     int depth;          // sample bits of the input and output
     const char* output; // convert's output format
     bool plain;
-    char magic;         // the digit after 'P' in the file
-    uint32_t bpp;       // depth of the loaded image
+    char magic;   // the digit after 'P' in the file
+    uint32_t bpp; // depth of the loaded image
 };
 
 class PnmReadTest : public qvtest::RasterToolTest, public ::testing::WithParamInterface<PnmCase> {};
@@ -96,18 +98,19 @@ TEST_P(PnmReadTest, LoadsWhatConvertWrote) {
     EXPECT_EQ(qvtest::PictureRgb(loaded), expectedRgb);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllKinds, PnmReadTest,
-    ::testing::Values(PnmCase{"RawPixmap", "rgb", 8, "ppm:", false, '6', 24},
-                      PnmCase{"PlainPixmap", "rgb", 8, "ppm:", true, '3', 24},
-                      PnmCase{"RawGreyMap", "gray", 8, "pgm:", false, '5', 8},
-                      PnmCase{"PlainGreyMap", "gray", 8, "pgm:", true, '2', 8},
-                      PnmCase{"RawBitmap", "gray", 8, "pbm:", false, '4', 1},
-                      PnmCase{"PlainBitmap", "gray", 8, "pbm:", true, '1', 1},
-                      PnmCase{"RawGreyMap16", "gray", 16, "pgm:", false, '5', 8},
-                      PnmCase{"PlainGreyMap16", "gray", 16, "pgm:", true, '2', 8},
-                      PnmCase{"RawPixmap16", "rgb", 16, "ppm:", false, '6', 24}),
-    [](const ::testing::TestParamInfo<PnmCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AllKinds, PnmReadTest,
+                         ::testing::Values(PnmCase{"RawPixmap", "rgb", 8, "ppm:", false, '6', 24},
+                                           PnmCase{"PlainPixmap", "rgb", 8, "ppm:", true, '3', 24},
+                                           PnmCase{"RawGreyMap", "gray", 8, "pgm:", false, '5', 8},
+                                           PnmCase{"PlainGreyMap", "gray", 8, "pgm:", true, '2', 8},
+                                           PnmCase{"RawBitmap", "gray", 8, "pbm:", false, '4', 1},
+                                           PnmCase{"PlainBitmap", "gray", 8, "pbm:", true, '1', 1},
+                                           PnmCase{"RawGreyMap16", "gray", 16, "pgm:", false, '5', 8},
+                                           PnmCase{"PlainGreyMap16", "gray", 16, "pgm:", true, '2', 8},
+                                           PnmCase{"RawPixmap16", "rgb", 16, "ppm:", false, '6', 24}),
+                         [](const ::testing::TestParamInfo<PnmCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct HandWritten {
     const char* name;
@@ -119,7 +122,9 @@ struct HandWritten {
 // Header syntax that convert does not write: comments, odd white space, other maximum values.
 TEST(PnmReadSyntax, HandWrittenHeaders) {
     const std::vector<HandWritten> cases = {
-        {"comments everywhere", "P2\n# made by hand\n3 # width\n# height next\n1\n255\n# data\n0 128 255\n", 8,
+        {"comments everywhere",
+         "P2\n# made by hand\n3 # width\n# height next\n1\n255\n# data\n0 128 255\n",
+         8,
          {0, 0, 0, 128, 128, 128, 255, 255, 255}},
         {"tabs and CR LF", "P3\r\n2\t1\r\n255\r\n1 2 3\t4 5 6\r\n", 24, {1, 2, 3, 4, 5, 6}},
         {"maximum 1 scales to 255", "P5 2 1 1\n\x01\x00"s, 8, {255, 255, 255, 0, 0, 0}},

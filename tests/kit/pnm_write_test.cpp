@@ -4,16 +4,16 @@
 #include <string>
 
 #include "imaging/codec_table.h"
-#include "support/test_images.h"
 #include "raster_tool_fixture.h"
 #include "raster_write_sources.h"
+#include "support/test_images.h"
 
 namespace {
 
 struct PnmWriteCase {
     const char* source;
-    char magic;    // the digit after 'P'
-    uint32_t bpp;  // depth when our own reader loads the file again
+    char magic;   // the digit after 'P'
+    uint32_t bpp; // depth when our own reader loads the file again
 };
 
 class PnmWriteTest : public qvtest::RasterToolTest, public ::testing::WithParamInterface<PnmWriteCase> {};
@@ -41,7 +41,8 @@ TEST_P(PnmWriteTest, ConvertReadsThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Sources, PnmWriteTest,
                          ::testing::Values(PnmWriteCase{"rgb24", '6', 24}, PnmWriteCase{"grey8", '5', 8},
-                                           PnmWriteCase{"blackwhite1", '4', 1}, PnmWriteCase{"whiteblack1", '4', 1},
+                                           PnmWriteCase{"blackwhite1", '4', 1},
+                                           PnmWriteCase{"whiteblack1", '4', 1},
                                            PnmWriteCase{"colour1", '6', 24}, PnmWriteCase{"colour4", '6', 24},
                                            PnmWriteCase{"colour8", '6', 24}),
                          [](const ::testing::TestParamInfo<PnmWriteCase>& info) {

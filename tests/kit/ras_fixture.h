@@ -13,7 +13,8 @@ inline std::vector<uint8_t> RasFile(uint32_t width, uint32_t height, uint32_t de
                                     uint32_t mapLength = 0xFFFFFFFF) {
     std::vector<uint8_t> f;
     auto put = [&f](uint32_t v) {
-        for (int s = 24; s >= 0; s -= 8) f.push_back(uint8_t(v >> s));
+        for (int s = 24; s >= 0; s -= 8)
+            f.push_back(uint8_t(v >> s));
     };
     put(0x59A66A95);
     put(width);

@@ -10,13 +10,13 @@ using qvtest::RasFile;
 struct RasToolCase {
     const char* name;
     int width, height;
-    const char* kind;     // "rgb", "rgba", "gray" (0 or 255 only when `bilevel`)
-    bool viaGif;          // convert through a GIF first, so that convert writes a colour map
+    const char* kind; // "rgb", "rgba", "gray" (0 or 255 only when `bilevel`)
+    bool viaGif;      // convert through a GIF first, so that convert writes a colour map
     bool bilevel;
-    bool pnmtorast;       // written by netpbm's pnmtorast from a PNM that convert made
+    bool pnmtorast; // written by netpbm's pnmtorast from a PNM that convert made
     const char* pnmtorastOption;
     uint32_t fileDepth, fileType; // what the writer is expected to have produced
-    uint32_t bpp;         // depth of the loaded image
+    uint32_t bpp;                 // depth of the loaded image
 };
 
 class RasReadTest : public qvtest::RasterToolTest, public ::testing::WithParamInterface<RasToolCase> {};
@@ -110,29 +110,58 @@ struct HandCase {
 // Layouts no tool at hand writes: no colour map, the old type, a map on a bitmap, hand-made runs.
 TEST(RasReadLayouts, HandWrittenFiles) {
     const std::vector<HandCase> cases = {
-        {"depth 8 without a map is grey", RasFile(3, 1, 8, 1, 0, {}, {0, 100, 255, 0}), 8,
-         {0, 0, 0, 100, 100, 100, 255, 255, 255}, false},
-        {"old type with length 0", RasFile(2, 2, 8, 0, 0, {}, {1, 2, 3, 4}, 0), 8,
-         {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}, false},
-        {"depth 1 without a map: set bits are black", RasFile(3, 1, 1, 1, 0, {}, {0xA0, 0x00}), 1,
-         {0, 0, 0, 255, 255, 255, 0, 0, 0}, false},
-        {"depth 1 with a map: bits are indexes", RasFile(3, 1, 1, 1, 1, {10, 20, 30, 40, 50, 60}, {0xA0, 0x00}), 1,
-         {20, 40, 60, 10, 30, 50, 20, 40, 60}, false},
+        {"depth 8 without a map is grey",
+         RasFile(3, 1, 8, 1, 0, {}, {0, 100, 255, 0}),
+         8,
+         {0, 0, 0, 100, 100, 100, 255, 255, 255},
+         false},
+        {"old type with length 0",
+         RasFile(2, 2, 8, 0, 0, {}, {1, 2, 3, 4}, 0),
+         8,
+         {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4},
+         false},
+        {"depth 1 without a map: set bits are black",
+         RasFile(3, 1, 1, 1, 0, {}, {0xA0, 0x00}),
+         1,
+         {0, 0, 0, 255, 255, 255, 0, 0, 0},
+         false},
+        {"depth 1 with a map: bits are indexes",
+         RasFile(3, 1, 1, 1, 1, {10, 20, 30, 40, 50, 60}, {0xA0, 0x00}),
+         1,
+         {20, 40, 60, 10, 30, 50, 20, 40, 60},
+         false},
         {"map longer than the depth needs: planes still found",
-         RasFile(3, 1, 1, 1, 1, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120}, {0xA0, 0x00}), 1,
-         {20, 60, 100, 10, 50, 90, 20, 60, 100}, false},
-        {"depth 24 standard is blue-green-red, rows padded", RasFile(1, 2, 24, 1, 0, {}, {1, 2, 3, 0, 4, 5, 6, 0}),
-         24, {3, 2, 1, 6, 5, 4}, false},
-        {"depth 32 with zero extra bytes has no alpha", RasFile(1, 1, 32, 1, 0, {}, {0, 1, 2, 3}), 24, {3, 2, 1},
+         RasFile(3, 1, 1, 1, 1, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120}, {0xA0, 0x00}),
+         1,
+         {20, 60, 100, 10, 50, 90, 20, 60, 100},
+         false},
+        {"depth 24 standard is blue-green-red, rows padded",
+         RasFile(1, 2, 24, 1, 0, {}, {1, 2, 3, 0, 4, 5, 6, 0}),
+         24,
+         {3, 2, 1, 6, 5, 4},
+         false},
+        {"depth 32 with zero extra bytes has no alpha",
+         RasFile(1, 1, 32, 1, 0, {}, {0, 1, 2, 3}),
+         24,
+         {3, 2, 1},
          false},
         {"raw map is skipped", RasFile(1, 1, 24, 1, 2, {9, 9, 9}, {1, 2, 3, 0}), 24, {3, 2, 1}, false},
         // Runs: 0x80 0 is one 0x80; a run of 6 crosses the row end (rows of 3 + 1 padding byte).
-        {"runs cross rows, escapes", RasFile(3, 2, 8, 2, 0, {}, {0x80, 0x00, 7, 0x80, 0x05, 9}), 8,
-         {0x80, 0x80, 0x80, 7, 7, 7, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, false},
+        {"runs cross rows, escapes",
+         RasFile(3, 2, 8, 2, 0, {}, {0x80, 0x00, 7, 0x80, 0x05, 9}),
+         8,
+         {0x80, 0x80, 0x80, 7, 7, 7, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9},
+         false},
         {"run-length depth 24 is blue-green-red",
-         RasFile(2, 1, 24, 2, 0, {}, {1, 2, 3, 0x80, 0x02, 4}), 24, {3, 2, 1, 4, 4, 4}, false},
-        {"depth 32 in RGB order with alpha", RasFile(2, 1, 32, 3, 0, {}, {0, 1, 2, 3, 200, 4, 5, 6}), 24,
-         {1, 2, 3, 4, 5, 6}, true},
+         RasFile(2, 1, 24, 2, 0, {}, {1, 2, 3, 0x80, 0x02, 4}),
+         24,
+         {3, 2, 1, 4, 4, 4},
+         false},
+        {"depth 32 in RGB order with alpha",
+         RasFile(2, 1, 32, 3, 0, {}, {0, 1, 2, 3, 200, 4, 5, 6}),
+         24,
+         {1, 2, 3, 4, 5, 6},
+         true},
     };
     for (const HandCase& c : cases) {
         CxImage image;

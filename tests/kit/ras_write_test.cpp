@@ -5,9 +5,9 @@
 #include <string>
 
 #include "imaging/codec_table.h"
-#include "support/test_images.h"
 #include "raster_tool_fixture.h"
 #include "raster_write_sources.h"
+#include "support/test_images.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ TEST_P(RasWriteTest, ConvertReadsThePicture) {
     ASSERT_FALSE(rasttopnm.empty()) << "netpbm's rasttopnm is needed for this test";
     ASSERT_TRUE(qvtest::WriteWholeFile(Path("written.ras"), file));
     ASSERT_TRUE(qvtest::RunProgram(rasttopnm, {Path("written.ras")}, Path("written.pnm")));
-    EXPECT_EQ(DecodeWithConvert(qvtest::ReadWholeFile(Path("written.pnm")), "pnm:"), qvtest::PictureRgb(image));
+    EXPECT_EQ(DecodeWithConvert(qvtest::ReadWholeFile(Path("written.pnm")), "pnm:"),
+              qvtest::PictureRgb(image));
     if (!(c.depth == 1 && c.mapLength)) {
         EXPECT_EQ(DecodeWithConvert(file, "sun:"), qvtest::PictureRgb(image));
     }
@@ -63,13 +64,12 @@ TEST_P(RasWriteTest, ConvertReadsThePicture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, RasWriteTest,
-                         ::testing::Values(RasWriteCase{"rgb24", 24, 0, 24}, RasWriteCase{"grey8", 8, 768, 8},
-                                           RasWriteCase{"blackwhite1", 1, 0, 1}, RasWriteCase{"whiteblack1", 1, 0, 1},
-                                           RasWriteCase{"colour1", 1, 6, 1},
-                                           RasWriteCase{"colour4", 8, 48, 8}, RasWriteCase{"colour8", 8, 768, 8}),
-                         [](const ::testing::TestParamInfo<RasWriteCase>& info) {
-                             return std::string(info.param.source);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sources, RasWriteTest,
+    ::testing::Values(RasWriteCase{"rgb24", 24, 0, 24}, RasWriteCase{"grey8", 8, 768, 8},
+                      RasWriteCase{"blackwhite1", 1, 0, 1}, RasWriteCase{"whiteblack1", 1, 0, 1},
+                      RasWriteCase{"colour1", 1, 6, 1}, RasWriteCase{"colour4", 8, 48, 8},
+                      RasWriteCase{"colour8", 8, 768, 8}),
+    [](const ::testing::TestParamInfo<RasWriteCase>& info) { return std::string(info.param.source); });
 
 } // namespace

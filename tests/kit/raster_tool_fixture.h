@@ -25,12 +25,13 @@ protected:
 
     // Raw samples of kind "rgb", "rgba" or "gray" (`depth` bits each, big-endian for 16) turned
     // by convert into `output` (for example "ppm:" or "-compress none pgm:"); the file's bytes.
-    std::vector<uint8_t> Convert(const std::vector<uint8_t>& raw, const std::string& kind, int width, int height,
-                                 int depth, const std::vector<std::string>& options, const std::string& output) {
+    std::vector<uint8_t> Convert(const std::vector<uint8_t>& raw, const std::string& kind, int width,
+                                 int height, int depth, const std::vector<std::string>& options,
+                                 const std::string& output) {
         const std::string in = Path("in.raw"), out = Path("out.file");
         EXPECT_TRUE(WriteWholeFile(in, raw));
-        std::vector<std::string> args = {"-size", std::to_string(width) + "x" + std::to_string(height), "-depth",
-                                         std::to_string(depth)};
+        std::vector<std::string> args = {"-size", std::to_string(width) + "x" + std::to_string(height),
+                                         "-depth", std::to_string(depth)};
         if (depth == 16) args.insert(args.begin(), {"-endian", "MSB"});
         args.push_back(kind + ":" + in);
         args.insert(args.end(), options.begin(), options.end());
@@ -44,7 +45,8 @@ protected:
                                            bool alpha = false) {
         const std::string in = Path("decode.in"), out = Path("decode.raw");
         EXPECT_TRUE(WriteWholeFile(in, file));
-        EXPECT_TRUE(RunProgram(m_convert, {inputKind + in, "-depth", "8", std::string(alpha ? "rgba:" : "rgb:") + out}));
+        EXPECT_TRUE(RunProgram(m_convert,
+                               {inputKind + in, "-depth", "8", std::string(alpha ? "rgba:" : "rgb:") + out}));
         return ReadWholeFile(out);
     }
 
@@ -66,11 +68,14 @@ inline std::vector<uint8_t> DistinctRgb(int width, int height) {
 
 inline std::vector<uint8_t> GreyToRgb(const std::vector<uint8_t>& grey) {
     std::vector<uint8_t> rgb;
-    for (uint8_t v : grey) rgb.insert(rgb.end(), {v, v, v});
+    for (uint8_t v : grey)
+        rgb.insert(rgb.end(), {v, v, v});
     return rgb;
 }
 
-inline std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+inline std::vector<uint8_t> Bytes(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 // A decode that must fail: false, an error text, and no pixels in the image.
 inline void ExpectRefused(const std::vector<uint8_t>& bytes, const std::string& what, int format = 0) {

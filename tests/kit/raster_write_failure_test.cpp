@@ -3,9 +3,9 @@
 #include <string>
 
 #include "imaging/codec_table.h"
-#include "support/test_images.h"
 #include "raster_write_sources.h"
 #include "support/recording_stream.h"
+#include "support/test_images.h"
 
 namespace {
 
@@ -27,8 +27,10 @@ TEST(RasterWriteFailure, ShortWritesFail) {
             qvtest::MakeWriterSource(c.source, again);
             qvtest::RecordingStream stream;
             stream.FailAfter(good, 1);
-            EXPECT_FALSE(qv::WriteKitFormat(again, stream, c.format)) << c.format << " " << c.source << " " << good;
-            EXPECT_NE(std::string(again.LastError()).find("cannot write"), std::string::npos) << again.LastError();
+            EXPECT_FALSE(qv::WriteKitFormat(again, stream, c.format))
+                << c.format << " " << c.source << " " << good;
+            EXPECT_NE(std::string(again.LastError()).find("cannot write"), std::string::npos)
+                << again.LastError();
         }
     }
 }

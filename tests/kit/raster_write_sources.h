@@ -20,7 +20,8 @@ inline void MakeWriterSource(const std::string& name, CxImage& image) {
         image.SetPaletteColourAt(0, first, first, first);
         image.SetPaletteColourAt(1, uint8_t(255 - first), uint8_t(255 - first), uint8_t(255 - first));
         for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) image.SetPixelIndexAt(x, y, uint8_t((x * x + y) % 3 == 0));
+            for (int32_t x = 0; x < w; ++x)
+                image.SetPixelIndexAt(x, y, uint8_t((x * x + y) % 3 == 0));
     } else if (name == "colour1") {
         MakePaletteImage(image, w, h, 1);
     } else if (name == "colour4") {

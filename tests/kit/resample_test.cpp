@@ -8,8 +8,12 @@
 namespace {
 
 // Pixel colour at picture column x, picture row r (0 = top).
-RGBQUAD At(const CxImage& image, int32_t x, int32_t r) { return image.PixelColourAt(x, image.Height() - 1 - r); }
-uint8_t IndexAt(const CxImage& image, int32_t x, int32_t r) { return image.PixelIndexAt(x, image.Height() - 1 - r); }
+RGBQUAD At(const CxImage& image, int32_t x, int32_t r) {
+    return image.PixelColourAt(x, image.Height() - 1 - r);
+}
+uint8_t IndexAt(const CxImage& image, int32_t x, int32_t r) {
+    return image.PixelIndexAt(x, image.Height() - 1 - r);
+}
 
 void MakeCheckerboard24(CxImage& image, int32_t w, int32_t h, bool alpha) {
     image.Create(w, h, 24, FORMAT_BMP);
@@ -29,7 +33,8 @@ void MakeConstant24(CxImage& image, int32_t w, int32_t h, RGBQUAD colour, int al
         image.FillAlpha(uint8_t(alpha));
     }
     for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) qvtest::SetColour24(image, x, y, colour);
+        for (int32_t x = 0; x < w; ++x)
+            qvtest::SetColour24(image, x, y, colour);
 }
 
 TEST(ResampleNearest, KeepsDepthAndPaletteAndMapsPixelsExactly) {
@@ -41,7 +46,8 @@ TEST(ResampleNearest, KeepsDepthAndPaletteAndMapsPixelsExactly) {
             qvtest::MakePaletteImage(source, 10, 6, bits);
         source.MakeAlphaPlane();
         for (int32_t y = 0; y < 6; ++y)
-            for (int32_t x = 0; x < 10; ++x) source.SetAlphaAt(x, y, uint8_t(x * 20 + y));
+            for (int32_t x = 0; x < 10; ++x)
+                source.SetAlphaAt(x, y, uint8_t(x * 20 + y));
 
         // Twice the size: destination (x, r) shows source (x / 2, r / 2).
         CxImage big;
@@ -66,7 +72,8 @@ TEST(ResampleNearest, KeepsDepthAndPaletteAndMapsPixelsExactly) {
         EXPECT_EQ(small.Bpp(), bits);
         for (int32_t r = 0; r < 3; ++r)
             for (int32_t x = 0; x < 5; ++x)
-                EXPECT_EQ(RgbQuadToU32(At(small, x, r)), RgbQuadToU32(At(source, 2 * x + 1, 2 * r + 1))) << bits;
+                EXPECT_EQ(RgbQuadToU32(At(small, x, r)), RgbQuadToU32(At(source, 2 * x + 1, 2 * r + 1)))
+                    << bits;
     }
 }
 
@@ -92,13 +99,15 @@ TEST(ResampleSmooth, PaletteCheckerboardBecomesItsMeanIn24Bits) {
     image.SetPaletteColourAt(0, 0, 0, 200);
     image.SetPaletteColourAt(1, 100, 50, 0);
     for (int32_t y = 0; y < 8; ++y)
-        for (int32_t x = 0; x < 8; ++x) image.SetPixelIndexAt(x, y, uint8_t((x + y) % 2));
+        for (int32_t x = 0; x < 8; ++x)
+            image.SetPixelIndexAt(x, y, uint8_t((x + y) % 2));
     ASSERT_TRUE(image.ResampleTo(2, 2, 0)) << image.LastError();
     EXPECT_EQ(image.Bpp(), 24u);
     EXPECT_EQ(image.ColoursUsed(), 0u);
     EXPECT_FALSE(image.HasAlpha());
     for (int32_t y = 0; y < 2; ++y)
-        for (int32_t x = 0; x < 2; ++x) EXPECT_EQ(RgbQuadToU32(image.PixelColourAt(x, y)), RgbQuadToU32(MakeRgbQuad(50, 25, 100)));
+        for (int32_t x = 0; x < 2; ++x)
+            EXPECT_EQ(RgbQuadToU32(image.PixelColourAt(x, y)), RgbQuadToU32(MakeRgbQuad(50, 25, 100)));
 }
 
 TEST(ResampleSmooth, ConstantStaysConstant) {
@@ -125,7 +134,8 @@ TEST(ResampleSmooth, BilinearEnlargeInterpolatesBetweenCentres) {
     ASSERT_TRUE(image.ResampleTo(4, 1, 0));
     // Centres at -0.25 (clamped), 0.25, 0.75 and 1.25 (clamped) source pixels.
     const uint8_t expected[] = {0, 64, 191, 255};
-    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(image.PixelColourAt(x, 0).rgbGreen, expected[x]) << x;
+    for (int32_t x = 0; x < 4; ++x)
+        EXPECT_EQ(image.PixelColourAt(x, 0).rgbGreen, expected[x]) << x;
 }
 
 TEST(ResampleSmooth, SameSizeIsAnExactCopyIn24Bits) {
@@ -136,7 +146,8 @@ TEST(ResampleSmooth, SameSizeIsAnExactCopyIn24Bits) {
     ASSERT_TRUE(image.ResampleTo(9, 5, 0));
     EXPECT_EQ(image.Bpp(), 24u);
     for (int32_t y = 0; y < 5; ++y)
-        for (int32_t x = 0; x < 9; ++x) EXPECT_EQ(RgbQuadToU32(image.PixelColourAt(x, y)), RgbQuadToU32(source.PixelColourAt(x, y)));
+        for (int32_t x = 0; x < 9; ++x)
+            EXPECT_EQ(RgbQuadToU32(image.PixelColourAt(x, y)), RgbQuadToU32(source.PixelColourAt(x, y)));
 }
 
 TEST(Resample, KeepsTheInformationBlock) {

@@ -18,7 +18,9 @@ struct RowCase {
     bool grey;
 };
 
-uint8_t SampleAt(int32_t x, int32_t y, int channel) { return uint8_t(x * 31 + y * 17 + channel * 101 + (x * y) % 7); }
+uint8_t SampleAt(int32_t x, int32_t y, int channel) {
+    return uint8_t(x * 31 + y * 17 + channel * 101 + (x * y) % 7);
+}
 
 // A non-interlaced 8-bit grey or RGB file written by libpng.
 std::vector<uint8_t> WriteFile(const RowCase& c) {
@@ -32,7 +34,8 @@ std::vector<uint8_t> WriteFile(const RowCase& c) {
     std::vector<uint8_t> pixels;
     for (int32_t y = 0; y < c.height; ++y)
         for (int32_t x = 0; x < c.width; ++x)
-            for (int ch = 0; ch < channels; ++ch) pixels.push_back(SampleAt(x, y, ch));
+            for (int ch = 0; ch < channels; ++ch)
+                pixels.push_back(SampleAt(x, y, ch));
     png_alloc_size_t size = 0;
     if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels.data(), 0, nullptr)) return {};
     std::vector<uint8_t> out(size);
@@ -87,7 +90,8 @@ TEST_P(PngRowsInPlace, TruncatedDataFailsWithoutPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PngRowsInPlace,
-                         ::testing::Values(RowCase{"RgbOddWidth", 333, 97, false}, RowCase{"RgbOneColumn", 1, 400, false},
+                         ::testing::Values(RowCase{"RgbOddWidth", 333, 97, false},
+                                           RowCase{"RgbOneColumn", 1, 400, false},
                                            RowCase{"GreyOddWidth", 1001, 61, true},
                                            RowCase{"RgbWide", 4099, 9, false}),
                          [](const ::testing::TestParamInfo<RowCase>& info) { return info.param.name; });
@@ -99,9 +103,11 @@ TEST(LargePixelBlock, StartsZeroedAndKeepsEveryRow) {
     const size_t bytes = size_t(image.RowSize()) * size_t(image.Height());
     const uint8_t* bits = image.Bits();
     size_t nonZero = 0;
-    for (size_t i = 0; i < bytes; ++i) nonZero += bits[i] != 0;
+    for (size_t i = 0; i < bytes; ++i)
+        nonZero += bits[i] != 0;
     EXPECT_EQ(nonZero, 0u);
-    for (int32_t y = 0; y < image.Height(); ++y) std::memset(image.PixelRowAt(y), uint8_t(y), image.RowSize());
+    for (int32_t y = 0; y < image.Height(); ++y)
+        std::memset(image.PixelRowAt(y), uint8_t(y), image.RowSize());
     for (int32_t y = 0; y < image.Height(); y += 499) {
         EXPECT_EQ(image.PixelRowAt(y)[0], uint8_t(y));
         EXPECT_EQ(image.PixelRowAt(y)[image.RowSize() - 1], uint8_t(y));
@@ -137,7 +143,8 @@ std::vector<uint8_t> LargePixmap(int32_t width, int32_t height) {
     std::vector<uint8_t> bytes(header.begin(), header.end());
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
-            for (int ch = 0; ch < 3; ++ch) bytes.push_back(SampleAt(x, y, ch));
+            for (int ch = 0; ch < 3; ++ch)
+                bytes.push_back(SampleAt(x, y, ch));
     return bytes;
 }
 

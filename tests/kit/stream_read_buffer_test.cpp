@@ -9,7 +9,8 @@ namespace {
 
 TEST(StreamReadBuffer, HandsOutBytesInOrderAndGivesBackWhatItReadAhead) {
     std::vector<uint8_t> bytes(100);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i);
     CxMemoryStream stream(bytes.data(), int32_t(bytes.size()));
     ASSERT_TRUE(stream.Seek(10, SEEK_SET));
     {
@@ -20,7 +21,8 @@ TEST(StreamReadBuffer, HandsOutBytesInOrderAndGivesBackWhatItReadAhead) {
         EXPECT_EQ(in.Remaining(), 89);
         uint8_t big[40];
         ASSERT_EQ(in.Read(big, sizeof big), sizeof big); // more than a block: read past the buffer
-        for (size_t i = 0; i < sizeof big; ++i) EXPECT_EQ(big[i], 11 + i);
+        for (size_t i = 0; i < sizeof big; ++i)
+            EXPECT_EQ(big[i], 11 + i);
         EXPECT_EQ(in.Skip(5), 5u);
         EXPECT_EQ(in.GetByte(), 56);
         EXPECT_EQ(in.Remaining(), 43);

@@ -102,8 +102,10 @@ std::vector<uint8_t> MakeTga(uint8_t type, uint16_t width, uint16_t height, uint
                            uint8_t(height >> 8),
                            depth,
                            descriptor};
-    for (uint8_t v : map) b.push_back(v);
-    for (uint8_t v : pixels) b.push_back(v);
+    for (uint8_t v : map)
+        b.push_back(v);
+    for (uint8_t v : pixels)
+        b.push_back(v);
     return b;
 }
 

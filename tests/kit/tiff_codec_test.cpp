@@ -38,11 +38,14 @@ std::vector<uint8_t> GreyTiff(uint16_t bits, uint16_t compression, const std::ve
     return out;
 }
 
-int Level(uint32_t x, uint32_t y, int levels) { return int((x + y) % uint32_t(levels)); }
+int Level(uint32_t x, uint32_t y, int levels) {
+    return int((x + y) % uint32_t(levels));
+}
 
 void ExpectGreyLevels(const std::vector<uint8_t>& file, int levels) {
     CxImage image;
-    ASSERT_TRUE(DecodeFromMemory(image, file.data(), int32_t(file.size()), FORMAT_UNKNOWN)) << image.LastError();
+    ASSERT_TRUE(DecodeFromMemory(image, file.data(), int32_t(file.size()), FORMAT_UNKNOWN))
+        << image.LastError();
     ASSERT_EQ(image.Width(), int32_t(kWidth));
     ASSERT_EQ(image.Height(), int32_t(kHeight));
     EXPECT_EQ(image.Bpp(), 8u);
@@ -50,7 +53,8 @@ void ExpectGreyLevels(const std::vector<uint8_t>& file, int levels) {
     const int step = 255 / (levels - 1);
     for (uint32_t y = 0; y < kHeight; ++y)
         for (uint32_t x = 0; x < kWidth; ++x)
-            EXPECT_EQ(image.PixelIndexAt(int32_t(x), int32_t(kHeight - 1 - y)), Level(x, y, levels) * step) << x << "," << y;
+            EXPECT_EQ(image.PixelIndexAt(int32_t(x), int32_t(kHeight - 1 - y)), Level(x, y, levels) * step)
+                << x << "," << y;
 }
 
 TEST(TiffDecodeOnlyCodecs, NeXTLiteralRows) {
@@ -59,7 +63,8 @@ TEST(TiffDecodeOnlyCodecs, NeXTLiteralRows) {
         strip.push_back(0x00); // literal row
         for (uint32_t x = 0; x < kWidth; x += 4) {
             uint8_t b = 0;
-            for (uint32_t k = 0; k < 4; ++k) b = uint8_t(b << 2 | Level(x + k, y, 4));
+            for (uint32_t k = 0; k < 4; ++k)
+                b = uint8_t(b << 2 | Level(x + k, y, 4));
             strip.push_back(b);
         }
     }
@@ -69,7 +74,8 @@ TEST(TiffDecodeOnlyCodecs, NeXTLiteralRows) {
 TEST(TiffDecodeOnlyCodecs, ThunderScanRawPixels) {
     std::vector<uint8_t> strip;
     for (uint32_t y = 0; y < kHeight; ++y)
-        for (uint32_t x = 0; x < kWidth; ++x) strip.push_back(uint8_t(0xC0 | Level(x, y, 16))); // raw pixel
+        for (uint32_t x = 0; x < kWidth; ++x)
+            strip.push_back(uint8_t(0xC0 | Level(x, y, 16))); // raw pixel
     ExpectGreyLevels(GreyTiff(4, 32809, strip), 16);
 }
 

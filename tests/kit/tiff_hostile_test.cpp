@@ -31,9 +31,9 @@ std::vector<uint8_t> BuildTiff(const TiffSpec& s) {
     std::vector<uint8_t> out = {'I', 'I', 42, 0, 0, 0, 0, 0};
     out.insert(out.end(), s.dataBytes, 0x5A);
     if (out.size() & 1) out.push_back(0);
-    std::vector<Tag> tags = {{256, 4, s.width},         {257, 4, s.height},           {258, 3, s.bits},
-                             {259, 3, s.compression},   {262, 3, s.photometric},      {273, 4, s.stripOffset},
-                             {277, 3, s.samples},       {278, 4, s.rowsPerStrip},     {279, 4, s.claimedBytes},
+    std::vector<Tag> tags = {{256, 4, s.width},       {257, 4, s.height},       {258, 3, s.bits},
+                             {259, 3, s.compression}, {262, 3, s.photometric},  {273, 4, s.stripOffset},
+                             {277, 3, s.samples},     {278, 4, s.rowsPerStrip}, {279, 4, s.claimedBytes},
                              {284, 3, s.planar}};
     tags.insert(tags.end(), s.extra.begin(), s.extra.end());
     std::sort(tags.begin(), tags.end(), [](const Tag& a, const Tag& b) { return a.id < b.id; });
@@ -55,11 +55,12 @@ std::vector<uint8_t> BuildTiff(const TiffSpec& s) {
 
 std::vector<hostile::Case> Cases() {
     std::vector<hostile::Case> cases;
-    for (const char* file : {"rgb_lzw.tif", "pal8_lzw.tif", "bilevel_g4.tif", "rgb_tiled.tif", "rgb_jpeg_ycbcr.tif",
-                             "rgba_lzw.tif", "grey16_zip.tif", "rgb_planar.tif"})
+    for (const char* file : {"rgb_lzw.tif", "pal8_lzw.tif", "bilevel_g4.tif", "rgb_tiled.tif",
+                             "rgb_jpeg_ycbcr.tif", "rgba_lzw.tif", "grey16_zip.tif", "rgb_planar.tif"})
         // The last 4 bytes of these files are the (empty) link to a next directory, which a
         // reader of the first image never needs; 12 bytes reach into the directory itself.
-        hostile::AddTruncations(cases, file, qvtest::ReadWholeFile(fixture::DataPath(std::string("tiff/") + file)), 12);
+        hostile::AddTruncations(cases, file,
+                                qvtest::ReadWholeFile(fixture::DataPath(std::string("tiff/") + file)), 12);
 
     auto add = [&](const char* name, TiffSpec spec) { cases.push_back({name, BuildTiff(spec)}); };
     TiffSpec s;

@@ -19,15 +19,18 @@ struct Case {
     std::vector<uint8_t> bytes;
 };
 
-inline std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+inline std::ostream& operator<<(std::ostream& os, const Case& c) {
+    return os << c.name;
+}
 
 // Copies of a file cut at several places, from inside the header to just before the end.
-inline void AddTruncations(std::vector<Case>& cases, const std::string& name, const std::vector<uint8_t>& file,
-                           size_t lastCut) {
+inline void AddTruncations(std::vector<Case>& cases, const std::string& name,
+                           const std::vector<uint8_t>& file, size_t lastCut) {
     const size_t n = file.size();
     for (size_t cut : {size_t(2), size_t(8), size_t(16), size_t(40), n / 4, n / 2, 3 * n / 4, n - lastCut}) {
         if (cut == 0 || cut >= n) continue;
-        cases.push_back({name + " cut at " + std::to_string(cut), std::vector<uint8_t>(file.begin(), file.begin() + long(cut))});
+        cases.push_back({name + " cut at " + std::to_string(cut),
+                         std::vector<uint8_t>(file.begin(), file.begin() + long(cut))});
     }
 }
 

@@ -19,17 +19,37 @@ struct Rgb {
 };
 
 // x counts from the left, y from the top picture row.
-inline Rgb Colour(int x, int y) { return {(x * 7) & 255, (y * 11) & 255, ((x + y) * 5) & 255}; }
-inline int Grey(int x, int y) { return (x * 7 + y * 3) & 255; }
-inline int Alpha(int x, int y) { return (x * 13 + y * 29) & 255; }
-inline Rgb PaletteColour(int i) { return {(i * 37 + 11) & 255, (255 - i * 13) & 255, (i * 91 + 5) & 255}; }
-inline int PaletteIndex(int x, int y, int n) { return (x + 2 * y) % n; }
-inline int Bilevel(int x, int y) { return (x / 3 + y / 2) % 2 ? 255 : 0; }
-inline int Luma(int x, int y) { return (x * 5 + y * 3 + 20) & 255; }
-inline int ChromaBlue(int x, int) { return 128 + ((x * 9) % 60) - 30; }
-inline int ChromaRed(int, int y) { return 128 + ((y * 11) % 60) - 30; }
+inline Rgb Colour(int x, int y) {
+    return {(x * 7) & 255, (y * 11) & 255, ((x + y) * 5) & 255};
+}
+inline int Grey(int x, int y) {
+    return (x * 7 + y * 3) & 255;
+}
+inline int Alpha(int x, int y) {
+    return (x * 13 + y * 29) & 255;
+}
+inline Rgb PaletteColour(int i) {
+    return {(i * 37 + 11) & 255, (255 - i * 13) & 255, (i * 91 + 5) & 255};
+}
+inline int PaletteIndex(int x, int y, int n) {
+    return (x + 2 * y) % n;
+}
+inline int Bilevel(int x, int y) {
+    return (x / 3 + y / 2) % 2 ? 255 : 0;
+}
+inline int Luma(int x, int y) {
+    return (x * 5 + y * 3 + 20) & 255;
+}
+inline int ChromaBlue(int x, int) {
+    return 128 + ((x * 9) % 60) - 30;
+}
+inline int ChromaRed(int, int y) {
+    return 128 + ((y * 11) % 60) - 30;
+}
 
-inline std::string DataPath(const std::string& relative) { return std::string(QV_TEST_DATA_DIR) + "/" + relative; }
+inline std::string DataPath(const std::string& relative) {
+    return std::string(QV_TEST_DATA_DIR) + "/" + relative;
+}
 
 // The colour of picture pixel (x, y) of a decoded kit image (its memory rows are bottom-up).
 inline RGBQUAD PictureColour(const CxImage& image, int x, int y) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/ximage.h"
 #include "imaging/memory_stream.h"
+#include "imaging/ximage.h"
 #include "support/test_images.h"
 #include "tiff_j2k_pictures.h"
 
@@ -13,36 +13,58 @@
 
 namespace {
 
-enum class Picture { Colour, Grey, GreyInverted, Grey4, Palette2, Palette16, Palette256, Bilevel, ColourAlpha };
+enum class Picture {
+    Colour,
+    Grey,
+    GreyInverted,
+    Grey4,
+    Palette2,
+    Palette16,
+    Palette256,
+    Bilevel,
+    ColourAlpha
+};
 
 struct TiffCase {
     const char* file;
     Picture picture;
-    uint32_t bpp;   // depth the kit image must keep
-    int tolerance;  // lossless: 0; lossy: the largest mean difference per channel
-    bool flipped;   // stored bottom row first
+    uint32_t bpp;  // depth the kit image must keep
+    int tolerance; // lossless: 0; lossy: the largest mean difference per channel
+    bool flipped;  // stored bottom row first
 };
 
-std::ostream& operator<<(std::ostream& os, const TiffCase& c) { return os << c.file; }
+std::ostream& operator<<(std::ostream& os, const TiffCase& c) {
+    return os << c.file;
+}
 
 RGBQUAD Expected(Picture picture, int x, int y) {
     using namespace fixture;
-    auto quad = [](Rgb c, int a = 255) { return MakeRgbQuad(uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), uint8_t(a)); };
+    auto quad = [](Rgb c, int a = 255) {
+        return MakeRgbQuad(uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), uint8_t(a));
+    };
     switch (picture) {
-    case Picture::Colour: return quad(Colour(x, y));
-    case Picture::ColourAlpha: return quad(Colour(x, y), Alpha(x, y));
-    case Picture::Grey: return quad({Grey(x, y), Grey(x, y), Grey(x, y)});
-    case Picture::GreyInverted: return quad({255 - Grey(x, y), 255 - Grey(x, y), 255 - Grey(x, y)});
+    case Picture::Colour:
+        return quad(Colour(x, y));
+    case Picture::ColourAlpha:
+        return quad(Colour(x, y), Alpha(x, y));
+    case Picture::Grey:
+        return quad({Grey(x, y), Grey(x, y), Grey(x, y)});
+    case Picture::GreyInverted:
+        return quad({255 - Grey(x, y), 255 - Grey(x, y), 255 - Grey(x, y)});
     case Picture::Grey4: {
         // ImageMagick's own rounding to 16 levels may land one level off ours; the tolerance
         // of the case allows for that.
         const int v = (Grey(x, y) * 15 + 127) / 255 * 17;
         return quad({v, v, v});
     }
-    case Picture::Palette2: return quad(PaletteColour(PaletteIndex(x, y, 2)));
-    case Picture::Palette16: return quad(PaletteColour(PaletteIndex(x, y, 16)));
-    case Picture::Palette256: return quad(PaletteColour(PaletteIndex(x, y, 256)));
-    case Picture::Bilevel: return quad({Bilevel(x, y), Bilevel(x, y), Bilevel(x, y)});
+    case Picture::Palette2:
+        return quad(PaletteColour(PaletteIndex(x, y, 2)));
+    case Picture::Palette16:
+        return quad(PaletteColour(PaletteIndex(x, y, 16)));
+    case Picture::Palette256:
+        return quad(PaletteColour(PaletteIndex(x, y, 256)));
+    case Picture::Bilevel:
+        return quad({Bilevel(x, y), Bilevel(x, y), Bilevel(x, y)});
     }
     return {};
 }
@@ -51,10 +73,12 @@ class TiffReader : public ::testing::TestWithParam<TiffCase> {};
 
 TEST_P(TiffReader, DecodesDepthPaletteAndPixels) {
     const TiffCase& c = GetParam();
-    const std::vector<uint8_t> bytes = qvtest::ReadWholeFile(fixture::DataPath(std::string("tiff/") + c.file));
+    const std::vector<uint8_t> bytes =
+        qvtest::ReadWholeFile(fixture::DataPath(std::string("tiff/") + c.file));
     ASSERT_FALSE(bytes.empty());
     CxImage image;
-    ASSERT_TRUE(DecodeFromMemory(image, bytes.data(), int32_t(bytes.size()), FORMAT_UNKNOWN)) << image.LastError();
+    ASSERT_TRUE(DecodeFromMemory(image, bytes.data(), int32_t(bytes.size()), FORMAT_UNKNOWN))
+        << image.LastError();
     EXPECT_EQ(image.ImageType(), FORMAT_TIFF);
     ASSERT_EQ(image.Width(), fixture::kWidth);
     ASSERT_EQ(image.Height(), fixture::kHeight);
@@ -62,7 +86,8 @@ TEST_P(TiffReader, DecodesDepthPaletteAndPixels) {
     if (c.bpp <= 8) {
         EXPECT_EQ(image.ColoursUsed(), 1u << c.bpp);
     }
-    const bool grey = c.picture == Picture::Grey || c.picture == Picture::GreyInverted || c.picture == Picture::Grey4;
+    const bool grey =
+        c.picture == Picture::Grey || c.picture == Picture::GreyInverted || c.picture == Picture::Grey4;
     if (grey) {
         EXPECT_TRUE(image.HasGreyPalette());
     }
@@ -75,7 +100,8 @@ TEST_P(TiffReader, DecodesDepthPaletteAndPixels) {
         for (int x = 0; x < fixture::kWidth; ++x) {
             const RGBQUAD want = Expected(c.picture, x, c.flipped ? fixture::kHeight - 1 - y : y);
             const RGBQUAD got = fixture::PictureColour(image, x, y);
-            for (int d : {want.rgbRed - got.rgbRed, want.rgbGreen - got.rgbGreen, want.rgbBlue - got.rgbBlue}) {
+            for (int d :
+                 {want.rgbRed - got.rgbRed, want.rgbGreen - got.rgbGreen, want.rgbBlue - got.rgbBlue}) {
                 worst = std::max(worst, std::abs(d));
                 sum += std::abs(d);
             }

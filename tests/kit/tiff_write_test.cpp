@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "imaging/codec_table.h"
-#include "support/test_images.h"
 #include "imaging/memory_stream.h"
 #include "imaging/ximage.h"
+#include "support/test_images.h"
 
 // The kit's TIFF writer, checked by reading its files with libtiff directly.
 
@@ -22,14 +22,19 @@ struct WriterCase {
     bool keepsDepth = true; // our reader gives back the same depth and palette
 };
 
-std::ostream& operator<<(std::ostream& os, const WriterCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const WriterCase& c) {
+    return os << c.name;
+}
 
-void Gradient(CxImage& image) { qvtest::MakeGradient24(image, 37, 23); }
+void Gradient(CxImage& image) {
+    qvtest::MakeGradient24(image, 37, 23);
+}
 void GradientWithAlpha(CxImage& image) {
     qvtest::MakeGradient24(image, 37, 23);
     image.MakeAlphaPlane();
     for (int y = 0; y < 23; ++y)
-        for (int x = 0; x < 37; ++x) image.SetAlphaAt(x, y, uint8_t(x * 13 + y * 29));
+        for (int x = 0; x < 37; ++x)
+            image.SetAlphaAt(x, y, uint8_t(x * 13 + y * 29));
 }
 
 void PaletteWithOpacities(CxImage& image) {
@@ -122,7 +127,8 @@ TEST_P(TiffWriter, LibtiffReadsLayoutAndPixels) {
 
     // Our own reader gives the image back with its depth and palette.
     CxImage back;
-    ASSERT_TRUE(DecodeFromMemory(back, bytes.data(), int32_t(bytes.size()), FORMAT_UNKNOWN)) << back.LastError();
+    ASSERT_TRUE(DecodeFromMemory(back, bytes.data(), int32_t(bytes.size()), FORMAT_UNKNOWN))
+        << back.LastError();
     if (c.keepsDepth) {
         EXPECT_EQ(back.Bpp(), image.Bpp());
         EXPECT_EQ(back.ColoursUsed(), image.ColoursUsed());

@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-
 namespace qvtest {
 
 namespace {
@@ -174,7 +173,8 @@ std::vector<GifCode> SplitGifCodes(const std::vector<uint8_t>& data, int codeSiz
 std::vector<int> CodeValues(const std::vector<GifCode>& codes) {
     std::vector<int> values;
     values.reserve(codes.size());
-    for (const GifCode& c : codes) values.push_back(c.code);
+    for (const GifCode& c : codes)
+        values.push_back(c.code);
     return values;
 }
 
@@ -197,7 +197,8 @@ std::vector<uint8_t> PictureIndices(const CxImage& image) {
     std::vector<uint8_t> indices;
     indices.reserve(size_t(image.Width()) * size_t(image.Height()));
     for (int32_t row = image.Height() - 1; row >= 0; --row)
-        for (int32_t x = 0; x < image.Width(); ++x) indices.push_back(image.PixelIndexAt(x, row));
+        for (int32_t x = 0; x < image.Width(); ++x)
+            indices.push_back(image.PixelIndexAt(x, row));
     return indices;
 }
 

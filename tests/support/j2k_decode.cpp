@@ -32,7 +32,8 @@ const J2kSegment* FindSegment(const std::vector<J2kSegment>& header, uint16_t ma
 
 uint64_t BigEndianBytes(const uint8_t* p, int count) {
     uint64_t value = 0;
-    for (int i = 0; i < count; ++i) value = value << 8 | p[i];
+    for (int i = 0; i < count; ++i)
+        value = value << 8 | p[i];
     return value;
 }
 
@@ -55,7 +56,8 @@ OPJ_SIZE_T ReadBytes(void* out, OPJ_SIZE_T n, void* user) {
 
 OPJ_OFF_T SkipBytes(OPJ_OFF_T n, void* user) {
     auto* s = static_cast<Source*>(user);
-    const OPJ_OFF_T target = std::clamp<OPJ_OFF_T>(OPJ_OFF_T(s->position) + n, 0, OPJ_OFF_T(s->bytes->size()));
+    const OPJ_OFF_T target =
+        std::clamp<OPJ_OFF_T>(OPJ_OFF_T(s->position) + n, 0, OPJ_OFF_T(s->bytes->size()));
     const OPJ_OFF_T moved = target - OPJ_OFF_T(s->position);
     s->position = size_t(target);
     return moved;
@@ -95,8 +97,10 @@ J2kDecoded DecodeJ2k(const std::vector<uint8_t>& bytes) {
         out.ok = true;
         for (OPJ_UINT32 c = 0; c < image->numcomps; ++c) {
             const opj_image_comp_t& comp = image->comps[c];
-            if (comp.w != out.width || comp.h != out.height || !comp.data) out.ok = false;
-            else out.components.emplace_back(comp.data, comp.data + size_t(comp.w) * comp.h);
+            if (comp.w != out.width || comp.h != out.height || !comp.data)
+                out.ok = false;
+            else
+                out.components.emplace_back(comp.data, comp.data + size_t(comp.w) * comp.h);
         }
     }
     if (image) opj_image_destroy(image);
@@ -133,7 +137,8 @@ OPJ_BOOL CountSeek(OPJ_OFF_T n, void* user) {
 
 } // namespace
 
-int64_t SmallestJ2kLength(uint32_t width, uint32_t height, const std::vector<std::vector<int32_t>>& components) {
+int64_t SmallestJ2kLength(uint32_t width, uint32_t height,
+                          const std::vector<std::vector<int32_t>>& components) {
     const OPJ_UINT32 count = OPJ_UINT32(components.size());
     opj_image_cmptparm_t params[3];
     std::memset(params, 0, sizeof(params));
@@ -146,7 +151,8 @@ int64_t SmallestJ2kLength(uint32_t width, uint32_t height, const std::vector<std
     opj_image_t* image = opj_image_create(count, params, count == 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY);
     image->x1 = width;
     image->y1 = height;
-    for (OPJ_UINT32 c = 0; c < count; ++c) std::copy(components[c].begin(), components[c].end(), image->comps[c].data);
+    for (OPJ_UINT32 c = 0; c < count; ++c)
+        std::copy(components[c].begin(), components[c].end(), image->comps[c].data);
 
     opj_cparameters_t p;
     opj_set_default_encoder_parameters(&p);
@@ -155,7 +161,8 @@ int64_t SmallestJ2kLength(uint32_t width, uint32_t height, const std::vector<std
     p.tcp_rates[0] = float(double(count) * width * height); // one byte: the library's floor decides
     p.tcp_mct = count == 3;
     int levels = 1;
-    for (uint32_t side = std::min(width, height); side > 1 && levels < 6; side >>= 1) ++levels;
+    for (uint32_t side = std::min(width, height); side > 1 && levels < 6; side >>= 1)
+        ++levels;
     p.numresolution = levels;
     char comment[] = "Q";
     p.cp_comment = comment;

@@ -24,7 +24,9 @@ struct J2kDecoded {
     uint32_t width = 0;
     uint32_t height = 0;
     std::vector<std::vector<int32_t>> components; // samples top row first
-    int32_t At(size_t component, uint32_t x, uint32_t row) const { return components[component][size_t(row) * width + x]; }
+    int32_t At(size_t component, uint32_t x, uint32_t row) const {
+        return components[component][size_t(row) * width + x];
+    }
 };
 J2kDecoded DecodeJ2k(const std::vector<uint8_t>& bytes);
 
@@ -34,6 +36,7 @@ namespace qvtest {
 
 // The length of the smallest code stream OpenJPEG makes for these samples with the writer's
 // coding parameters (one layer at the lowest rate it accepts), comment segment not counted.
-int64_t SmallestJ2kLength(uint32_t width, uint32_t height, const std::vector<std::vector<int32_t>>& components);
+int64_t SmallestJ2kLength(uint32_t width, uint32_t height,
+                          const std::vector<std::vector<int32_t>>& components);
 
 } // namespace qvtest

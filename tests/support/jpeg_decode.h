@@ -13,12 +13,12 @@ struct DecodedJpeg {
     int width = 0;
     int height = 0;
     int components = 0;
-    int colourSpace = 0;        // J_COLOR_SPACE of the file
+    int colourSpace = 0; // J_COLOR_SPACE of the file
     bool progressive = false;
     int densityUnit = 0;
     int xDensity = 0;
     int yDensity = 0;
-    int firstLumaQuant = 0;     // first entry of quantisation table 0
+    int firstLumaQuant = 0;      // first entry of quantisation table 0
     std::vector<uint8_t> pixels; // rows top first, components interleaved
 };
 

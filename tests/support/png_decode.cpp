@@ -7,8 +7,12 @@
 
 namespace qvtest {
 
-uint32_t BigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-uint16_t BigEndian16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+uint32_t BigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+uint16_t BigEndian16(const uint8_t* p) {
+    return uint16_t(p[0] << 8 | p[1]);
+}
 
 const PngChunk* PngDecoded::Find(const std::string& type) const {
     for (const PngChunk& c : chunks)
@@ -68,7 +72,8 @@ bool ReadRaw(const std::vector<uint8_t>& bytes, PngDecoded& out, std::string& er
     const size_t rowBytes = png_get_rowbytes(png, info);
     out.samples.assign(rowBytes * out.height, 0);
     rows = new png_bytep[out.height];
-    for (uint32_t y = 0; y < out.height; ++y) rows[y] = out.samples.data() + rowBytes * y;
+    for (uint32_t y = 0; y < out.height; ++y)
+        rows[y] = out.samples.data() + rowBytes * y;
     png_read_image(png, rows);
     png_read_end(png, nullptr);
     delete[] rows;
@@ -90,7 +95,8 @@ PngDecoded DecodePng(const std::vector<uint8_t>& bytes) {
         if (p + 12 + length > bytes.size()) break;
         PngChunk chunk;
         chunk.type.assign(reinterpret_cast<const char*>(&bytes[p + 4]), 4);
-        chunk.data.assign(bytes.begin() + std::ptrdiff_t(p + 8), bytes.begin() + std::ptrdiff_t(p + 8 + length));
+        chunk.data.assign(bytes.begin() + std::ptrdiff_t(p + 8),
+                          bytes.begin() + std::ptrdiff_t(p + 8 + length));
         out.chunks.push_back(std::move(chunk));
         p += 12 + length;
     }
@@ -104,10 +110,12 @@ PngDecoded DecodePng(const std::vector<uint8_t>& bytes) {
             uint8_t* p = &out.rgba[(size_t(row) * out.width + x) * 4];
             if (out.colourType == PNG_COLOR_TYPE_PALETTE) {
                 const uint8_t index = out.Sample(x, row);
-                if (plte && size_t(index) * 3 + 2 < plte->data.size()) std::memcpy(p, &plte->data[size_t(index) * 3], 3);
+                if (plte && size_t(index) * 3 + 2 < plte->data.size())
+                    std::memcpy(p, &plte->data[size_t(index) * 3], 3);
                 if (trns && index < trns->data.size()) p[3] = trns->data[index];
             } else if (out.colourType == PNG_COLOR_TYPE_RGB || out.colourType == PNG_COLOR_TYPE_RGB_ALPHA) {
-                for (int c = 0; c < out.channels; ++c) p[c] = out.Sample(x, row, c);
+                for (int c = 0; c < out.channels; ++c)
+                    p[c] = out.Sample(x, row, c);
             } else {
                 p[0] = p[1] = p[2] = out.Sample(x, row);
             }

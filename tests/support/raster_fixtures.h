@@ -45,7 +45,6 @@ std::string PpmToPcxProgram();
 bool RunProgram(const std::vector<std::string>& argv, const std::string& stdinPath = {},
                 const std::string& stdoutPath = {});
 
-
 // Largest difference of any channel between the image and the picture (alpha included when the
 // picture has alpha; an image without an alpha plane counts as opaque). -1 when sizes differ.
 int MaxColourDifference(const CxImage& image, const Picture& picture);

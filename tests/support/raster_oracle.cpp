@@ -24,15 +24,18 @@ std::string FindProgram(const std::string& name) {
     return {};
 }
 
-bool RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& stdoutFile) {
+bool RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& stdoutFile) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
-        const int out = stdoutFile.empty() ? open("/dev/null", O_WRONLY) : open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = stdoutFile.empty() ? open("/dev/null", O_WRONLY)
+                                           : open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open("/dev/null", O_WRONLY);
         if (out >= 0) dup2(out, 1);
         if (err >= 0) dup2(err, 2);

@@ -29,9 +29,11 @@ void MakeGradient24(CxImage& image, int32_t width, int32_t height) {
 
 void MakeGreyRamp8(CxImage& image, int32_t width, int32_t height) {
     image.Create(width, height, 8, FORMAT_BMP);
-    for (uint32_t i = 0; i < 256; ++i) image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+    for (uint32_t i = 0; i < 256; ++i)
+        image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
     for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) image.SetPixelIndexAt(x, y, uint8_t(x + 3 * y));
+        for (int32_t x = 0; x < width; ++x)
+            image.SetPixelIndexAt(x, y, uint8_t(x + 3 * y));
 }
 
 void MakePaletteImage(CxImage& image, int32_t width, int32_t height, uint32_t bits) {
@@ -40,7 +42,8 @@ void MakePaletteImage(CxImage& image, int32_t width, int32_t height, uint32_t bi
     for (uint32_t i = 0; i < n; ++i)
         image.SetPaletteColourAt(i, uint8_t(i * 37 + 11), uint8_t(255 - i * 13), uint8_t(i * 91 + 5));
     for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) image.SetPixelIndexAt(x, y, uint8_t((x + y) % n));
+        for (int32_t x = 0; x < width; ++x)
+            image.SetPixelIndexAt(x, y, uint8_t((x + y) % n));
 }
 
 bool DecodeBytes(const std::vector<uint8_t>& bytes, CxImage& image, int format) {

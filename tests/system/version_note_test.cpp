@@ -16,11 +16,25 @@ TEST(VersionNote, LaysOutTheNoteAsTheProgramFileCarriesIt) {
     const uint16_t halves[2] = {0x0409, 0x04B0};
     std::memcpy(&translation, halves, sizeof(halves));
     const std::vector<uint32_t> words = {
-        8,           56,         1, // name size, descriptor size, type
-        0,           0,             // the name, compared below
-        0xFEEF04BD,  0x00010000, 0x00030000, 0x00000011, 0x00030000, 0x00000011, 0x3F,
-        0,           0,          1,          0,          0,          0, // mask, flags, system, application,
-                                                                        // subtype, date
+        8,
+        56,
+        1, // name size, descriptor size, type
+        0,
+        0, // the name, compared below
+        0xFEEF04BD,
+        0x00010000,
+        0x00030000,
+        0x00000011,
+        0x00030000,
+        0x00000011,
+        0x3F,
+        0,
+        0,
+        1,
+        0,
+        0,
+        0, // mask, flags, system, application,
+           // subtype, date
         translation,
     };
     ASSERT_EQ(sizeof(note), words.size() * 4);

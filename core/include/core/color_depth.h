@@ -8,7 +8,8 @@
 
 // Maps the image onto `palette` (2, 16 or 256 entries for 1, 4 or 8 bits), with or without error
 // diffusion; `important` bounds the nearest-colour search. False leaves the image as it was.
-bool ReduceColorDepth(CxImage& image, uint32_t bits, bool diffusion, const RGBQUAD* palette, uint32_t important);
+bool ReduceColorDepth(CxImage& image, uint32_t bits, bool diffusion, const RGBQUAD* palette,
+                      uint32_t important);
 // Turns a palette image into a 24-bit one, or a 1- or 4-bit one into a wider palette image.
 bool RaiseColorDepth(CxImage& image, int32_t bits);
 // The palette entry nearest to `colour` (ties keep the lower index), through the one-entry cache.

@@ -36,7 +36,8 @@ private:
     // Depth-first, children in index order; writes at most `capacity` entries.
     static void CollectLeaves(const QuantizerNode* node, RGBQUAD* table, uint32_t& index, uint64_t* counts,
                               uint32_t capacity);
-    static uint8_t ReadPixelIndex(int32_t x, int32_t row, uint32_t bits, uint32_t stride, const uint8_t* rows);
+    static uint8_t ReadPixelIndex(int32_t x, int32_t row, uint32_t bits, uint32_t stride,
+                                  const uint8_t* rows);
 
     QuantizerNode* m_root = nullptr;
     uint32_t m_leafCount = 0;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "imaging/xstream.h"
 #include "imaging/ximage.h"
+#include "imaging/xstream.h"
 
 // The door through which every program writes an image. Each call chooses the writer by the
 // format number (image_format.h); on failure the reason is the image's error text.

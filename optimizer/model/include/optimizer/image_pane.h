@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "optimizer/image_load.h"
 #include "imaging/ximage.h"
+#include "optimizer/image_load.h"
 
 // The image pane's model: the three images of the picture being edited and the optimization
 // that turns the working image into what the target format reproduces. The pane's window shows

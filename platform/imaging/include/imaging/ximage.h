@@ -40,7 +40,9 @@ inline uint32_t RgbQuadToU32(RGBQUAD c) {
     return uint32_t(c.rgbBlue) | uint32_t(c.rgbGreen) << 8 | uint32_t(c.rgbRed) << 16 |
            uint32_t(c.rgbReserved) << 24;
 }
-inline RGBQUAD MakeRgbQuad(uint8_t r, uint8_t g, uint8_t b, uint8_t fourth = 0) { return RGBQUAD{b, g, r, fourth}; }
+inline RGBQUAD MakeRgbQuad(uint8_t r, uint8_t g, uint8_t b, uint8_t fourth = 0) {
+    return RGBQUAD{b, g, r, fourth};
+}
 
 // One-entry cache of the nearest palette colour; every palette write clears it.
 struct NearestColourCache {
@@ -51,9 +53,9 @@ struct NearestColourCache {
 
 // The information block that travels with an image.
 struct CxImageInfo {
-    uint8_t quality = 75;         // JPEG / JPEG 2000 quality byte
-    int32_t codecOption = 0;      // GIF coding (GifEncoding)
-    char lastError[256] = {};     // last error text, at most 255 characters
+    uint8_t quality = 75;     // JPEG / JPEG 2000 quality byte
+    int32_t codecOption = 0;  // GIF coding (GifEncoding)
+    char lastError[256] = {}; // last error text, at most 255 characters
     int32_t transparentIndex = -1;
     RGBQUAD transparentColour = {0, 0, 0, 0};
     int32_t xDpi = 96;
@@ -120,7 +122,9 @@ public:
         if (m_dib) HeaderMutable()->biClrImportant = n;
     }
     uint32_t RowSize() const { return m_dib ? RowSizeFor(Width(), Bpp()) : 0; }
-    static uint32_t RowSizeFor(int32_t width, uint32_t bits) { return ((uint32_t(width) * bits + 31) / 32) * 4; }
+    static uint32_t RowSizeFor(int32_t width, uint32_t bits) {
+        return ((uint32_t(width) * bits + 31) / 32) * 4;
+    }
 
     // The packed bitmap (header, palette, rows) and its length in bytes.
     uint8_t* GetDib() { return m_dib; }
