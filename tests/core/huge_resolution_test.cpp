@@ -9,6 +9,7 @@
 #include "core/encode.h"
 #include "imaging/ximage.h"
 #include "support/jpeg_decode.h"
+#include "support/png_chunks.h"
 #include "support/png_decode.h"
 
 // Resolutions at the edge of what BMP and PNG headers can claim, read and written again: the
@@ -23,10 +24,8 @@ void Put16Le(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
 }
-void Put32Be(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 3; i >= 0; --i)
-        out.push_back(uint8_t(v >> (8 * i)));
-}
+using qvtest::Put32Be;
+using qvtest::PutChunk;
 
 // A 2 x 2 true-colour BMP claiming `ppm` pixels per metre both ways.
 std::vector<uint8_t> BmpWithResolution(int32_t ppm) {
@@ -51,33 +50,15 @@ std::vector<uint8_t> BmpWithResolution(int32_t ppm) {
     return out;
 }
 
-void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
-    Put32Be(out, uint32_t(data.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    Put32Be(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
-}
-
 // A 2 x 2 RGB PNG whose pHYs claims `ppm` pixels per metre both ways.
 std::vector<uint8_t> PngWithResolution(uint32_t ppm) {
-    std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> ihdr;
-    Put32Be(ihdr, 2);
-    Put32Be(ihdr, 2);
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
-    PutChunk(out, "IHDR", ihdr);
+    std::vector<uint8_t> out = qvtest::PngStartOf2x2Rgb();
     std::vector<uint8_t> phys;
     Put32Be(phys, ppm);
     Put32Be(phys, ppm);
     phys.push_back(1);
     PutChunk(out, "pHYs", phys);
-    const std::vector<uint8_t> raw{0, 10, 20, 30, 40, 50, 60, 0, 70, 80, 90, 100, 110, 120};
-    std::vector<uint8_t> packed(compressBound(uLong(raw.size())));
-    uLongf packedSize = uLongf(packed.size());
-    compress(packed.data(), &packedSize, raw.data(), uLong(raw.size()));
-    packed.resize(packedSize);
-    PutChunk(out, "IDAT", packed);
+    PutChunk(out, "IDAT", qvtest::Deflate(qvtest::Rows2x2Rgb()));
     PutChunk(out, "IEND", {});
     return out;
 }

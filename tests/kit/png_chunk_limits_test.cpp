@@ -8,41 +8,20 @@
 
 #include "imaging/png_limits.h"
 #include "imaging/ximage.h"
+#include "support/png_chunks.h"
 #include "support/test_images.h"
 
 // Ancillary chunks whose work does not show in the picture: compressed text and profiles.
 namespace {
 
-void Put32Be(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 3; i >= 0; --i)
-        out.push_back(uint8_t(v >> (8 * i)));
-}
-
-void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
-    Put32Be(out, uint32_t(data.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    Put32Be(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
-}
-
-std::vector<uint8_t> Deflate(const std::vector<uint8_t>& raw) {
-    std::vector<uint8_t> packed(compressBound(uLong(raw.size())));
-    uLongf size = uLongf(packed.size());
-    compress2(packed.data(), &size, raw.data(), uLong(raw.size()), 9);
-    packed.resize(size);
-    return packed;
-}
+using qvtest::Deflate;
+using qvtest::Put32Be;
+using qvtest::PutChunk;
 
 // A 2 x 2 RGB picture with a transparent colour and 300 dpi, behind `bombs` compressed text
 // chunks and one compressed profile that each inflate to a megabyte.
 std::vector<uint8_t> PngWithInflatingChunks(int bombs) {
-    std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> ihdr;
-    Put32Be(ihdr, 2);
-    Put32Be(ihdr, 2);
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
-    PutChunk(out, "IHDR", ihdr);
+    std::vector<uint8_t> out = qvtest::PngStartOf2x2Rgb();
     const std::vector<uint8_t> megabyte = Deflate(std::vector<uint8_t>(1 << 20, 'a'));
     std::vector<uint8_t> iccp{'p', 0, 0};
     iccp.insert(iccp.end(), megabyte.begin(), megabyte.end());
@@ -58,7 +37,7 @@ std::vector<uint8_t> PngWithInflatingChunks(int bombs) {
     phys.push_back(1);
     PutChunk(out, "pHYs", phys);
     PutChunk(out, "tRNS", {0, 10, 0, 20, 0, 30});
-    PutChunk(out, "IDAT", Deflate({0, 10, 20, 30, 40, 50, 60, 0, 70, 80, 90, 100, 110, 120}));
+    PutChunk(out, "IDAT", Deflate(qvtest::Rows2x2Rgb()));
     PutChunk(out, "IEND", {});
     return out;
 }
