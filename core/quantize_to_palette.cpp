@@ -1,5 +1,6 @@
 #include "core/quantize_to_palette.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/color_depth.h"
@@ -7,12 +8,17 @@
 
 namespace qv {
 
-bool QuantizeToPalette(CxImage& image, uint32_t colours, bool dither) {
+bool ChoosePalette(const CxImage& image, uint32_t colours, RGBQUAD* table) {
     CColorQuantizer quantizer(colours, 8);
     if (!quantizer.ScanDib(image.Header())) return false;
-    std::vector<RGBQUAD> table(256, RGBQUAD{0, 0, 0, 0});
-    quantizer.FillColorTable(table.data());
-    return ReduceColorDepth(image, 8, dither, table.data(), 0);
+    std::fill(table, table + 256, RGBQUAD{0, 0, 0, 0});
+    quantizer.FillColorTable(table);
+    return true;
+}
+
+bool QuantizeToPalette(CxImage& image, uint32_t colours, bool dither) {
+    std::vector<RGBQUAD> table(256);
+    return ChoosePalette(image, colours, table.data()) && ReduceColorDepth(image, 8, dither, table.data(), 0);
 }
 
 } // namespace qv

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "core/color_depth.h"
-#include "core/color_quantizer.h"
 #include "core/encode.h"
+#include "core/quantize_to_palette.h"
+#include "core/targets.h"
 #include "optimizer/settings_values.h"
 
 namespace qv {
@@ -87,7 +88,7 @@ uint64_t ImagePane::OptimizeImage(int format, int quality, bool dither, int colo
     if (format == FORMAT_PNG || format == FORMAT_GIF) {
         temporary.Info().codecOption = GIF_LZW;
         if (!trueColour) {
-            if (colors < kMinColors || colors > kMaxColors) colors = kMaxColors;
+            colors = ColourCountOrMax(colors);
             if (palette) {
                 if (!ReduceColorDepth(temporary, 8, dither, palette, 0)) {
                     m_lastError =
@@ -95,10 +96,8 @@ uint64_t ImagePane::OptimizeImage(int format, int quality, bool dither, int colo
                     return 0;
                 }
             } else {
-                CColorQuantizer quantizer(uint32_t(colors), 8);
-                if (quantizer.ScanDib(reinterpret_cast<const BITMAPINFOHEADER*>(temporary.GetDib()))) {
-                    std::vector<RGBQUAD> table(256, RGBQUAD{0, 0, 0, 0});
-                    quantizer.FillColorTable(table.data());
+                std::vector<RGBQUAD> table(256);
+                if (ChoosePalette(temporary, uint32_t(colors), table.data())) {
                     if (!ReduceColorDepth(temporary, 8, dither, table.data(), 0)) {
                         m_lastError =
                             "Das Bild kann nicht auf " + std::to_string(colors) + " Farben reduziert werden.";

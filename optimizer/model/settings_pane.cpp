@@ -20,7 +20,7 @@ std::string ItemText(const std::vector<std::string>& items, int index) {
 
 } // namespace
 
-SettingsPane::SettingsPane() : m_qualityText(std::to_string(kDefaultQuality)) {}
+SettingsPane::SettingsPane() : m_qualityText(std::to_string(DEFAULT_QUALITY)) {}
 
 void SettingsPane::Changed() {
     if (m_listener) m_listener();
@@ -181,8 +181,8 @@ void SettingsPane::LoadSettings(const ProfileStore& profile) {
     }
     m_format = formatIndex;
 
-    int quality = profile.GetInt(kSection, "Quality", kDefaultQuality);
-    if (quality < 1 || quality > 100) quality = kDefaultQuality;
+    int quality = profile.GetInt(kSection, "Quality", DEFAULT_QUALITY);
+    if (quality < MIN_QUALITY || quality > MAX_QUALITY) quality = DEFAULT_QUALITY;
     SetQualityText(std::to_string(quality));
 
     std::string dither = profile.GetString(kSection, "Dither", kDefaultDither);
@@ -190,8 +190,8 @@ void SettingsPane::LoadSettings(const ProfileStore& profile) {
     if (dither.empty() || ditherIndex < 0) ditherIndex = FindFirstPrefixNoCase(DitherItems(), kDefaultDither);
     m_dither = ditherIndex;
 
-    int colors = profile.GetInt(kSection, "Colors", kMaxColors);
-    if (colors < kMinColors || colors > kMaxColors) colors = kMaxColors;
+    int colors = profile.GetInt(kSection, "Colors", MAX_COLORS);
+    if (colors < MIN_COLORS || colors > MAX_COLORS) colors = MAX_COLORS;
     m_colorsText = std::to_string(colors);
 
     // The groups follow the stored text itself, compared exactly: "png-8" selects "PNG-8" in

@@ -1,43 +1,47 @@
 #include "optimizer/settings_values.h"
 
 #include <cctype>
+#include <iterator>
 
 #include "core/group_digits.h"
 #include "imaging/image_format.h"
 
 namespace qv {
 
+// The optimizer's format list is sorted by name.
 const std::vector<std::string>& FormatItems() {
-    static const std::vector<std::string> items{"GIF", "JPEG", "JPEG2000", "PNG-8", "PNG-24"};
+    static const std::vector<std::string> items = [] {
+        std::vector<std::string> names;
+        for (TargetFormat t : {TARGET_GIF, TARGET_JPEG, TARGET_JPEG2000, TARGET_PNG8, TARGET_PNG24})
+            names.push_back(Target(t).name);
+        return names;
+    }();
     return items;
 }
 
 const std::vector<std::string>& PresetItems() {
-    static const std::vector<std::string> items{"Niedrig", "Mittel", "Hoch", "Maximum"};
+    static const std::vector<std::string> items = [] {
+        std::vector<std::string> names;
+        for (const QualityPresetInfo& preset : kQualityPresets)
+            names.push_back(preset.name);
+        return names;
+    }();
     return items;
 }
 
 const std::vector<std::string>& DitherItems() {
-    static const std::vector<std::string> items{"Keine", "Streuung"};
+    static const std::vector<std::string> items(std::begin(kDitherNames), std::end(kDitherNames));
     return items;
 }
 
 const std::vector<std::string>& ColorItems() {
-    static const std::vector<std::string> items{"16", "32", "64", "128", "256"};
+    static const std::vector<std::string> items = [] {
+        std::vector<std::string> counts;
+        for (int count : kColourChoices)
+            counts.push_back(std::to_string(count));
+        return counts;
+    }();
     return items;
-}
-
-int PresetFromQuality(int level, int current) {
-    if (level < 0) return current;
-    if (level < 30) return 0;
-    if (level < 60) return 1;
-    if (level < 80) return 2;
-    return 3;
-}
-
-int QualityFromPreset(int preset) {
-    static const int levels[4] = {10, 30, 60, 80};
-    return preset >= 0 && preset < 4 ? levels[preset] : kDefaultQuality;
 }
 
 int32_t ReadTypedNumber(const std::string& text) {
@@ -59,20 +63,19 @@ int32_t ReadTypedNumber(const std::string& text) {
 
 bool IsColorCountInRange(const std::string& text) {
     const int32_t n = ReadTypedNumber(text);
-    return n >= kMinColors && n <= kMaxColors;
+    return n >= MIN_COLORS && n <= MAX_COLORS;
 }
 
 int ColorCountFromText(const std::string& text) {
-    return IsColorCountInRange(text) ? int(ReadTypedNumber(text)) : kMaxColors;
+    return IsColorCountInRange(text) ? int(ReadTypedNumber(text)) : MAX_COLORS;
 }
 
 FormatTarget TargetForFormatText(const std::string& text) {
-    if (text == "JPEG2000") return {FORMAT_J2K, "J2K", false};
-    if (text == "JPEG") return {FORMAT_JPEG, "JPG", false};
-    if (text == "GIF") return {FORMAT_GIF, "GIF", false};
-    if (text == "PNG-8") return {FORMAT_PNG, "PNG", false};
-    if (text == "PNG-24") return {FORMAT_PNG, "PNG", true};
-    return {};
+    const TargetInfo* target = FindTargetByName(text.c_str());
+    if (!target) return {};
+    // True colour is the choice of the palette formats' own group (PNG-24); the quality targets
+    // are always true colour and leave the flag clear.
+    return {target->format, UpperExtension(*target), !target->takesQuality && target->bits == 24};
 }
 
 FormatGroups GroupsForFormatText(const std::string& text) {

@@ -12,5 +12,8 @@ namespace qv {
 // keeps its palette, one of 1 or 4 bits its depth (the reduction refuses to widen). False when
 // the scan fails, which leaves the image as it was, or when the reduction refuses.
 bool QuantizeToPalette(CxImage& image, uint32_t colours, bool dither);
+// The first half of that step for a caller that keeps the table: fills `table` (256 entries) with
+// the quantizer's colours and zeros beyond them; false, table untouched, when the scan fails.
+bool ChoosePalette(const CxImage& image, uint32_t colours, RGBQUAD* table);
 
 } // namespace qv

@@ -104,7 +104,7 @@ private:
 
     int m_format = 1; // the first item that begins with "JPEG"
     std::string m_qualityText;
-    int m_slider = kDefaultQuality;
+    int m_slider = DEFAULT_QUALITY;
     int m_preset = 2; // "Hoch"
     int m_dither = 1; // "Streuung"
     std::string m_colorsText = "256";

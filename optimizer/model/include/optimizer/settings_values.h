@@ -4,25 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "core/targets.h"
+
 // The settings pane's values and texts, without any window: the list items, the quality presets,
 // the target of each format text, how typed numbers read, and the size and ratio texts.
 namespace qv {
 
-constexpr int kDefaultQuality = 60;
-constexpr int kMinColors = 2;
-constexpr int kMaxColors = 256;
-
-// Items of the format, preset, dithering and colour lists, in list order.
+// Items of the format, preset, dithering and colour lists, in list order, from the targets
+// table (the presets and their levels: PresetFromQuality, QualityFromPreset).
 const std::vector<std::string>& FormatItems(); // "GIF", "JPEG", "JPEG2000", "PNG-8", "PNG-24"
 const std::vector<std::string>& PresetItems(); // "Niedrig", "Mittel", "Hoch", "Maximum"
 const std::vector<std::string>& DitherItems(); // "Keine", "Streuung"
 const std::vector<std::string>& ColorItems();  // "16", "32", "64", "128", "256"
-
-// The preset for a quality level: 0 to 29 "Niedrig" (0), 30 to 59 "Mittel", 60 to 79 "Hoch",
-// 80 and above "Maximum"; a level below 0 keeps `current`.
-int PresetFromQuality(int level, int current);
-// The level of a preset (10, 30, 60, 80); the default level for an index outside the list.
-int QualityFromPreset(int preset);
 
 // A number as the dialog reads a typed field: leading blanks, an optional sign and the leading
 // digits count; no digits reads as 0; a value beyond 32 bits saturates.
