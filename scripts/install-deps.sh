@@ -11,6 +11,9 @@ build_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
   imagemagick libjpeg-turbo-progs libopenjp2-tools giflib-tools libtiff-tools gifsicle netpbm
+  # Whole programs driven through their accessibility tree: a private D-Bus session, the AT-SPI
+  # registry, the Python bindings that read the tree, and a window manager for placement and raise.
+  at-spi2-core dbus-x11 python3-pyatspi gir1.2-atspi-2.0 openbox
 )
 
 wanted=("${build_packages[@]}")
