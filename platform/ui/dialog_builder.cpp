@@ -1,0 +1,97 @@
+#include "ui/dialog_builder.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/panel.h>
+#include <wx/statbox.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tokenzr.h>
+
+#include "ui/id_table.h"
+
+namespace qv {
+
+namespace {
+
+wxArrayString Items(const wxString& text) {
+    return text.empty() ? wxArrayString() : wxStringTokenize(text, "\n", wxTOKEN_RET_EMPTY);
+}
+
+wxWindow* MakeControl(wxWindow* parent, const ControlSpec& spec, int windowId, const wxPoint& at,
+                      const wxSize& size) {
+    const wxString text = wxString::FromUTF8(spec.text ? spec.text : "");
+    switch (spec.kind) {
+    case ControlKind::Static:
+        return new wxStaticText(parent, windowId, text, at, size, spec.style);
+    case ControlKind::GroupBox:
+        return new wxStaticBox(parent, windowId, text, at, size, spec.style);
+    case ControlKind::Button:
+        return new wxButton(parent, windowId, text, at, size, spec.style);
+    case ControlKind::DefaultButton: {
+        auto* button = new wxButton(parent, windowId, text, at, size, spec.style);
+        button->SetDefault();
+        return button;
+    }
+    case ControlKind::CheckBox:
+        return new wxCheckBox(parent, windowId, text, at, size, spec.style);
+    case ControlKind::Edit:
+        return new wxTextCtrl(parent, windowId, text, at, size, spec.style);
+    // A drop-down's height in the table counts its open list; the closed control takes its own.
+    case ControlKind::DropDownList:
+        return new wxChoice(parent, windowId, at, wxSize(size.x, -1), Items(text), spec.style);
+    case ControlKind::ComboBox:
+        return new wxComboBox(parent, windowId, wxEmptyString, at, wxSize(size.x, -1), Items(text),
+                              spec.style | wxCB_DROPDOWN);
+    case ControlKind::HorizontalLine:
+        return new wxStaticLine(parent, windowId, at, wxSize(size.x, -1), wxLI_HORIZONTAL | spec.style);
+    case ControlKind::Area:
+        return new wxPanel(parent, windowId, at, size, spec.style);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<CDialogControls> CDialogControls::Build(wxWindow* parent,
+                                                        const std::vector<ControlSpec>& table) {
+    auto controls = std::make_shared<CDialogControls>();
+    controls->m_parent = parent;
+    const wxSize client = parent->GetClientSize();
+    controls->m_layout.Reset(client.x, client.y);
+    for (const ControlSpec& spec : table) {
+        const wxPoint at = parent->ConvertDialogToPixels(wxPoint(spec.x, spec.y));
+        const wxSize size = parent->ConvertDialogToPixels(wxSize(spec.width, spec.height));
+        const int windowId = ToWindowId(spec.id);
+        wxWindow* control =
+            MakeControl(parent, spec, windowId == kNoWindowId ? wxID_ANY : windowId, at, size);
+        const wxRect rect = control->GetRect();
+        controls->m_controls.push_back(control);
+        controls->m_ids.push_back(spec.id);
+        controls->m_layout.Add({rect.x, rect.y, rect.x + rect.width, rect.y + rect.height}, spec.anchor);
+    }
+    // The handler lives as long as the parent and keeps the table's record alive with it.
+    parent->Bind(wxEVT_SIZE, [controls](wxSizeEvent& event) {
+        controls->Relayout();
+        event.Skip();
+    });
+    return controls;
+}
+
+wxWindow* CDialogControls::Control(int id) const {
+    for (size_t i = 0; i < m_ids.size(); ++i)
+        if (m_ids[i] == id && id != -1) return m_controls[i];
+    return nullptr;
+}
+
+void CDialogControls::Relayout() {
+    const wxSize client = m_parent->GetClientSize();
+    const std::vector<AnchorRect> places = m_layout.Layout(client.x, client.y);
+    for (size_t i = 0; i < places.size(); ++i)
+        m_controls[i]->SetSize(places[i].left, places[i].top, places[i].Width(), places[i].Height());
+}
+
+} // namespace qv
