@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/bitmap.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -85,7 +86,7 @@ protected:
         m_view = new MenuCatchingView(m_frame, 100);
         m_frame->SetClientSize(400, 300);
         m_frame->Show();
-        Settle();
+        ASSERT_TRUE(SettleUntil([this] { return m_view->GetSize() == wxSize(400, 300); }));
         ASSERT_EQ(m_view->GetClientSize(), wxSize(400, 300));
         ASSERT_TRUE(m_view->SetImage(&m_picture));
         Settle();
@@ -101,6 +102,15 @@ protected:
             wxTheApp->Yield(true);
             wxMilliSleep(2);
         }
+    }
+    // What the X server does on its own time (placing, sizing, showing on the screen) arrives
+    // later on a busy machine: settle until it has happened, within a generous bound.
+    template <typename Done> bool SettleUntil(Done done) {
+        for (int i = 0; i < 500; ++i) {
+            Settle();
+            if (done()) return true;
+        }
+        return false;
     }
 
     void Command(int id) {
@@ -207,6 +217,29 @@ TEST_F(ZoomViewWindow, ShowsThePictureCentredPixelForPixelAt100) {
         EXPECT_EQ(At(painted, p.x, p.y), button) << p.x << "," << p.y;
 }
 
+// What the window itself shows on the screen after it painted.
+TEST_F(ZoomViewWindow, TheScreenShowsWhatThePaintRoutinePaints) {
+    m_view->SetZoomLevel(400, qv::ZOOM_ANCHOR_DEFAULT);
+    m_view->Refresh();
+    m_view->Update();
+    const wxSize size = m_view->GetClientSize();
+    wxImage screen;
+    const auto shown = [&] {
+        wxBitmap bitmap(size);
+        {
+            wxMemoryDC memory(bitmap);
+            wxClientDC client(m_view);
+            if (!memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &client, 0, 0)) return false;
+        }
+        screen = bitmap.ConvertToImage();
+        return WrongPixels(screen, {-200, -150}, 400) == 0;
+    };
+    EXPECT_TRUE(SettleUntil(shown));
+    ASSERT_TRUE(screen.IsOk());
+    EXPECT_EQ(WrongPixels(screen, {-200, -150}, 400), 0);
+    EXPECT_EQ(At(screen, 0, 0), PictureColour(50, 37));
+}
+
 TEST_F(ZoomViewWindow, ZoomsByMenuCommandAroundTheCentre) {
     // 400 % from the menu: 800 x 600, both bars; the centre (100, 75) of the picture stays in the
     // middle of the 400 x 300 area the zoom started from.
@@ -296,6 +329,72 @@ TEST_F(ZoomViewWindow, KeysAndTheWheelScrollAsTheBarsAllow) {
     ExpectBarsAsTheModelSays(*m_view);
 }
 
+// The bars' own events: dragging scrolls while tracking, the release changes nothing more, the
+// ends go to 0 and to the limit.
+TEST_F(ZoomViewWindow, TheBarsScrollTheView) {
+    m_view->SetZoomLevel(400, qv::ZOOM_ANCHOR_DEFAULT);
+    Settle();
+    const wxSize client = m_view->GetClientSize();
+    const auto bar = [this](wxEventType type, int orient, int position) {
+        wxScrollWinEvent event(type, position, orient);
+        event.SetEventObject(m_view);
+        m_view->GetEventHandler()->ProcessEvent(event);
+        Settle();
+    };
+    bar(wxEVT_SCROLLWIN_THUMBTRACK, wxHORIZONTAL, 123);
+    EXPECT_EQ(Position(), wxPoint(123, 150));
+    bar(wxEVT_SCROLLWIN_THUMBRELEASE, wxHORIZONTAL, 7);
+    EXPECT_EQ(Position(), wxPoint(123, 150));
+    bar(wxEVT_SCROLLWIN_BOTTOM, wxVERTICAL, 0);
+    EXPECT_EQ(Position(), wxPoint(123, 600 - client.GetHeight()));
+    bar(wxEVT_SCROLLWIN_PAGEUP, wxVERTICAL, 0);
+    EXPECT_EQ(Position(), wxPoint(123, 500 - client.GetHeight()));
+    bar(wxEVT_SCROLLWIN_LINEUP, wxHORIZONTAL, 0);
+    EXPECT_EQ(Position(), wxPoint(107, 500 - client.GetHeight()));
+    bar(wxEVT_SCROLLWIN_TOP, wxHORIZONTAL, 0);
+    EXPECT_EQ(Position(), wxPoint(0, 500 - client.GetHeight()));
+    ExpectBarsAsTheModelSays(*m_view);
+    EXPECT_EQ(WrongPixels(Painted(), {0, client.GetHeight() - 500}, 400), 0);
+}
+
+// Without bars neither the wheel nor the keys move anything.
+TEST_F(ZoomViewWindow, WithoutBarsNothingScrolls) {
+    Wheel(-120);
+    Key(WXK_END, false, true);
+    Key(WXK_TAB);
+    EXPECT_EQ(Position(), wxPoint(0, 0));
+    EXPECT_EQ(m_view->Model().ScrollPosition(), (qv::ZoomPoint{0, 0}));
+    EXPECT_EQ(WrongPixels(Painted(), {100, 75}, 100), 0);
+}
+
+// Transparent picture pixels show the view's background, opaque ones their colour.
+TEST_F(ZoomViewWindow, TransparentPixelsShowTheBackground) {
+    ASSERT_TRUE(m_picture.MakeAlphaPlane());
+    // The plane's rows run bottom-up like the pixels: the picture's top row is the last.
+    m_picture.AlphaPlane()[size_t(kImageHeight - 1) * kImageWidth] = 0;
+    ASSERT_TRUE(m_view->SetImage(&m_picture));
+    const wxImage painted = Painted();
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    EXPECT_EQ(At(painted, 100, 75), (Rgb{face.Red(), face.Green(), face.Blue()}));
+    EXPECT_EQ(At(painted, 101, 75), PictureColour(1, 0));
+    EXPECT_EQ(At(painted, 100, 76), PictureColour(0, 1));
+}
+
+// The window can be made by its class name, as a resource would name it.
+TEST(ZoomViewClass, IsCreatedByName) {
+    wxObject* object = wxCreateDynamicObject("COXScrollWnd");
+    ASSERT_NE(object, nullptr);
+    auto* window = wxDynamicCast(object, qv::COXScrollWnd);
+    ASSERT_NE(window, nullptr);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Zoom");
+    ASSERT_TRUE(window->Create(frame, wxID_ANY));
+    EXPECT_EQ(window->GetZoomLevel(), 100);
+    for (const long flag : {long(wxHSCROLL), long(wxVSCROLL), long(wxWANTS_CHARS)})
+        EXPECT_TRUE(window->HasFlag(flag)) << flag;
+    frame->Destroy();
+    wxTheApp->Yield(true);
+}
+
 TEST_F(ZoomViewWindow, TheContextMenuShowsTheLevelsAndAlwaysFit) {
     m_view->SetZoomLevel(400, qv::ZOOM_ANCHOR_DEFAULT);
     wxContextMenuEvent event(wxEVT_CONTEXT_MENU, m_view->GetId(), wxDefaultPosition);
@@ -321,7 +420,7 @@ TEST_F(ZoomViewWindow, TheContextMenuShowsTheLevelsAndAlwaysFit) {
     EXPECT_TRUE(m_view->IsAlwaysFit());
     EXPECT_EQ(m_view->GetZoomLevel(), 200);
     m_frame->SetClientSize(300, 300);
-    Settle();
+    ASSERT_TRUE(SettleUntil([this] { return m_view->GetSize() == wxSize(300, 300); }));
     EXPECT_EQ(m_view->GetZoomLevel(), 150);
     ExpectBarsAsTheModelSays(*m_view);
     m_view->GetEventHandler()->ProcessEvent(event);
