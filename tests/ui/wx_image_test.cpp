@@ -50,4 +50,29 @@ TEST(ToWxImage, GivesNothingForAnImageWithoutPixels) {
     EXPECT_FALSE(qv::ToWxImage(empty).IsOk());
 }
 
+// A part of the picture, at every depth (partial index bytes at both ends), is the same pixels as
+// the whole picture shows there; a part reaching outside the picture gives nothing.
+TEST(ToWxImage, GivesAPartOfThePicture) {
+    for (const uint32_t bits : {1u, 4u, 8u, 24u}) {
+        SCOPED_TRACE(std::to_string(bits) + " bits");
+        CxImage image;
+        ASSERT_TRUE(qvtest::MakeTestPicture(image, 21, 9, bits, true));
+        const wxImage out = qv::ToWxImage(image, 3, 2, 15, 6);
+        ASSERT_TRUE(out.IsOk());
+        ASSERT_EQ(out.GetWidth(), 15);
+        ASSERT_EQ(out.GetHeight(), 6);
+        int wrong = 0;
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 15; ++x) {
+                const Rgba want = qvtest::TestColour(bits, x + 3, y + 2);
+                wrong += out.GetRed(x, y) != want.r || out.GetGreen(x, y) != want.g ||
+                         out.GetBlue(x, y) != want.b || out.GetAlpha(x, y) != qvtest::TestAlpha(x + 3, y + 2);
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_FALSE(qv::ToWxImage(image, 7, 0, 15, 9).IsOk());
+        EXPECT_FALSE(qv::ToWxImage(image, 0, -1, 4, 4).IsOk());
+        EXPECT_FALSE(qv::ToWxImage(image, 0, 0, 0, 4).IsOk());
+    }
+}
+
 } // namespace

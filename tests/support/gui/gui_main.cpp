@@ -6,6 +6,7 @@
 #include <wx/init.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 // What GTK, GLib, D-Bus and fontconfig keep for the life of the process is theirs, not a leak of
 // ours.
@@ -21,6 +22,9 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    // Overlay scroll bars take no client space; the tests measure bars that do, as the programs
+    // show them.
+    setenv("GTK_OVERLAY_SCROLLING", "0", 0);
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "The window tests need a display.\n");

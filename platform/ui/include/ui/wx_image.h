@@ -2,6 +2,8 @@
 
 #include <wx/image.h>
 
+#include <cstdint>
+
 class CxImage;
 
 namespace qv {
@@ -10,5 +12,9 @@ namespace qv {
 // alpha plane. Palette images are expanded through their palette; the size stays. An invalid
 // wxImage for an image without pixels.
 wxImage ToWxImage(const CxImage& image);
+// Only the part of width x height pixels at (left, top), rows counted from the picture's top: what
+// a view converts to draw the visible part of a large picture. Invalid when the part does not lie
+// inside the picture.
+wxImage ToWxImage(const CxImage& image, int32_t left, int32_t top, int32_t width, int32_t height);
 
 } // namespace qv
