@@ -43,13 +43,18 @@ void ExpandSpan(const CxImage& image, const uint8_t* row, int first, int last, u
 } // namespace
 
 bool DrawImagePart(wxDC& dc, const CxImage& image, int level, const wxPoint& origin, const wxRect& clip) {
+    if (!image.HasPixels()) return false;
+    return DrawPlannedImage(
+        dc, image,
+        PlanImageDraw({image.Width(), image.Height()}, level, {origin.x, origin.y},
+                      {clip.GetLeft(), clip.GetTop(), clip.GetRight() + 1, clip.GetBottom() + 1}));
+}
+
+bool DrawPlannedImage(wxDC& dc, const CxImage& image, const ImageDrawPlan& plan) {
     const uint32_t bits = image.Bpp();
     if (!image.HasPixels() || (bits != 1 && bits != 4 && bits != 8 && bits != 24)) return false;
-    const int32_t height = image.Height();
-    const ImageDrawPlan plan =
-        PlanImageDraw({image.Width(), height}, level, {origin.x, origin.y},
-                      {clip.GetLeft(), clip.GetTop(), clip.GetRight() + 1, clip.GetBottom() + 1});
     if (plan.Empty()) return false;
+    const int32_t height = image.Height();
 
     const int outWidth = plan.target.Width();
     const int outHeight = plan.target.Height();

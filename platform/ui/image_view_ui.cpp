@@ -5,11 +5,10 @@
 #include <wx/settings.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "imaging/ximage.h"
-#include "ui/wx_image.h"
+#include "ui/image_draw.h"
 
 namespace qv {
 
@@ -84,56 +83,31 @@ void CImageView::DrawVisiblePart(wxDC& dc, const wxRect& clip) {
     const ZoomViewModel& model = Model();
     const ZoomRect drawn = model.DrawRect();
     const ZoomRect clipRect{clip.GetLeft(), clip.GetTop(), clip.GetRight() + 1, clip.GetBottom() + 1};
-    const ZoomRect area{std::max(clipRect.left, drawn.left), std::max(clipRect.top, drawn.top),
-                        std::min(clipRect.right, drawn.right), std::min(clipRect.bottom, drawn.bottom)};
-    if (area.IsEmpty()) return;
-    const ZoomRect source = model.VisibleImageRect(clipRect);
-    if (source.IsEmpty()) return;
-    const wxImage part = ToWxImage(*m_image, source.left, source.top, source.Width(), source.Height());
-    if (!part.IsOk()) return;
-
-    const int width = area.Width();
-    const int height = area.Height();
-    std::vector<int> column(static_cast<size_t>(width));
-    std::vector<int> row(static_cast<size_t>(height));
-    for (int i = 0; i < width; ++i) {
+    ImageDrawPlan plan;
+    plan.target = {std::max(clipRect.left, drawn.left), std::max(clipRect.top, drawn.top),
+                   std::min(clipRect.right, drawn.right), std::min(clipRect.bottom, drawn.bottom)};
+    if (plan.target.IsEmpty()) return;
+    plan.source = model.VisibleImageRect(clipRect);
+    if (plan.source.IsEmpty()) return;
+    const auto clampTo = [](int value, int low, int high) { return std::clamp(value, low, high - 1); };
+    for (int x = plan.target.left; x < plan.target.right; ++x) {
         ZoomPoint at;
-        model.ViewToImage({area.left + i, drawn.top}, at);
-        column[size_t(i)] = std::clamp(at.x - source.left, 0, source.Width() - 1);
+        model.ViewToImage({x, drawn.top}, at);
+        plan.columns.push_back(clampTo(at.x, plan.source.left, plan.source.right));
     }
-    for (int j = 0; j < height; ++j) {
+    for (int y = plan.target.top; y < plan.target.bottom; ++y) {
         ZoomPoint at;
-        model.ViewToImage({drawn.left, area.top + j}, at);
-        row[size_t(j)] = std::clamp(at.y - source.top, 0, source.Height() - 1);
+        model.ViewToImage({drawn.left, y}, at);
+        plan.rows.push_back(clampTo(at.y, plan.source.top, plan.source.bottom));
     }
-
-    wxImage scaled(width, height, false);
-    if (!scaled.IsOk()) return;
-    const size_t partWidth = size_t(source.Width());
-    const unsigned char* from = part.GetData();
-    unsigned char* to = scaled.GetData();
-    for (int j = 0; j < height; ++j) {
-        const unsigned char* line = from + size_t(row[size_t(j)]) * partWidth * 3;
-        for (int i = 0; i < width; ++i, to += 3)
-            std::memcpy(to, line + size_t(column[size_t(i)]) * 3, 3);
-    }
-    const bool alpha = part.HasAlpha();
-    if (alpha) {
-        scaled.SetAlpha();
-        const unsigned char* fromAlpha = part.GetAlpha();
-        unsigned char* toAlpha = scaled.GetAlpha();
-        for (int j = 0; j < height; ++j) {
-            const unsigned char* line = fromAlpha + size_t(row[size_t(j)]) * partWidth;
-            for (int i = 0; i < width; ++i)
-                *toAlpha++ = line[column[size_t(i)]];
-        }
+    if (m_image->HasAlpha()) {
         // Transparent pixels show the view's background, not what was drawn there before.
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(m_backgroundBrush);
-        dc.DrawRectangle(area.left, area.top, width, height);
+        dc.DrawRectangle(plan.target.left, plan.target.top, plan.target.Width(), plan.target.Height());
         dc.SetBrush(wxNullBrush);
     }
-    dc.DrawBitmap(wxBitmap(scaled), area.left, area.top, alpha);
+    DrawPlannedImage(dc, *m_image, plan);
 }
 
 } // namespace qv

@@ -2,6 +2,8 @@
 
 #include <wx/gdicmn.h>
 
+#include "ui/image_draw_model.h"
+
 class CxImage;
 class wxDC;
 
@@ -12,5 +14,8 @@ namespace qv {
 // scaled, by the nearest pixel. A picture with an alpha plane is blended over what the context
 // already holds. Returns false when there was nothing to paint or the picture has no pixels.
 bool DrawImagePart(wxDC& dc, const CxImage& image, int level, const wxPoint& origin, const wxRect& clip);
+// The same for a plan made elsewhere (a view whose own arithmetic maps window pixels to picture
+// pixels): paints plan.target with the picture pixels plan.columns and plan.rows name.
+bool DrawPlannedImage(wxDC& dc, const CxImage& image, const ImageDrawPlan& plan);
 
 } // namespace qv
