@@ -7,40 +7,10 @@
 #include <vector>
 
 #include "imaging/ximage.h"
+#include "pixel_rows.h"
 #include "ui/image_draw_model.h"
 
 namespace qv {
-
-namespace {
-
-// The colours of picture columns [first, last) of one stored row, as RGB.
-void ExpandSpan(const CxImage& image, const uint8_t* row, int first, int last, uint8_t* rgb) {
-    const uint32_t bits = image.Bpp();
-    if (bits == 24) {
-        for (int x = first; x < last; ++x, rgb += 3) {
-            const uint8_t* p = row + size_t(x) * 3;
-            rgb[0] = p[2];
-            rgb[1] = p[1];
-            rgb[2] = p[0];
-        }
-        return;
-    }
-    const RGBQUAD* palette = image.PaletteData();
-    const uint32_t entries = image.ColoursUsed();
-    const uint32_t perByte = 8 / bits;
-    const uint32_t mask = (1u << bits) - 1;
-    for (int x = first; x < last; ++x, rgb += 3) {
-        // Leftmost pixel in the highest bits.
-        const uint32_t shift = (perByte - 1 - uint32_t(x) % perByte) * bits;
-        const uint32_t index = (row[uint32_t(x) / perByte] >> shift) & mask;
-        const RGBQUAD colour = index < entries ? palette[index] : RGBQUAD{0, 0, 0, 0};
-        rgb[0] = colour.rgbRed;
-        rgb[1] = colour.rgbGreen;
-        rgb[2] = colour.rgbBlue;
-    }
-}
-
-} // namespace
 
 bool DrawImagePart(wxDC& dc, const CxImage& image, int level, const wxPoint& origin, const wxRect& clip) {
     if (!image.HasPixels()) return false;
@@ -74,7 +44,7 @@ bool DrawPlannedImage(wxDC& dc, const CxImage& image, const ImageDrawPlan& plan)
         // Memory row 0 is the bottom picture row.
         const int32_t memoryRow = height - 1 - sourceRow;
         if (sourceRow != spanRow) {
-            ExpandSpan(image, image.PixelRowAt(memoryRow), first, plan.source.right, span.data());
+            ExpandRow(image, image.PixelRowAt(memoryRow), first, plan.source.Width(), span.data());
             spanRow = sourceRow;
         }
         uint8_t* line = rgb + size_t(y) * size_t(outWidth) * 3;
