@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include "imaging/codecs.h"
+#include "support/jpeg_encode.h"
 #include "support/raster_fixtures.h"
 
 using namespace qvtest;
@@ -25,52 +26,17 @@ struct JpegCase {
     int32_t wantXDpi, wantYDpi;
 };
 
-// Writes the picture with libjpeg itself at high quality. CMYK is stored the way Adobe
-// applications store it: inverted, so (r, g, b) with no black ink is (r, g, b, 255).
+// Writes the picture with libjpeg itself at high quality.
 std::vector<uint8_t> WriteJpeg(const Picture& p, const JpegCase& c) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = JDIMENSION(p.width);
-    cinfo.image_height = JDIMENSION(p.height);
-    const int components = c.kind == Kind::Grey ? 1 : c.kind == Kind::Rgb ? 3 : 4;
-    cinfo.input_components = components;
-    cinfo.in_color_space = c.kind == Kind::Grey ? JCS_GRAYSCALE : c.kind == Kind::Rgb ? JCS_RGB : JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    if (c.kind == Kind::Ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
-    jpeg_set_quality(&cinfo, 98, TRUE);
-    if (c.progressive) jpeg_simple_progression(&cinfo);
-    cinfo.write_JFIF_header = c.kind == Kind::Grey || c.kind == Kind::Rgb;
-    cinfo.density_unit = UINT8(c.densityUnit);
-    cinfo.X_density = UINT16(c.xDensity);
-    cinfo.Y_density = UINT16(c.yDensity);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(size_t(p.width) * components);
-    for (int32_t y = 0; y < p.height; ++y) {
-        for (int32_t x = 0; x < p.width; ++x) {
-            const Rgba v = p.At(x, y);
-            JSAMPLE* s = &row[size_t(x) * components];
-            if (components == 1) {
-                s[0] = v.r;
-            } else {
-                s[0] = v.r;
-                s[1] = v.g;
-                s[2] = v.b;
-                if (components == 4) s[3] = 255;
-            }
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<uint8_t> bytes(out, out + size);
-    std::free(out);
-    return bytes;
+    LibjpegOptions o;
+    o.in = c.kind == Kind::Grey ? JCS_GRAYSCALE : c.kind == Kind::Rgb ? JCS_RGB : JCS_CMYK;
+    o.ycck = c.kind == Kind::Ycck;
+    o.quality = 98;
+    o.progressive = c.progressive;
+    o.densityUnit = c.densityUnit;
+    o.xDensity = c.xDensity;
+    o.yDensity = c.yDensity;
+    return WriteWithLibjpeg(p, o);
 }
 
 class JpegFixtures : public ::testing::TestWithParam<JpegCase> {};

@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include "imaging/ximage.h"
+#include "support/jpeg_encode.h"
 #include "support/raster_fixtures.h"
 #include "support/test_images.h"
 
@@ -45,49 +46,15 @@ std::vector<jpeg_scan_info> ScanScript(int components, int split) {
     return scans;
 }
 
-// Writes the picture with libjpeg itself, with the given scan script (none: baseline) or
-// libjpeg's own progression.
+// Writes the picture with libjpeg itself, with the given scan script (none: libjpeg's own
+// progression).
 std::vector<uint8_t> WriteProgressive(const qvtest::Picture& p, bool grey,
                                       const std::vector<jpeg_scan_info>* script) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = JDIMENSION(p.width);
-    cinfo.image_height = JDIMENSION(p.height);
-    cinfo.input_components = grey ? 1 : 3;
-    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    if (script) {
-        cinfo.scan_info = script->data();
-        cinfo.num_scans = int(script->size());
-    } else {
-        jpeg_simple_progression(&cinfo);
-    }
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(size_t(p.width) * cinfo.input_components);
-    for (int32_t y = 0; y < p.height; ++y) {
-        for (int32_t x = 0; x < p.width; ++x) {
-            const qvtest::Rgba v = p.At(x, y);
-            JSAMPLE* s = &row[size_t(x) * cinfo.input_components];
-            s[0] = v.r;
-            if (!grey) {
-                s[1] = v.g;
-                s[2] = v.b;
-            }
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<uint8_t> bytes(out, out + size);
-    std::free(out);
-    return bytes;
+    qvtest::LibjpegOptions o;
+    o.in = grey ? JCS_GRAYSCALE : JCS_RGB;
+    o.progressive = true;
+    o.scans = script;
+    return qvtest::WriteWithLibjpeg(p, o);
 }
 
 // Start-of-scan markers in the file, counted from its bytes.
