@@ -1,36 +1,16 @@
 // How a window program ends: the status each way of ending gives, and where its log goes.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "app_probe_run.h"
+
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string errors;
-};
-
-// Runs the probe with `arguments` (shell words of our own making) and an optional environment
-// prefix, keeping its stderr.
-Outcome RunProbe(const std::string& arguments, const std::string& environment = "") {
-    const std::string errorsFile = testing::TempDir() + "probe_errors.txt";
-    const std::string command = environment + " '" QV_APP_STATUS_PROBE "' " + arguments + " 2>'" + errorsFile + "'";
-    Outcome outcome;
-    const int raw = std::system(command.c_str());
-    if (raw != -1 && WIFEXITED(raw)) outcome.status = WEXITSTATUS(raw);
-    std::ifstream in(errorsFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    outcome.errors = text.str();
-    return outcome;
-}
+using qv::test::Outcome;
+using qv::test::RunProbe;
 
 TEST(AppBaseStatusTest, EachWayOfEndingGivesItsStatus) {
     const struct {
