@@ -4,7 +4,10 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
@@ -50,6 +53,14 @@ wxWindow* MakeControl(wxWindow* parent, const ControlSpec& spec, int windowId, c
         return new wxStaticLine(parent, windowId, at, wxSize(size.x, -1), wxLI_HORIZONTAL | spec.style);
     case ControlKind::Area:
         return new wxPanel(parent, windowId, at, size, spec.style);
+    // The table's text of these three is a placeholder name, never shown.
+    case ControlKind::UpDown:
+        return new wxSpinButton(parent, windowId, at, size, wxSP_VERTICAL | spec.style);
+    case ControlKind::Trackbar:
+        return new wxSlider(parent, windowId, 0, 0, 100, at, size,
+                            wxSL_HORIZONTAL | wxSL_AUTOTICKS | spec.style);
+    case ControlKind::TabControl:
+        return new wxNotebook(parent, windowId, at, size, spec.style);
     }
     return nullptr;
 }

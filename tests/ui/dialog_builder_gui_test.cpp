@@ -3,7 +3,10 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
+#include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 
 #include "ui/dialog_builder.h"
@@ -21,6 +24,9 @@ const std::vector<qv::ControlSpec> kTable = {
     {ControlKind::Button, 2, "Abbrechen", 274, 201, 50, 14, 0, {1, 1, 1, 1}},
     {ControlKind::DropDownList, 1008, "GIF\nJPEG\nJPEG2000\nPNG-8\nPNG-24", 44, 0, 86, 99, 0, {0, 0, 0, 0}},
     {ControlKind::Static, -1, "Qualität:", 10, 18, 28, 12, wxALIGN_RIGHT, {0, 0, 0, 0}},
+    {ControlKind::UpDown, 1012, "Spin1", 68, 18, 11, 12, 0, {0, 0, 0, 0}},
+    {ControlKind::Trackbar, 1013, "Slider1", 10, 34, 120, 13, 0, {0, 0, 0, 0}},
+    {ControlKind::TabControl, 1023, "Tab1", 4, 105, 133, 156, 0, {0, 0, 0, 0}},
 };
 
 TEST(DialogBuilder, ControlsFromTheTableFollowTheirAnchors) {
@@ -44,6 +50,22 @@ TEST(DialogBuilder, ControlsFromTheTableFollowTheirAnchors) {
     EXPECT_EQ(format->GetString(2), "JPEG2000");
     EXPECT_EQ(controls->Row(5)->GetLabel(), wxString::FromUTF8("Qualität:"));
     EXPECT_EQ(controls->Control(-1), nullptr);
+
+    // The arrows, the slider and the tabs, at their places; their placeholder names stay unseen.
+    auto* spin = dynamic_cast<wxSpinButton*>(controls->Control(1012));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_TRUE(spin->HasFlag(wxSP_VERTICAL));
+    EXPECT_EQ(spin->GetPosition(), panel->ConvertDialogToPixels(wxPoint(68, 18)));
+    auto* slider = dynamic_cast<wxSlider*>(controls->Control(1013));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_TRUE(slider->HasFlag(wxSL_AUTOTICKS));
+    EXPECT_EQ(slider->GetRect(), wxRect(panel->ConvertDialogToPixels(wxPoint(10, 34)),
+                                        panel->ConvertDialogToPixels(wxSize(120, 13))));
+    auto* tabs = dynamic_cast<wxNotebook*>(controls->Control(1023));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->GetPageCount(), 0u);
+    EXPECT_EQ(tabs->GetRect(), wxRect(panel->ConvertDialogToPixels(wxPoint(4, 105)),
+                                      panel->ConvertDialogToPixels(wxSize(133, 156))));
 
     const wxRect page = controls->Control(1003)->GetRect();
     const wxRect line = controls->Control(1027)->GetRect();

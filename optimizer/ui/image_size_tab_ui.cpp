@@ -1,0 +1,9 @@
+#include "optimizer/image_size_tab_ui.h"
+
+namespace qv {
+
+CImageSizeTab::CImageSizeTab(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
+    Disable();
+}
+
+} // namespace qv

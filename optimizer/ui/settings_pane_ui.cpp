@@ -1,0 +1,247 @@
+#include "optimizer/settings_pane_ui.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/notebook.h>
+#include <wx/settings.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+#include "optimizer/color_table_tab_ui.h"
+#include "optimizer/image_size_tab_ui.h"
+#include "ui/accessible_name.h"
+#include "ui/id_table.h"
+#include "ui/string_table.h"
+
+namespace qv {
+
+namespace {
+
+const StringTable& PageTitles() {
+    static const StringTable titles{{CImageSizeTab::kTitleStringId, "Imagegröße"},
+                                    {CColorTableTab::kTitleStringId, "Farbtabelle"}};
+    return titles;
+}
+
+constexpr int kQualityGroup[5] = {1032, 1010, 1012, 1016, 1013};
+constexpr int kPaletteGroup[5] = {1036, 1038, 1041, 1037, 1040};
+
+// Controls without a text of their own, and the label whose text names them.
+constexpr struct {
+    int control;
+    int label;
+} kNamedBy[] = {{1010, 1032}, {1012, 1032}, {1016, 1032}, {1013, 1032}, {1017, 1033},
+                {1018, 1034}, {1020, 1035}, {1038, 1036}, {1037, 1041}, {1040, 1041}};
+
+template <typename T>
+T* As(const CDialogControls& controls, int id) {
+    auto* control = dynamic_cast<T*>(controls.Control(id));
+    wxASSERT_MSG(control, "the settings table lacks a control");
+    return control;
+}
+
+void SetLabelIfChanged(wxStaticText* label, const std::string& text) {
+    const wxString value = wxString::FromUTF8(text);
+    if (label->GetLabelText() != value) label->SetLabelText(value);
+}
+
+} // namespace
+
+CSettingsDlg::CSettingsDlg(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
+    SetSize(ConvertDialogToPixels(wxSize(kSettingsDialogWidth, kSettingsDialogHeight)));
+    m_controls = CDialogControls::Build(this, SettingsDialogTable());
+    const CDialogControls& c = *m_controls;
+    m_formatCombo = As<wxChoice>(c, 1008);
+    m_qualityEdit = As<wxTextCtrl>(c, 1010);
+    m_qualitySpin = As<wxSpinButton>(c, 1012);
+    m_presetCombo = As<wxChoice>(c, 1016);
+    m_qualitySlider = As<wxSlider>(c, 1013);
+    m_dataSizeText = As<wxStaticText>(c, 1017);
+    m_encodedSizeText = As<wxStaticText>(c, 1018);
+    m_ratioText = As<wxStaticText>(c, 1020);
+    m_ditherCombo = As<wxChoice>(c, 1038);
+    m_colorsCombo = As<wxComboBox>(c, 1037);
+    m_colorsSpin = As<wxSpinButton>(c, 1040);
+    m_applyButton = As<wxButton>(c, 1006);
+    m_autoApplyCheck = As<wxCheckBox>(c, 1021);
+    m_tabCtrl = As<wxNotebook>(c, 1023);
+    m_messageLine = dynamic_cast<wxStaticText*>(c.Row(SettingsDialogTable().size() - 1));
+
+    InitControls();
+    AddPages();
+    NameControls();
+    BindEvents();
+    m_model.SetChangeListener([this] { Mirror(); });
+    Mirror();
+}
+
+CSettingsDlg::~CSettingsDlg() {
+    m_model.SetChangeListener(nullptr);
+}
+
+void CSettingsDlg::InitControls() {
+    m_qualitySpin->SetRange(MIN_QUALITY, MAX_QUALITY);
+    m_colorsSpin->SetRange(MIN_COLORS, MAX_COLORS);
+    m_qualitySlider->SetRange(MIN_QUALITY, MAX_QUALITY);
+    m_qualitySlider->SetTickFreq(10);
+}
+
+void CSettingsDlg::AddPages() {
+    m_imageSizeTab = new CImageSizeTab(m_tabCtrl);
+    m_colorTableTab = new CColorTableTab(m_tabCtrl);
+    m_tabCtrl->AddPage(m_imageSizeTab, PageTitles().Get(CImageSizeTab::kTitleStringId), true);
+    m_tabCtrl->AddPage(m_colorTableTab, PageTitles().Get(CColorTableTab::kTitleStringId), false);
+}
+
+void CSettingsDlg::NameControls() {
+    SetAccessibleName(m_formatCombo, m_controls->Row(0)->GetLabel()); // the group's "Format"
+    for (const auto& n : kNamedBy) {
+        wxString name = Control(n.label)->GetLabel();
+        if (name.EndsWith(":")) name.RemoveLast();
+        SetAccessibleName(Control(n.control), name);
+    }
+}
+
+void CSettingsDlg::BindEvents() {
+    // A selection that is already the model's is a repeat (GTK reports some twice): ignored.
+    m_formatCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+        if (m_formatCombo->GetSelection() != m_model.FormatSelection())
+            m_model.SelectFormat(m_formatCombo->GetSelection());
+    });
+    m_presetCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+        if (m_presetCombo->GetSelection() != m_model.PresetSelection())
+            m_model.SelectPreset(m_presetCombo->GetSelection());
+    });
+    m_ditherCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+        if (m_ditherCombo->GetSelection() != m_model.DitherSelection())
+            m_model.SelectDither(m_ditherCombo->GetSelection());
+    });
+    // The arrows write their number into the quality field, as typing there would.
+    m_qualitySpin->Bind(wxEVT_SPIN, [this](wxSpinEvent& event) {
+        const std::string text = std::to_string(event.GetPosition());
+        if (text != m_model.QualityText()) m_model.SetQualityText(text);
+    });
+    m_qualitySlider->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { m_model.MoveSlider(m_qualitySlider->GetValue()); });
+
+    // Picking from the colour list changes the field's text too, and GTK reports both; the
+    // arrows write their number into the field. Each only schedules the model's one look at it.
+    m_colorsCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { ScheduleColorsEdit(); });
+    m_colorsCombo->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { ScheduleColorsEdit(); });
+    m_colorsSpin->Bind(wxEVT_SPIN, [this](wxSpinEvent& event) {
+        m_colorsCombo->ChangeValue(wxString::Format("%d", event.GetPosition()));
+        ScheduleColorsEdit();
+    });
+
+    m_applyButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Apply(true); });
+    m_autoApplyCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        if (m_autoApplyCheck->IsChecked() != m_model.AutoApply())
+            m_model.SetAutoApply(m_autoApplyCheck->IsChecked());
+    });
+}
+
+void CSettingsDlg::ScheduleColorsEdit() {
+    // A palette file's table no longer holds once the count is touched in any way.
+    m_model.ClearFilePalette();
+    if (m_colorsEditScheduled) return;
+    m_colorsEditScheduled = true;
+    CallAfter([this] {
+        m_colorsEditScheduled = false;
+        m_model.SelectColors(std::string(m_colorsCombo->GetValue().utf8_str()));
+    });
+}
+
+void CSettingsDlg::Apply(bool markModified) {
+    m_model.Apply(markModified);
+}
+
+void CSettingsDlg::LoadSettings(const ProfileStore& profile) {
+    m_model.LoadSettings(profile);
+}
+
+bool CSettingsDlg::SaveSettings(ProfileStore& profile) const {
+    return m_model.SaveSettings(profile);
+}
+
+void CSettingsDlg::SetDataSize(uint64_t bytes) {
+    m_model.SetDataSize(bytes);
+}
+
+void CSettingsDlg::SetOptimizedSize(uint64_t bytes) {
+    m_model.SetOptimizedSize(bytes);
+}
+
+bool CSettingsDlg::ResetResults() {
+    return m_model.ResetResults();
+}
+
+void CSettingsDlg::ShowQualityGroup(bool show, bool enable) {
+    m_model.ShowQualityGroup(show, enable);
+    Mirror();
+}
+
+void CSettingsDlg::ShowPaletteGroup(bool show, bool enable) {
+    m_model.ShowPaletteGroup(show, enable);
+    Mirror();
+}
+
+bool CSettingsDlg::Enable(bool enable) {
+    m_model.SetDialogEnabled(enable);
+    return wxPanel::Enable(enable);
+}
+
+void CSettingsDlg::MirrorGroup(const int (&ids)[5], const GroupState& state) {
+    for (int id : ids) Control(id)->Show(state.shown);
+    for (int id : ids) Control(id)->Enable(state.enabled);
+}
+
+void CSettingsDlg::Mirror() {
+    const SettingsPane& m = m_model;
+    // None of these calls reports a change back: programmatic selections, values and ChangeValue
+    // fire no events.
+    m_formatCombo->SetSelection(m.FormatSelection());
+    const wxString quality = wxString::FromUTF8(m.QualityText());
+    if (m_qualityEdit->GetValue() != quality) m_qualityEdit->ChangeValue(quality);
+    m_qualitySpin->SetValue(std::clamp(ReadTypedNumber(m.QualityText()), MIN_QUALITY, MAX_QUALITY));
+    m_qualitySlider->SetValue(m.SliderPosition());
+    m_presetCombo->SetSelection(m.PresetSelection());
+    m_ditherCombo->SetSelection(m.DitherSelection());
+    const wxString colors = wxString::FromUTF8(m.ColorsText());
+    if (m_colorsCombo->GetValue() != colors) m_colorsCombo->ChangeValue(colors);
+    m_colorsSpin->SetValue(std::clamp(ReadTypedNumber(m.ColorsText()), MIN_COLORS, MAX_COLORS));
+    m_autoApplyCheck->SetValue(m.AutoApply());
+    m_applyButton->Enable(m.ApplyEnabled());
+    MirrorGroup(kQualityGroup, m.QualityGroup());
+    MirrorGroup(kPaletteGroup, m.PaletteGroup());
+    SetLabelIfChanged(m_dataSizeText, m.DataSizeText());
+    SetLabelIfChanged(m_encodedSizeText, m.OptimizedSizeText());
+    SetLabelIfChanged(m_ratioText, m.RatioText());
+    const std::string& message = m.ApplyError().empty() ? m.ColorNotice() : m.ApplyError();
+    if (message != m_shownMessage) {
+        m_shownMessage = message;
+        m_messageLine->SetLabelText(wxString::FromUTF8(message));
+        m_messageLine->Wrap(m_messageLine->GetSize().x);
+    }
+}
+
+CSettingsPaneWnd::CSettingsPaneWnd(wxWindow* parent) : wxPanel(parent, ToWindowId(kChildId)) {
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    m_settingsDlg = new CSettingsDlg(this);
+}
+
+int CSettingsPaneWnd::GetDialogWidth() const {
+    return m_settingsDlg ? m_settingsDlg->GetClientSize().x : 0;
+}
+
+bool CSettingsPaneWnd::GetDialogSize(wxSize& size) const {
+    if (!m_settingsDlg) return false;
+    size = m_settingsDlg->GetSize();
+    return true;
+}
+
+} // namespace qv

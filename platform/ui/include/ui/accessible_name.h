@@ -1,0 +1,16 @@
+#pragma once
+
+#include <wx/string.h>
+
+class wxWindow;
+
+namespace qv {
+
+// The name assistive technology (and the AT-SPI test driver) reads for a control that shows no
+// text of its own: a field, a list, a pair of arrows, a slider, or a label whose text is a value.
+// GTK keeps it on the widget's accessible object; wx 3.2 has no call for it on GTK. Both do
+// nothing when the toolkit offers no accessible objects.
+void SetAccessibleName(wxWindow* window, const wxString& name);
+wxString GetAccessibleName(wxWindow* window);
+
+} // namespace qv
