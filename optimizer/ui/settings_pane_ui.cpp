@@ -8,6 +8,8 @@
 #include <wx/settings.h>
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
+
+#include "ui/up_down.h"
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -59,7 +61,7 @@ CSettingsDlg::CSettingsDlg(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     const CDialogControls& c = *m_controls;
     m_formatCombo = As<wxChoice>(c, 1008);
     m_qualityEdit = As<wxTextCtrl>(c, 1010);
-    m_qualitySpin = As<wxSpinButton>(c, 1012);
+    m_qualitySpin = As<CUpDownCtrl>(c, 1012);
     m_presetCombo = As<wxChoice>(c, 1016);
     m_qualitySlider = As<wxSlider>(c, 1013);
     m_dataSizeText = As<wxStaticText>(c, 1017);
@@ -67,7 +69,7 @@ CSettingsDlg::CSettingsDlg(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     m_ratioText = As<wxStaticText>(c, 1020);
     m_ditherCombo = As<wxChoice>(c, 1038);
     m_colorsCombo = As<wxComboBox>(c, 1037);
-    m_colorsSpin = As<wxSpinButton>(c, 1040);
+    m_colorsSpin = As<CUpDownCtrl>(c, 1040);
     m_applyButton = As<wxButton>(c, 1006);
     m_autoApplyCheck = As<wxCheckBox>(c, 1021);
     m_tabCtrl = As<wxNotebook>(c, 1023);

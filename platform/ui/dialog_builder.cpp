@@ -7,7 +7,6 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
-#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
@@ -15,6 +14,7 @@
 #include <wx/tokenzr.h>
 
 #include "ui/id_table.h"
+#include "ui/up_down.h"
 
 namespace qv {
 
@@ -55,7 +55,7 @@ wxWindow* MakeControl(wxWindow* parent, const ControlSpec& spec, int windowId, c
         return new wxPanel(parent, windowId, at, size, spec.style);
     // The table's text of these three is a placeholder name, never shown.
     case ControlKind::UpDown:
-        return new wxSpinButton(parent, windowId, at, size, wxSP_VERTICAL | spec.style);
+        return new CUpDownCtrl(parent, windowId, at, size, spec.style);
     case ControlKind::Trackbar:
         return new wxSlider(parent, windowId, 0, 0, 100, at, size,
                             wxSL_HORIZONTAL | wxSL_AUTOTICKS | spec.style);

@@ -8,6 +8,8 @@
 #include <wx/notebook.h>
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
+
+#include "ui/up_down.h"
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -121,8 +123,8 @@ TEST_F(SettingsPaneGuiTest, TheTableBuildsEveryControlAtItsPlace) {
     EXPECT_EQ(Get<wxChoice>(1016)->GetStringSelection(), "Hoch");
     EXPECT_EQ(Get<wxChoice>(1038)->GetStringSelection(), "Streuung");
     EXPECT_EQ(Get<wxComboBox>(1037)->GetValue(), "256");
-    EXPECT_EQ(Get<wxSpinButton>(1040)->GetMin(), 2);
-    EXPECT_EQ(Get<wxSpinButton>(1040)->GetMax(), 256);
+    EXPECT_EQ(Get<qv::CUpDownCtrl>(1040)->GetMin(), 2);
+    EXPECT_EQ(Get<qv::CUpDownCtrl>(1040)->GetMax(), 256);
     EXPECT_FALSE(Get<wxCheckBox>(1021)->IsChecked());
     EXPECT_FALSE(Get<wxButton>(1006)->IsEnabled());
     for (int id : {1032, 1010, 1012, 1016, 1013}) EXPECT_TRUE(dlg().Control(id)->IsShown()) << id;
@@ -208,7 +210,7 @@ TEST_F(SettingsPaneGuiTest, TheSliderAndTheArrowsStayInRange) {
 
     // The user presses the up key on the arrows twice: the first press reaches 100, the second
     // stays there.
-    auto* spin = Get<wxSpinButton>(1012);
+    auto* spin = Get<qv::CUpDownCtrl>(1012);
     EXPECT_EQ(spin->GetValue(), 99);
     m_frame->Raise();
     spin->SetFocus();
@@ -246,7 +248,7 @@ TEST_F(SettingsPaneGuiTest, AColourCountOutOfRangeEncodesWith256AndSaysSo) {
     EXPECT_NE(shown.Find("256 Farben"), wxNOT_FOUND);
 
     // The arrows write their number into the field and apply once, after the field holds it.
-    auto* spin = Get<wxSpinButton>(1040);
+    auto* spin = Get<qv::CUpDownCtrl>(1040);
     spin->SetValue(65);
     wxSpinEvent event(wxEVT_SPIN, spin->GetId());
     event.SetPosition(65);

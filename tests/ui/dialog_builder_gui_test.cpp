@@ -7,6 +7,8 @@
 #include <wx/panel.h>
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
+
+#include "ui/up_down.h"
 #include <wx/stattext.h>
 
 #include "ui/dialog_builder.h"
@@ -52,10 +54,11 @@ TEST(DialogBuilder, ControlsFromTheTableFollowTheirAnchors) {
     EXPECT_EQ(controls->Control(-1), nullptr);
 
     // The arrows, the slider and the tabs, at their places; their placeholder names stay unseen.
-    auto* spin = dynamic_cast<wxSpinButton*>(controls->Control(1012));
+    auto* spin = dynamic_cast<qv::CUpDownCtrl*>(controls->Control(1012));
     ASSERT_NE(spin, nullptr);
-    EXPECT_TRUE(spin->HasFlag(wxSP_VERTICAL));
     EXPECT_EQ(spin->GetPosition(), panel->ConvertDialogToPixels(wxPoint(68, 18)));
+    // The arrows keep the table's small size: both halves stay within reach.
+    EXPECT_EQ(spin->GetSize(), panel->ConvertDialogToPixels(wxSize(11, 12)));
     auto* slider = dynamic_cast<wxSlider*>(controls->Control(1013));
     ASSERT_NE(slider, nullptr);
     EXPECT_TRUE(slider->HasFlag(wxSL_AUTOTICKS));

@@ -16,13 +16,13 @@ class wxChoice;
 class wxComboBox;
 class wxNotebook;
 class wxSlider;
-class wxSpinButton;
 class wxStaticText;
 class wxTextCtrl;
 
 namespace qv {
 
 class CColorTableTab;
+class CUpDownCtrl;
 class CImageSizeTab;
 class ImagePane;
 class ProfileStore;
@@ -87,7 +87,7 @@ private:
     std::shared_ptr<CDialogControls> m_controls;
     wxChoice* m_formatCombo = nullptr;
     wxTextCtrl* m_qualityEdit = nullptr;
-    wxSpinButton* m_qualitySpin = nullptr;
+    CUpDownCtrl* m_qualitySpin = nullptr;
     wxChoice* m_presetCombo = nullptr;
     wxSlider* m_qualitySlider = nullptr;
     wxStaticText* m_dataSizeText = nullptr;
@@ -95,7 +95,7 @@ private:
     wxStaticText* m_ratioText = nullptr;
     wxChoice* m_ditherCombo = nullptr;
     wxComboBox* m_colorsCombo = nullptr;
-    wxSpinButton* m_colorsSpin = nullptr;
+    CUpDownCtrl* m_colorsSpin = nullptr;
     wxButton* m_applyButton = nullptr;
     wxCheckBox* m_autoApplyCheck = nullptr;
     wxNotebook* m_tabCtrl = nullptr;

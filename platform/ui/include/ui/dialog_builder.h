@@ -21,7 +21,7 @@ enum class ControlKind {
     ComboBox,       // an editable list; `text` holds its items, one a line
     HorizontalLine, // an etched line
     Area,           // an empty child area, such as the place of the pages
-    UpDown,         // a pair of arrows (wxSpinButton); its buddy field is kept in step by the caller
+    UpDown,         // a pair of arrows (CUpDownCtrl); its buddy field is kept in step by the caller
     Trackbar,       // a horizontal slider with ticks; range and tick spacing are set by the caller
     TabControl,     // a row of tabs over pages (wxNotebook); the caller adds the pages
 };

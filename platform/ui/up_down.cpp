@@ -1,0 +1,154 @@
+#include "ui/up_down.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/renderer.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+
+constexpr int kFirstRepeatMs = 400;
+constexpr int kRepeatMs = 60;
+
+} // namespace
+
+CUpDownCtrl::CUpDownCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+    : wxControl(parent, id, pos, size, style | wxBORDER_NONE | wxWANTS_CHARS), m_repeat(this) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CUpDownCtrl::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &CUpDownCtrl::OnMouseDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &CUpDownCtrl::OnMouseDown, this);
+    Bind(wxEVT_LEFT_UP, &CUpDownCtrl::OnMouseUp, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CUpDownCtrl::OnCaptureLost, this);
+    Bind(wxEVT_KEY_DOWN, &CUpDownCtrl::OnKey, this);
+    Bind(wxEVT_TIMER, &CUpDownCtrl::OnRepeat, this);
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) { Refresh(); e.Skip(); });
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) { Refresh(); e.Skip(); });
+}
+
+wxSize CUpDownCtrl::DoGetBestSize() const { return FromDIP(wxSize(16, 22)); }
+
+bool CUpDownCtrl::Enable(bool enable) {
+    StopRepeat();
+    Refresh();
+    return wxControl::Enable(enable);
+}
+
+void CUpDownCtrl::SetRange(int minimum, int maximum) {
+    m_min = std::min(minimum, maximum);
+    m_max = std::max(minimum, maximum);
+    SetValue(m_value);
+}
+
+void CUpDownCtrl::SetValue(int value) { m_value = std::clamp(value, m_min, m_max); }
+
+bool CUpDownCtrl::Step(int delta) {
+    const int next = std::clamp(m_value + delta, m_min, m_max);
+    if (next == m_value) return false;
+    wxSpinEvent ask(delta > 0 ? wxEVT_SPIN_UP : wxEVT_SPIN_DOWN, GetId());
+    ask.SetEventObject(this);
+    ask.SetPosition(next);
+    if (GetEventHandler()->ProcessEvent(ask) && !ask.IsAllowed()) return false;
+    m_value = next;
+    wxSpinEvent stepped(wxEVT_SPIN, GetId());
+    stepped.SetEventObject(this);
+    stepped.SetPosition(m_value);
+    GetEventHandler()->ProcessEvent(stepped);
+    return true;
+}
+
+void CUpDownCtrl::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+    dc.Clear();
+    const int half = size.y / 2;
+    const wxRect halves[2] = {wxRect(0, 0, size.x, half), wxRect(0, half, size.x, size.y - half)};
+    wxRendererNative& renderer = wxRendererNative::Get();
+    for (int i = 0; i < 2; ++i) {
+        const int direction = i == 0 ? 1 : -1;
+        int flags = IsEnabled() ? 0 : static_cast<int>(wxCONTROL_DISABLED);
+        if (m_held == direction) flags |= wxCONTROL_PRESSED;
+        renderer.DrawPushButton(this, dc, halves[i], flags);
+        // A filled triangle pointing up or down, as large as the half allows.
+        const wxRect& r = halves[i];
+        const int w = std::max(2, std::min(r.width - 6, (r.height - 4) * 2));
+        const int h = std::max(1, w / 2);
+        const int x = r.x + (r.width - w) / 2;
+        const int y = r.y + (r.height - h) / 2;
+        const wxPoint up[3] = {{x, y + h}, {x + w, y + h}, {x + w / 2, y}};
+        const wxPoint down[3] = {{x, y}, {x + w, y}, {x + w / 2, y + h}};
+        const wxSystemColour inkColour = IsEnabled() ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT;
+        const wxColour ink = wxSystemSettings::GetColour(inkColour);
+        dc.SetPen(wxPen(ink));
+        dc.SetBrush(wxBrush(ink));
+        dc.DrawPolygon(3, direction > 0 ? up : down);
+    }
+    if (HasFocus()) renderer.DrawFocusRect(this, dc, wxRect(size).Deflate(1));
+}
+
+void CUpDownCtrl::OnMouseDown(wxMouseEvent& event) {
+    if (!IsEnabled()) return;
+    SetFocus();
+    m_held = event.GetY() < GetClientSize().y / 2 ? 1 : -1;
+    // Held arrows repeat only while the button is down over us; without a window on the screen
+    // there is nothing to hold.
+    if (!HasCapture() && IsShownOnScreen()) CaptureMouse();
+    Step(m_held);
+    Refresh();
+    m_repeat.StartOnce(kFirstRepeatMs);
+}
+
+void CUpDownCtrl::OnMouseUp(wxMouseEvent&) {
+    if (HasCapture()) ReleaseMouse();
+    StopRepeat();
+}
+
+void CUpDownCtrl::OnCaptureLost(wxMouseCaptureLostEvent&) { StopRepeat(); }
+
+void CUpDownCtrl::StopRepeat() {
+    m_repeat.Stop();
+    if (m_held != 0) {
+        m_held = 0;
+        Refresh();
+    }
+}
+
+void CUpDownCtrl::OnRepeat(wxTimerEvent&) {
+    if (m_held == 0) return;
+    // Held beyond the end of the range, the arrow just stays pressed.
+    Step(m_held);
+    m_repeat.StartOnce(kRepeatMs);
+}
+
+void CUpDownCtrl::OnKey(wxKeyEvent& event) {
+    switch (event.GetKeyCode()) {
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+        Step(1);
+        return;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN:
+        Step(-1);
+        return;
+    case WXK_PAGEUP:
+        Step(10);
+        return;
+    case WXK_PAGEDOWN:
+        Step(-10);
+        return;
+    case WXK_HOME:
+        Step(m_min - m_value);
+        return;
+    case WXK_END:
+        Step(m_max - m_value);
+        return;
+    default:
+        event.Skip(); // Tab and the rest keep their meaning
+    }
+}
+
+} // namespace qv
