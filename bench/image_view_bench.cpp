@@ -46,6 +46,8 @@ public:
         m_view = new qv::CImageView(m_frame, wxID_ANY);
         m_view->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
             ++m_paints;
+            m_paintedArea += m_view->GetUpdateRegion().GetBox().GetWidth() *
+                             double(m_view->GetUpdateRegion().GetBox().GetHeight());
             event.Skip();
         });
         m_frame->SetClientSize(kViewWidth, kViewHeight);
@@ -61,11 +63,13 @@ public:
     }
     qv::CImageView& View() { return *m_view; }
     long Paints() const { return m_paints; }
+    double PaintedArea() const { return m_paintedArea; }
 
 private:
     wxFrame* m_frame = nullptr;
     qv::CImageView* m_view = nullptr;
     long m_paints = 0;
+    double m_paintedArea = 0;
 };
 
 ViewWindow& TheWindow() {
@@ -97,11 +101,10 @@ void BM_ViewRender(benchmark::State& state) {
     qv::CImageView& view = TheWindow().View();
     if (!Prepare(state, view)) return;
     const wxSize size = view.GetClientSize();
-    wxBitmap bitmap(size, 24);
-    for (auto _ : state) {
-        wxMemoryDC dc(bitmap);
+    wxBitmap bitmap(size);
+    wxMemoryDC dc(bitmap);
+    for (auto _ : state)
         view.Render(dc, wxRect(size));
-    }
 }
 
 void BM_ViewPaint(benchmark::State& state) {
@@ -109,11 +112,13 @@ void BM_ViewPaint(benchmark::State& state) {
     qv::CImageView& view = window.View();
     if (!Prepare(state, view)) return;
     const long before = window.Paints();
+    const double areaBefore = window.PaintedArea();
     for (auto _ : state) {
         view.Refresh();
         view.Update();
     }
     state.counters["paints_per_iteration"] = double(window.Paints() - before) / double(state.iterations());
+    state.counters["painted_pixels"] = (window.PaintedArea() - areaBefore) / double(state.iterations());
 }
 
 void Levels(benchmark::internal::Benchmark* b) {
