@@ -222,7 +222,7 @@ bool WriteGifs(const std::string& folder) {
         for (const Coder& c : coders) {
             o.image->Info().codecOption = c.codec;
             const std::string path = folder + "/" + o.picture + "-" + c.name + ".gif";
-            if (!o.SaveToFile(*image, path.c_str(), FORMAT_GIF)) {
+            if (!SaveToFile(*o.image, path.c_str(), FORMAT_GIF)) {
                 std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), o.image->LastError());
                 return false;
             }

@@ -75,8 +75,14 @@ uint64_t ImagePane::OptimizeImage(int format, int quality, bool dither, int colo
     if (!m_working.HasPixels()) return 0;
     m_lastError.clear();
 
+    // The writers only read the pixels, so a working image that already has 24 bits is encoded
+    // through a view of it: no second frame to allocate and fill. The palette targets work on a
+    // copy, since the error diffusion of their reduction writes into its source.
+    const bool reduces = (format == FORMAT_PNG || format == FORMAT_GIF) && !trueColour;
     CxImage temporary(FORMAT_UNKNOWN);
-    if (!temporary.CopyFrom(m_working) || !RaiseColorDepth(temporary, 24)) {
+    if (!reduces && m_working.Bpp() == 24) {
+        temporary.MakeSharedView(&m_working);
+    } else if (!temporary.CopyFrom(m_working) || !RaiseColorDepth(temporary, 24)) {
         m_lastError = "Nicht genug Speicher f\u00FCr die Optimierung.";
         return 0;
     }
@@ -125,7 +131,7 @@ uint64_t ImagePane::OptimizeImage(int format, int quality, bool dither, int colo
         return 0;
     }
     m_sink->Encoded(buffer.get(), size_t(length), format);
-    // The 24-bit copy is done with: free it before the decoded image is made.
+    // The 24-bit copy (or view) is done with: free it before the decoded image is made.
     temporary.FreeData();
 
     // Decoded aside and taken over only when it reads back, so a buffer that does not decode is
