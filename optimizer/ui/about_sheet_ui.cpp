@@ -1,0 +1,34 @@
+#include "optimizer/about_sheet_ui.h"
+
+#include <wx/bookctrl.h>
+
+#include "about_screen.h"
+#include "optimizer/about_texts.h"
+
+namespace qv {
+
+CAboutSheet::CAboutSheet(wxWindow* parent, const AboutFacts& facts, LinkOpener opener)
+    : wxPropertySheetDialog(parent, wxID_ANY, wxString::FromUTF8(kAboutCaption)) {
+    // OK and Cancel only: the sheet changes nothing that an Apply could take over.
+    CreateButtons(wxOK | wxCANCEL);
+    wxBookCtrlBase* book = GetBookCtrl();
+    m_general = new CAboutGeneralPage(book, facts.programVersion, std::move(opener));
+    m_systemInfo = new CAboutSystemInfoPage(book, facts);
+    book->AddPage(m_general, wxString::FromUTF8(kAboutGeneralTitle), true);
+    book->AddPage(m_systemInfo, wxString::FromUTF8(kAboutSystemInfoTitle), false);
+    LayoutDialog();
+}
+
+CAboutSheet* CreateAboutSheet(wxWindow* parent, LinkOpener opener) {
+    AboutFacts facts = AboutFactsFromSystem();
+    facts.screen = ScreenFactsFor(parent);
+    return new CAboutSheet(parent, facts, std::move(opener));
+}
+
+void ShowAboutSheet(wxWindow* parent, LinkOpener opener) {
+    CAboutSheet* sheet = CreateAboutSheet(parent, std::move(opener));
+    sheet->ShowModal();
+    sheet->Destroy();
+}
+
+} // namespace qv
