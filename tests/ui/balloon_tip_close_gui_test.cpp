@@ -2,17 +2,23 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ui/balloon_tip.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 // The balloon on the display: beside its anchor with readable labels, closing after its time, at
 // a click that goes no further, at a clear mouse move and when its dialog moves, following its
@@ -41,11 +47,35 @@ void Settle() {
     PumpUntil([] { return false; }, 150);
 }
 
+// The pointer is one for the whole display, and the window tests run side by side: those that move
+// it take turns.
+class PointerTurn {
+public:
+    PointerTurn() {
+        const char* display = std::getenv("DISPLAY");
+        std::string name = std::string("qv-pointer-tests-") + (display ? display : "none");
+        for (char& c : name)
+            if (c == '/' || c == ':') c = '_';
+        m_fd = ::open(("/tmp/" + name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd >= 0) ::flock(m_fd, LOCK_EX);
+    }
+    ~PointerTurn() {
+        if (m_fd >= 0) ::close(m_fd); // gives the turn back
+    }
+    PointerTurn(const PointerTurn&) = delete;
+    PointerTurn& operator=(const PointerTurn&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 class BalloonTip : public testing::Test {
 protected:
     void SetUp() override {
-        m_frame = new wxFrame(nullptr, wxID_ANY, "Balloon", wxPoint(100, 100), wxSize(500, 400));
-        m_button = new wxButton(m_frame, wxID_ANY, wxString::FromUTF8("&Hinzufügen..."), wxPoint(30, 40),
+        // Away from where other window tests put theirs: the pointer and the screen are shared.
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Balloon", wxPoint(700, 560), wxSize(500, 400));
+        m_panel = new wxPanel(m_frame);
+        m_button = new wxButton(m_panel, wxID_ANY, wxString::FromUTF8("&Hinzufügen..."), wxPoint(30, 40),
                                 wxSize(120, 32));
         m_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ++m_clicks; });
         m_frame->Show();
@@ -71,6 +101,7 @@ protected:
     }
 
     void MoveMouseTo(const wxPoint& screen) {
+        m_frame->Raise();
         m_mouse.MouseMove(screen);
         PumpUntil([&] { return wxGetMousePosition() == screen; });
         Settle();
@@ -84,7 +115,9 @@ protected:
         return texts;
     }
 
+    PointerTurn m_turn;
     wxFrame* m_frame = nullptr;
+    wxPanel* m_panel = nullptr;
     wxButton* m_button = nullptr;
     int m_clicks = 0;
     qv::CBalloonHelpWnd* m_last = nullptr;
@@ -98,7 +131,7 @@ TEST_F(BalloonTip, AppearsBesideItsAnchorWithTitleAndTextAsLabels) {
     Settle();
     const qv::BalloonLayout& layout = balloon->Layout();
     const wxPoint anchor = m_button->ClientToScreen(Anchor());
-    EXPECT_EQ(layout.quadrant, 1); // upper left of the screen: below the anchor
+    EXPECT_EQ(layout.quadrant, 2); // lower right of the screen: above the anchor
     EXPECT_EQ(wxPoint(layout.window.left + layout.tail[1].x, layout.window.top + layout.tail[1].y), anchor);
     EXPECT_EQ(balloon->GetScreenRect(),
               wxRect(layout.window.left, layout.window.top, layout.window.Width(), layout.window.Height()));
@@ -157,7 +190,7 @@ TEST_F(BalloonTip, OneClickClosesEveryBalloonShown) {
 }
 
 TEST_F(BalloonTip, AMoveWithinTheHoverToleranceKeepsItAMoveBeyondClosesIt) {
-    const wxPoint start = m_frame->GetScreenRect().GetPosition() + wxPoint(300, 250);
+    const wxPoint start = m_frame->GetScreenRect().GetPosition() + wxPoint(300, 150);
     MoveMouseTo(start);
     wxWeakRef<qv::CBalloonHelpWnd> balloon = Show(kWizardOptions);
     ASSERT_TRUE(balloon);

@@ -55,7 +55,7 @@ TEST(FileSizeText, FormatsEachSizeInBothForms) {
 
 TEST(FileSizeText, EveryTextReadsBackToARangeHoldingItsSize) {
     for (const SizeCase& c : kCases) {
-        for (const std::string text : {qv::FormatFileSize(c.size), qv::FormatFileSizeGrouped(c.size)}) {
+        for (const std::string& text : {qv::FormatFileSize(c.size), qv::FormatFileSizeGrouped(c.size)}) {
             SCOPED_TRACE(c.size);
             SCOPED_TRACE(text);
             const auto range = qv::ParseFileSizeText(text);
