@@ -12,7 +12,6 @@
 #include "ui/up_down.h"
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 #include "optimizer/color_table_tab_ui.h"
 #include "optimizer/image_pane.h"
@@ -209,19 +208,15 @@ TEST_F(SettingsPaneGuiTest, TheSliderAndTheArrowsStayInRange) {
     EXPECT_EQ(Get<wxChoice>(1016)->GetStringSelection(), "Maximum");
 
     // The user presses the up key on the arrows twice: the first press reaches 100, the second
-    // stays there.
+    // stays there. The key goes to the arrows directly: window tests share one display and its
+    // keyboard focus.
     auto* spin = Get<qv::CUpDownCtrl>(1012);
     EXPECT_EQ(spin->GetValue(), 99);
-    m_frame->Raise();
-    spin->SetFocus();
-    wxTheApp->Yield(true);
-    wxUIActionSimulator user;
     for (const char* expected : {"100", "100"}) {
-        user.Char(WXK_UP);
-        for (int i = 0; i < 20 && Get<wxTextCtrl>(1010)->GetValue() != expected; ++i) {
-            wxMilliSleep(10);
-            wxTheApp->Yield(true);
-        }
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = WXK_UP;
+        key.SetEventObject(spin);
+        spin->GetEventHandler()->ProcessEvent(key);
         wxTheApp->Yield(true);
         EXPECT_EQ(Get<wxTextCtrl>(1010)->GetValue(), expected);
         EXPECT_EQ(spin->GetValue(), 100);
