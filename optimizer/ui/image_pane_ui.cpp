@@ -1,0 +1,111 @@
+#include "optimizer/image_pane_ui.h"
+
+#include <wx/notebook.h>
+#include <wx/utils.h>
+
+#include "accessible_name.h"
+#include "ui/id_table.h"
+#include "ui/image_view_ui.h"
+#include "ui/string_table.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kViewId = 100, kTabsId = 101, kOriginalPageId = 102, kOptimizedPageId = 103;
+constexpr int kOriginalTextId = 32867, kOptimizedTextId = 32868;
+constexpr int kMinimumSide = 100;
+
+const StringTable& TabTexts() {
+    static const StringTable texts{{kOriginalTextId, "Original"}, {kOptimizedTextId, "Optimiert"}};
+    return texts;
+}
+
+} // namespace
+
+CImagePaneWnd::CImagePaneWnd(wxWindow* parent, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxTAB_TRAVERSAL),
+      m_model(this) {
+    m_view = new CImageView(this, ToWindowId(kViewId));
+    SetAccessibleName(*m_view, wxString::FromUTF8("Bild"));
+    m_tabs = new wxNotebook(this, ToWindowId(kTabsId), wxDefaultPosition, wxDefaultSize,
+                            wxNB_BOTTOM | wxCLIP_CHILDREN);
+    m_originalPage = new CImageTabPage(m_tabs, ToWindowId(kOriginalPageId));
+    m_optimizedPage = new CImageTabPage(m_tabs, ToWindowId(kOptimizedPageId));
+    m_originalPage->SetView(m_view);
+    m_optimizedPage->SetView(m_view);
+    m_tabs->AddPage(m_originalPage, TabTexts().Get(kOriginalTextId), true);
+    m_tabs->AddPage(m_optimizedPage, TabTexts().Get(kOptimizedTextId), false);
+    // The one view lies in the selected page; zoom and fit stay the same on both tabs.
+    m_originalPage->TakeView();
+    Bind(wxEVT_SIZE, &CImagePaneWnd::OnSizeEvent, this);
+    m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CImagePaneWnd::OnPageChanged, this);
+}
+
+CImagePaneWnd::~CImagePaneWnd() {
+    // The children go after this body: nothing they send may reach the model any more.
+    m_tabs->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CImagePaneWnd::OnPageChanged, this);
+    m_model.SetSink(nullptr);
+}
+
+uint64_t CImagePaneWnd::OptimizeImage(int format, int quality, bool dither, int colors,
+                                      const RGBQUAD* palette, bool markModified, bool trueColour) {
+    wxBusyCursor wait;
+    return m_model.OptimizeImage(format, quality, dither, colors, palette, markModified, trueColour);
+}
+
+bool CImagePaneWnd::GetMinimumSize(wxSize& size) const {
+    size = wxSize(kMinimumSide, kMinimumSide);
+    return true;
+}
+
+// The model has switched already; the notebook follows without an event of its own.
+void CImagePaneWnd::SelectTab(ImageTab tab) {
+    const int index = int(tab);
+    if (m_tabs->GetSelection() != index) m_tabs->ChangeSelection(size_t(index));
+    Page(tab).TakeView();
+}
+
+void CImagePaneWnd::ShowImage(const CxImage* image) {
+    if (image && image->HasPixels())
+        m_view->SetImage(image);
+    else
+        m_view->ClearImage();
+}
+
+void CImagePaneWnd::SetColors(const RGBQUAD* table, int count) {
+    if (m_outer) m_outer->SetColors(table, count);
+}
+
+void CImagePaneWnd::EnablePaletteButtons(bool enable) {
+    if (m_outer) m_outer->EnablePaletteButtons(enable);
+}
+
+void CImagePaneWnd::MarkModified() {
+    if (m_outer) m_outer->MarkModified();
+}
+
+void CImagePaneWnd::Encoded(const uint8_t* bytes, size_t length, int format) {
+    if (m_outer) m_outer->Encoded(bytes, length, format);
+}
+
+void CImagePaneWnd::ApplySettings(bool markModified) {
+    if (m_outer) m_outer->ApplySettings(markModified);
+}
+
+void CImagePaneWnd::OnSizeEvent(wxSizeEvent& event) {
+    event.Skip();
+    m_tabs->SetSize(wxRect(GetClientSize()));
+}
+
+// The user chose a tab: the model decides what it shows.
+void CImagePaneWnd::OnPageChanged(wxBookCtrlEvent& event) {
+    event.Skip();
+    if (m_tabs->GetSelection() != int(ImageTab::Original))
+        m_model.ShowOptimizedTab();
+    else
+        m_model.ShowOriginalTab();
+    Page(m_model.SelectedTab()).TakeView();
+}
+
+} // namespace qv

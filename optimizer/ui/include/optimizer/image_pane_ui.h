@@ -1,0 +1,96 @@
+#pragma once
+
+#include <wx/panel.h>
+
+#include <cstdint>
+#include <string>
+
+#include "optimizer/image_pane.h"
+
+class wxBookCtrlEvent;
+class wxNotebook;
+
+namespace qv {
+
+class CImageView;
+
+// The empty page of one image tab. It only keeps the shared view filling it while the view lies
+// in it; the pane moves the view into whichever page is selected.
+class CImageTabPage : public wxPanel {
+public:
+    CImageTabPage() = default;
+    CImageTabPage(wxWindow* parent, wxWindowID id);
+    bool Create(wxWindow* parent, wxWindowID id);
+
+    // The view this page keeps sized (not owned); always true.
+    bool SetView(CImageView* view);
+    // Moves the view into this page and makes it fill the page.
+    void TakeView();
+    bool HoldsView() const;
+
+private:
+    void OnSizeEvent(wxSizeEvent& event);
+    void FitView();
+
+    CImageView* m_view = nullptr;
+};
+
+// The optimizer's image pane: the model's three images shown on the tabs "Original" (the working
+// image) and "Optimiert" (the optimized image) through one zoomable view. Everything the pane
+// decides is the model's; this window only carries the model's tab and image into the controls,
+// and the user's tab choice back. What the pane does not show itself goes to the outer sink.
+class CImagePaneWnd : public wxPanel, private ImagePaneSink {
+public:
+    CImagePaneWnd(wxWindow* parent, wxWindowID id);
+    ~CImagePaneWnd() override;
+
+    // Hears the colours, palette buttons, modified marker, Apply requests and encodings (none:
+    // nobody hears them).
+    void SetOuterSink(ImagePaneSink* sink) { m_outer = sink; }
+
+    LoadOutcome Load(const std::string& path) { return m_model.Load(path); }
+    void Clear(bool keepTab) { m_model.Clear(keepTab); }
+    // Shows the wait cursor while the model optimizes.
+    uint64_t OptimizeImage(int format, int quality, bool dither, int colors, const RGBQUAD* palette,
+                           bool markModified, bool trueColour);
+    void ShowOptimizedTab() { m_model.ShowOptimizedTab(); }
+    void ShowOriginalTab() { m_model.ShowOriginalTab(); }
+    bool SaveOptimized(const std::string& path, int format) { return m_model.SaveOptimized(path, format); }
+    ResampleResult ResampleWorking(int width, int height, bool smooth) {
+        return m_model.ResampleWorking(width, height, smooth);
+    }
+    // The smallest size the pane is usable at; always true.
+    bool GetMinimumSize(wxSize& size) const;
+    bool IsModified() const { return m_model.IsModified(); }
+
+    ImagePane& Model() { return m_model; }
+    const ImagePane& Model() const { return m_model; }
+    CImageView& View() { return *m_view; }
+    wxNotebook& Tabs() { return *m_tabs; }
+    CImageTabPage& Page(ImageTab tab) {
+        return tab == ImageTab::Original ? *m_originalPage : *m_optimizedPage;
+    }
+
+private:
+    // ImagePaneSink: what the pane shows itself.
+    void SelectTab(ImageTab tab) override;
+    void ShowImage(const CxImage* image) override;
+    // ImagePaneSink: passed on to the outer sink.
+    void SetColors(const RGBQUAD* table, int count) override;
+    void EnablePaletteButtons(bool enable) override;
+    void MarkModified() override;
+    void Encoded(const uint8_t* bytes, size_t length, int format) override;
+    void ApplySettings(bool markModified) override;
+
+    void OnSizeEvent(wxSizeEvent& event);
+    void OnPageChanged(wxBookCtrlEvent& event);
+
+    ImagePane m_model;
+    ImagePaneSink* m_outer = nullptr;
+    CImageView* m_view = nullptr;
+    CImageTabPage* m_optimizedPage = nullptr;
+    CImageTabPage* m_originalPage = nullptr;
+    wxNotebook* m_tabs = nullptr;
+};
+
+} // namespace qv
