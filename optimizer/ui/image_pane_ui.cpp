@@ -3,7 +3,7 @@
 #include <wx/notebook.h>
 #include <wx/utils.h>
 
-#include "accessible_name.h"
+#include "ui/accessible_name.h"
 #include "ui/id_table.h"
 #include "ui/image_view_ui.h"
 #include "ui/string_table.h"
@@ -27,7 +27,7 @@ CImagePaneWnd::CImagePaneWnd(wxWindow* parent, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxTAB_TRAVERSAL),
       m_model(this) {
     m_view = new CImageView(this, ToWindowId(kViewId));
-    SetAccessibleName(*m_view, wxString::FromUTF8("Bild"));
+    SetAccessibleName(m_view, wxString::FromUTF8("Bild"));
     m_tabs = new wxNotebook(this, ToWindowId(kTabsId), wxDefaultPosition, wxDefaultSize,
                             wxNB_BOTTOM | wxCLIP_CHILDREN);
     m_originalPage = new CImageTabPage(m_tabs, ToWindowId(kOriginalPageId));

@@ -14,7 +14,7 @@
 
 #include "core/encode.h"
 #include "optimizer/image_pane_ui.h"
-#include "optimizer/ui/accessible_name.h"
+#include "ui/accessible_name.h"
 #include "optimizer_fixtures.h"
 #include "support/test_images.h"
 #include "ui/id_table.h"
@@ -131,7 +131,7 @@ TEST_F(ImagePaneWindow, IsBuiltOfTheNamedWindows) {
     EXPECT_EQ(tabs.GetPage(1)->GetId(), 103);
     EXPECT_EQ(m_pane->View().GetId(), 100);
     EXPECT_EQ(Selection(), 0);
-    EXPECT_EQ(qv::GetAccessibleName(m_pane->View()).utf8_string(), "Bild");
+    EXPECT_EQ(qv::GetAccessibleName(&m_pane->View()).utf8_string(), "Bild");
     wxSize minimum;
     EXPECT_TRUE(m_pane->GetMinimumSize(minimum));
     EXPECT_EQ(minimum, wxSize(100, 100));
