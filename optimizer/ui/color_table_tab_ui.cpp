@@ -6,4 +6,8 @@ CColorTableTab::CColorTableTab(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     Disable();
 }
 
+void CColorTableTab::SetColors(const RGBQUAD*, int) {}
+void CColorTableTab::EnablePaletteButtons(bool) {}
+void CColorTableTab::Reset() {}
+
 } // namespace qv

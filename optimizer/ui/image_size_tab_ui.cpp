@@ -6,4 +6,8 @@ CImageSizeTab::CImageSizeTab(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     Disable();
 }
 
+void CImageSizeTab::SetOriginalSize(int, int) {}
+void CImageSizeTab::ResetFields() {}
+void CImageSizeTab::Reset() {}
+
 } // namespace qv

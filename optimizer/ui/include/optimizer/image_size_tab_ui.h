@@ -12,6 +12,12 @@ public:
     static constexpr int kTitleStringId = 32850; // "Imagegröße"
 
     explicit CImageSizeTab(wxWindow* parent);
+
+    // What the workspace tells the page (the page's own work gives them their effect): the
+    // loaded image's size, the fields back at that size, and the state of no image.
+    void SetOriginalSize(int width, int height);
+    void ResetFields();
+    void Reset();
 };
 
 } // namespace qv
