@@ -13,6 +13,8 @@
 #include <wx/textctrl.h>
 #include <wx/tokenzr.h>
 
+#include <algorithm>
+
 #include "ui/id_table.h"
 #include "ui/up_down.h"
 
@@ -79,6 +81,15 @@ std::shared_ptr<CDialogControls> CDialogControls::Build(wxWindow* parent,
         const int windowId = ToWindowId(spec.id);
         wxWindow* control =
             MakeControl(parent, spec, windowId == kNoWindowId ? wxID_ANY : windowId, at, size);
+        // This platform's font is wider than the one the tables were drawn for: a right-aligned
+        // label that would be cut grows to the left, towards the edge it is read from.
+        if (spec.kind == ControlKind::Static && (spec.style & wxALIGN_RIGHT)) {
+            const int needed = control->GetBestSize().x;
+            if (needed > size.x) {
+                const int grown = std::min(needed, at.x + size.x);
+                control->SetSize(at.x + size.x - grown, at.y, grown, size.y);
+            }
+        }
         const wxRect rect = control->GetRect();
         controls->m_controls.push_back(control);
         controls->m_ids.push_back(spec.id);

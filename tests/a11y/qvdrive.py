@@ -351,8 +351,24 @@ class Session:
         if item not in names:
             raise RigError("the %s %r has no item %r; it has %r" % (node.getRoleName(), node.name, item,
                                                                     names))
-        node.querySelection().selectChild(names.index(item))
-        self.wait_for_text(node, item)
+        index = names.index(item)
+        node.querySelection().selectChild(index)
+        # A list that carries a name of its own reads that name, not its choice: then its
+        # selection tells.
+        items[index].clearCache()
+        wait_until(lambda: self.text(node) == item or items[index].getState().contains(pyatspi.STATE_SELECTED)
+                   or self._selected_name(node) == item,
+                   "the %s %r shows %r" % (node.getRoleName(), node.name, item), self.timeout,
+                   lambda: "it reads %r" % self.text(node))
+
+    def _selected_name(self, node):
+        try:
+            node.clearCache()
+            selection = node.querySelection()
+            chosen = [selection.getSelectedChild(i) for i in range(selection.nSelectedChildren)]
+            return self.text(chosen[0]) if chosen else None
+        except Exception:
+            return None
 
     def screenshot(self, file_name):
         """Saves what the display shows under the artifacts folder and returns the path."""

@@ -100,7 +100,15 @@ TEST_F(SettingsPaneGuiTest, TheTableBuildsEveryControlAtItsPlace) {
         if (spec.id != -1) {
             EXPECT_EQ(control->GetId(), spec.id);
         }
-        EXPECT_EQ(control->GetPosition(), dlg().ConvertDialogToPixels(wxPoint(spec.x, spec.y))) << spec.id;
+        // A right-aligned label keeps its right edge; it may have grown to the left to show its text.
+        const wxRect place(dlg().ConvertDialogToPixels(wxPoint(spec.x, spec.y)),
+                           dlg().ConvertDialogToPixels(wxSize(spec.width, spec.height)));
+        if (spec.kind == qv::ControlKind::Static && (spec.style & wxALIGN_RIGHT)) {
+            EXPECT_EQ(control->GetRect().GetRight(), place.GetRight()) << spec.id;
+            EXPECT_EQ(control->GetPosition().y, place.y) << spec.id;
+        } else {
+            EXPECT_EQ(control->GetPosition(), place.GetPosition()) << spec.id;
+        }
         const bool labelled = spec.kind == qv::ControlKind::Static || spec.kind == qv::ControlKind::Button ||
                               spec.kind == qv::ControlKind::CheckBox || spec.kind == qv::ControlKind::GroupBox;
         if (labelled && *spec.text) {

@@ -6,13 +6,11 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
-#include <wx/spinbutt.h>
-
-#include "ui/up_down.h"
 #include <wx/stattext.h>
 
 #include "ui/dialog_builder.h"
 #include "ui/id_table.h"
+#include "ui/up_down.h"
 
 // Controls made from a table in dialog units, and moved by their anchor factors on resize.
 namespace {
@@ -90,6 +88,27 @@ TEST(DialogBuilder, ControlsFromTheTableFollowTheirAnchors) {
     panel->SetSize(start);
     controls->Relayout();
     EXPECT_EQ(controls->Control(2)->GetRect(), cancel);
+    frame->Destroy();
+    wxTheApp->Yield(true);
+}
+
+// A right-aligned label too long for its place in this platform's font grows to the left and keeps
+// its right edge; one that fits keeps the table's place.
+TEST(DialogBuilder, ARightAlignedLabelThatWouldBeCutGrowsToTheLeft) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Dialog");
+    auto* panel = new wxPanel(frame);
+    panel->SetSize(panel->ConvertDialogToPixels(wxSize(141, 100)));
+    const auto controls = qv::CDialogControls::Build(
+        panel, {{ControlKind::Static, 1034, "Optimierte Datei:", 9, 61, 20, 8, wxALIGN_RIGHT, {0, 0, 0, 0}},
+                {ControlKind::Static, 1033, "A:", 10, 51, 50, 8, wxALIGN_RIGHT, {0, 0, 0, 0}}});
+    const wxRect table(panel->ConvertDialogToPixels(wxPoint(9, 61)), panel->ConvertDialogToPixels(wxSize(20, 8)));
+    const wxRect grown = controls->Control(1034)->GetRect();
+    EXPECT_EQ(grown.GetRight(), table.GetRight());
+    EXPECT_GE(grown.width, std::min(controls->Control(1034)->GetBestSize().x, table.GetRight() + 1));
+    EXPECT_GT(grown.width, table.width);
+    EXPECT_GE(grown.x, 0);
+    EXPECT_EQ(controls->Control(1033)->GetRect(),
+              wxRect(panel->ConvertDialogToPixels(wxPoint(10, 51)), panel->ConvertDialogToPixels(wxSize(50, 8))));
     frame->Destroy();
     wxTheApp->Yield(true);
 }
