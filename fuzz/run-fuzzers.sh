@@ -11,7 +11,7 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Rel
   -DQV_FUZZ=ON -DQV_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build"
 mkdir -p "$top/fuzz/artifacts" "$build/corpus"
-for fuzzer in decode_fuzzer cmdline_fuzzer pipeline_fuzzer; do
+for fuzzer in decode_fuzzer cmdline_fuzzer pipeline_fuzzer palette_fuzzer; do
   [[ -x "$build/fuzz/$fuzzer" ]] || continue
   seeds="$top/fuzz/corpus/${fuzzer%_fuzzer}"
   scratch="$build/corpus/${fuzzer%_fuzzer}"

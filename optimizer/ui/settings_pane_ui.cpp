@@ -97,6 +97,8 @@ void CSettingsDlg::InitControls() {
 void CSettingsDlg::AddPages() {
     m_imageSizeTab = new CImageSizeTab(m_tabCtrl);
     m_colorTableTab = new CColorTableTab(m_tabCtrl);
+    m_imageSizeTab->SetSettingsDialog(this);
+    m_colorTableTab->SetSettingsDialog(this);
     m_tabCtrl->AddPage(m_imageSizeTab, PageTitles().Get(CImageSizeTab::kTitleStringId), true);
     m_tabCtrl->AddPage(m_colorTableTab, PageTitles().Get(CColorTableTab::kTitleStringId), false);
 }

@@ -2,25 +2,83 @@
 
 #include <wx/panel.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "imaging/ximage.h"
+#include "ui/dialog_builder.h"
+
+class wxButton;
 
 namespace qv {
 
-// Page 1 of the settings dialog's tabs: the colour table. Its controls come with the page's own
-// work; until then it is an empty page. It starts disabled; the workspace enables it when an
-// image opens.
+class CColorTableCtrl;
+class CDialogControls;
+class CImagePaneWnd;
+class CSettingsDlg;
+
+// The colour-table page's controls in tab order, places in dialog units. The first row is the
+// place of the colour grid, which is made in its stead.
+const std::vector<ControlSpec>& ColorTableTabTable();
+
+// Page 1 of the settings dialog's tabs: the colour table of the last palette optimization in a
+// grid, its colours edited by double-click straight into the optimized image, and the table saved
+// to or loaded from a palette file. A loaded table is the palette of the following optimizations
+// until the colour count changes. It starts disabled; the workspace enables it when an image opens.
 class CColorTableTab : public wxPanel {
 public:
     static constexpr int kTitleStringId = 32851; // "Farbtabelle"
+    static constexpr int kGridId = 1047, kLoadId = 1012, kSaveId = 1013;
+
+    // Asks for the palette file to load (save false) or to save to; empty when cancelled.
+    using PathChooser = std::function<std::string(bool save)>;
+    // Shows a message to the user (an OK box).
+    using MessageShower = std::function<void(const wxString& text)>;
 
     explicit CColorTableTab(wxWindow* parent);
+    ~CColorTableTab() override;
 
-    // What the workspace and the image pane tell the page (the page's own work gives them their
-    // effect): the optimized image's table with its count (none and 0 empty the grid), whether its
-    // "&Laden..." and "&Speichern..." buttons may be used, and the state of no image.
+    // What the workspace and the image pane tell the page: the optimized image's table with its
+    // count (none and 0 empty the grid), whether its "&Laden..." and "&Speichern..." buttons may
+    // be used, and the state of no image.
     void SetColors(const RGBQUAD* table, int count);
     void EnablePaletteButtons(bool enable);
     void Reset();
+
+    // Where edits and loads go: the image pane whose optimized image and view show the table,
+    // and the settings dialog whose colour count and Apply a loaded table drives. Until they are
+    // set, edits stay in the grid and a load only fills it.
+    void SetImagePane(CImagePaneWnd* pane) { m_imagePane = pane; }
+    void SetSettingsDialog(CSettingsDlg* dialog) { m_settings = dialog; }
+
+    // What the two buttons do after their file dialog. A load that fails says why (unless the
+    // file could not be opened) and changes nothing but the loaded-table mark; false then.
+    bool LoadPaletteFile(const std::string& path);
+    void SavePaletteFile(const std::string& path);
+
+    // Null restores the file dialogs and the message box.
+    void SetPathChooser(PathChooser chooser) { m_chooser = std::move(chooser); }
+    void SetMessageShower(MessageShower shower) { m_shower = std::move(shower); }
+
+    CColorTableCtrl& Grid() { return *m_grid; }
+    wxButton* LoadButton() const { return m_loadButton; }
+    wxButton* SaveButton() const { return m_saveButton; }
+
+private:
+    void ColorEdited();
+    std::string ChoosePath(bool save);
+    void ShowMessage(const wxString& text);
+
+    std::shared_ptr<CDialogControls> m_controls;
+    CColorTableCtrl* m_grid = nullptr;
+    wxButton* m_loadButton = nullptr;
+    wxButton* m_saveButton = nullptr;
+    CImagePaneWnd* m_imagePane = nullptr;
+    CSettingsDlg* m_settings = nullptr;
+    PathChooser m_chooser;
+    MessageShower m_shower;
 };
 
 } // namespace qv

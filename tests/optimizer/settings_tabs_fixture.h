@@ -1,0 +1,95 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+
+#include <string>
+#include <vector>
+
+#include "optimizer/color_table_tab_ui.h"
+#include "optimizer/image_pane_ui.h"
+#include "optimizer/image_size_tab_ui.h"
+#include "optimizer/settings_pane_ui.h"
+#include "optimizer_fixtures.h"
+#include "support/test_images.h"
+
+// The image pane and the settings pane side by side, wired as the workspace wires them: the
+// pane's colours and palette buttons reach the colour-table tab, its Apply requests the settings
+// dialog; the tabs reach the pane. Messages the tabs would show in a box are collected.
+namespace qvopt_test {
+
+class TabsWiring : public qv::ImagePaneSink {
+public:
+    qv::CSettingsDlg* dialog = nullptr;
+    void SetColors(const RGBQUAD* table, int count) override { dialog->ColorTableTab()->SetColors(table, count); }
+    void EnablePaletteButtons(bool enable) override { dialog->ColorTableTab()->EnablePaletteButtons(enable); }
+    void ApplySettings(bool markModified) override { dialog->Apply(markModified); }
+};
+
+class SettingsTabsGuiTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = qvtest::MakeTempFolder();
+        ASSERT_FALSE(m_folder.empty());
+        m_frame = new wxFrame(nullptr, wxID_ANY, "QvMain", wxDefaultPosition, wxSize(900, 800));
+        m_pane = new qv::CImagePaneWnd(m_frame, wxID_ANY);
+        m_pane->SetSize(0, 0, 400, 400);
+        m_settingsPane = new qv::CSettingsPaneWnd(m_frame);
+        m_settingsPane->SetPosition(wxPoint(420, 0));
+        m_wiring.dialog = &dlg();
+        m_pane->SetOuterSink(&m_wiring);
+        dlg().SetImagePane(&m_pane->Model());
+        colorTab().SetImagePane(m_pane);
+        sizeTab().SetImagePane(m_pane);
+        colorTab().SetMessageShower([this](const wxString& text) { m_messages.push_back(text); });
+        sizeTab().SetMessageShower([this](const wxString& text) { m_messages.push_back(text); });
+        m_frame->Show();
+    }
+    void TearDown() override {
+        m_pane->SetOuterSink(nullptr);
+        m_frame->Destroy();
+        wxTheApp->Yield(true);
+        qvtest::RemoveTree(m_folder);
+    }
+    qv::CSettingsDlg& dlg() { return m_settingsPane->Dialog(); }
+    qv::CColorTableTab& colorTab() { return *dlg().ColorTableTab(); }
+    qv::CImageSizeTab& sizeTab() { return *dlg().ImageSizeTab(); }
+    qv::ImagePane& image() { return m_pane->Model(); }
+
+    // Opens a picture as the workspace does: the pane loads it, the tabs are enabled.
+    void Open(int w, int h, Rgb (*colour)(int, int)) {
+        const std::string path = WritePpm(m_folder, "picture.ppm", w, h, colour);
+        ASSERT_TRUE(m_pane->Load(path).ok());
+        dlg().SetDataSize(image().WorkingDataSize());
+        sizeTab().SetOriginalSize(w, h);
+        sizeTab().Enable();
+        colorTab().Enable();
+    }
+    void Press(wxButton* button) {
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(event);
+    }
+    // The colours of the optimized image, as a set of packed RGB values.
+    std::vector<uint32_t> OptimizedColours() {
+        std::vector<uint32_t> colours;
+        const CxImage& o = image().OptimizedImage();
+        for (int y = 0; y < o.Height(); ++y)
+            for (int x = 0; x < o.Width(); ++x) {
+                const RGBQUAD c = o.PixelColourAt(x, y);
+                colours.push_back(uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue);
+            }
+        return colours;
+    }
+
+    std::string m_folder;
+    wxFrame* m_frame = nullptr;
+    qv::CImagePaneWnd* m_pane = nullptr;
+    qv::CSettingsPaneWnd* m_settingsPane = nullptr;
+    TabsWiring m_wiring;
+    std::vector<wxString> m_messages;
+};
+
+} // namespace qvopt_test
