@@ -68,6 +68,13 @@ protected:
               {WizardPageKind::Welcome, [](wxWindow* p) { return new qv::CWelcomePage(p); }}});
         return m_probe;
     }
+    // Escape, given to the dialog as the key went to it.
+    void PressEscape() {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_ESCAPE;
+        key.SetEventObject(m_dlg);
+        m_dlg->GetEventHandler()->ProcessEvent(key);
+    }
     // Only the current page is shown and enabled.
     void ExpectCurrent(int index) {
         EXPECT_EQ(m_dlg->GetPageIndex(), index);
@@ -167,14 +174,16 @@ TEST_F(WizardFrameGuiTest, CancelEndsTheWizardOnlyWhenThePageAgrees) {
     EXPECT_TRUE(m_dlg->IsShown());
     EXPECT_FALSE(m_dlg->Close()); // the close box asks the same
     EXPECT_TRUE(m_dlg->IsShown());
+    PressEscape(); // and so does Escape
+    EXPECT_TRUE(m_dlg->IsShown());
     // Enter presses no OK: nothing ends the wizard but Cancel.
     wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
     m_dlg->GetEventHandler()->ProcessEvent(ok);
     EXPECT_TRUE(m_dlg->IsShown());
-    EXPECT_EQ(m_log, (std::vector<std::string>{"cancel?", "cancel?"}));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"cancel?", "cancel?", "cancel?"}));
 
     probe->cancellable = true;
-    Press(m_dlg->CancelButton());
+    PressEscape();
     EXPECT_FALSE(m_dlg->IsShown());
     EXPECT_EQ(m_dlg->GetReturnCode(), wxID_CANCEL);
 }

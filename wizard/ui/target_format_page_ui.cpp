@@ -6,6 +6,8 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include <initializer_list>
+
 #include "ui/accessible_name.h"
 #include "ui/id_table.h"
 #include "ui/up_down.h"
@@ -89,11 +91,10 @@ CQualityOptionsDlg::CQualityOptionsDlg(wxWindow* parent, TargetOptions& options)
     m_sldQuality->SetRange(MIN_QUALITY, MAX_QUALITY);
     m_sldQuality->SetTickFreq(10);
     m_spnQuality->SetRange(MIN_QUALITY, MAX_QUALITY);
+    // The field, its arrows, the presets and the slider are all named by the one label.
     const wxString name = wxString::FromUTF8("Qualitätsstufe");
-    for (wxWindow* control : {static_cast<wxWindow*>(m_edtQuality), static_cast<wxWindow*>(m_spnQuality),
-                              static_cast<wxWindow*>(m_sldQuality)})
+    for (wxWindow* control : std::initializer_list<wxWindow*>{m_edtQuality, m_spnQuality, m_cboPreset, m_sldQuality})
         SetAccessibleName(control, name);
-    SetAccessibleName(m_cboPreset, name);
 
     m_edtQuality->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         const std::string text(m_edtQuality->GetValue().utf8_str());
@@ -173,9 +174,7 @@ CTargetFormatPage::CTargetFormatPage(wxWindow* parent)
     m_qualityPanel = new CQualityOptionsDlg(this, m_options);
     m_palettePanel = new CPaletteOptionsDlg(this, m_options);
     m_noOptionsPanel = new CNoOptionsDlg(this);
-    for (COptionsPanel* panel : {static_cast<COptionsPanel*>(m_qualityPanel),
-                                 static_cast<COptionsPanel*>(m_palettePanel),
-                                 static_cast<COptionsPanel*>(m_noOptionsPanel)})
+    for (COptionsPanel* panel : Panels())
         KeepOnPlace(this, Controls(), kPlaceId, panel);
 
     m_cboFormat->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnFormatChanged(); });
@@ -188,10 +187,12 @@ void CTargetFormatPage::OnFormatChanged() {
     if (selection == wxNOT_FOUND) return;
     m_options.SelectFormat(selection);
     const OptionsPanel shown = m_options.ShownPanel();
-    for (COptionsPanel* panel : {static_cast<COptionsPanel*>(m_qualityPanel),
-                                 static_cast<COptionsPanel*>(m_palettePanel),
-                                 static_cast<COptionsPanel*>(m_noOptionsPanel)})
+    for (COptionsPanel* panel : Panels())
         panel->Show(panel->Which() == shown);
+}
+
+std::array<COptionsPanel*, 3> CTargetFormatPage::Panels() const {
+    return {m_qualityPanel, m_palettePanel, m_noOptionsPanel};
 }
 
 COptionsPanel* CTargetFormatPage::ShownPanel() const {

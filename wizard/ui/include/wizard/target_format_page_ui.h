@@ -2,6 +2,7 @@
 
 #include <wx/panel.h>
 
+#include <array>
 #include <memory>
 
 #include "ui/dialog_builder.h"
@@ -94,6 +95,7 @@ public:
 
 private:
     void OnFormatChanged();
+    std::array<COptionsPanel*, 3> Panels() const;
 
     TargetOptions m_options;
     wxChoice* m_cboFormat = nullptr;
