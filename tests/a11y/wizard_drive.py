@@ -62,6 +62,7 @@ def walk(program, artifacts, env):
         welcome = s.find("label", re.compile("^Der Velbrook Quorvane 2004 Batch Wizard"))
         read = " ".join(s.text(welcome).split())
         expect(read == WELCOME, "the welcome page reads %r" % read)
+        s.screenshot("qvwizard-welcome.png")
         back = s.find("push button", "< Zurück")
         expect(not s.has_state(back, qvdrive.pyatspi.STATE_SENSITIVE), "Back is enabled on the first page")
 
