@@ -1,0 +1,42 @@
+// QvWizard, the batch wizard: one running copy per user, one wizard dialog; the program ends when
+// the dialog closes. It reads no settings and no command line and stores nothing.
+#include <memory>
+
+#include "ui/app_base.h"
+#include "ui/single_instance.h"
+#include "wizard/wizard_frame_ui.h"
+
+#include <wx/weakref.h>
+
+namespace qv {
+
+class CBatchWizardApp : public CWinAppBase {
+    bool StartUp() override {
+        SetAppName("QvWizard");
+        m_instanceManager = std::make_unique<CSingleInstance>("Velbrook Quorvane Batch Wizard");
+        // A second start brings the running wizard to the front and ends without a window.
+        if (m_instanceManager->AnotherRunsAndWasAsked()) {
+            SetExitStatus(0);
+            return false;
+        }
+        auto* dialog = new CBatchWizardDlg(nullptr);
+        SetTopWindow(dialog);
+        wxWeakRef<CBatchWizardDlg> shown(dialog);
+        m_instanceManager->Listen([shown] {
+            if (shown) CSingleInstance::BringToFront(shown.get());
+        });
+        dialog->ShowModal();
+        dialog->Destroy();
+        // The wizard has run: the program ends here, with status 0, whatever the dialog answered.
+        SetExitStatus(0);
+        return false;
+    }
+
+    std::unique_ptr<CSingleInstance> m_instanceManager;
+};
+
+} // namespace qv
+
+wxIMPLEMENT_APP_NO_MAIN(qv::CBatchWizardApp);
+
+int main(int argc, char** argv) { return qv::RunWindowProgram(argc, argv); }
