@@ -14,10 +14,6 @@ struct Fields {
     std::string width, height, percent;
 };
 
-Fields Of(const qv::ImageSize& s) {
-    return {s.WidthText(), s.HeightText(), s.PercentText()};
-}
-
 void ExpectFields(const qv::ImageSize& s, const Fields& f, const std::string& what) {
     EXPECT_EQ(s.WidthText(), f.width) << what;
     EXPECT_EQ(s.HeightText(), f.height) << what;
