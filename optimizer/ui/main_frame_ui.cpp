@@ -135,16 +135,27 @@ void CQvMainFrame::BuildToolBar() {
 }
 
 void CQvMainFrame::BindCommands() {
-    Bind(wxEVT_MENU, &CQvMainFrame::OnFileOpen, this, W(cmd::kFileOpen));
-    Bind(wxEVT_MENU, &CQvMainFrame::OnFileClose, this, W(cmd::kFileClose));
-    Bind(wxEVT_MENU, &CQvMainFrame::OnFileSaveAs, this, W(cmd::kFileSaveAs));
-    Bind(wxEVT_MENU, &CQvMainFrame::OnExit, this, W(cmd::kAppExit));
+    // Commands that may show a modal dialog run once the menu or button that started them has
+    // finished its own work: a dialog opened inside that work would block whoever pressed it (an
+    // assistive tool waits for its press to be answered).
+    const auto later = [this](void (CQvMainFrame::*handler)(wxCommandEvent&)) {
+        return [this, handler](wxCommandEvent& event) {
+            CallAfter([this, handler, event] {
+                wxCommandEvent copy(event);
+                (this->*handler)(copy);
+            });
+        };
+    };
+    Bind(wxEVT_MENU, later(&CQvMainFrame::OnFileOpen), W(cmd::kFileOpen));
+    Bind(wxEVT_MENU, later(&CQvMainFrame::OnFileClose), W(cmd::kFileClose));
+    Bind(wxEVT_MENU, later(&CQvMainFrame::OnFileSaveAs), W(cmd::kFileSaveAs));
+    Bind(wxEVT_MENU, later(&CQvMainFrame::OnExit), W(cmd::kAppExit));
+    Bind(wxEVT_MENU, later(&CQvMainFrame::OnAbout), W(cmd::kAbout));
     Bind(wxEVT_MENU, &CQvMainFrame::OnBatchWizard, this, W(cmd::kBatchWizard));
     Bind(wxEVT_MENU, &CQvMainFrame::OnOptions, this, W(cmd::kOptions));
     Bind(wxEVT_MENU, &CQvMainFrame::OnHelpTopics, this, W(cmd::kHelpTopics));
     Bind(wxEVT_MENU, &CQvMainFrame::OnHomepage, this, W(cmd::kHomepage));
     Bind(wxEVT_MENU, &CQvMainFrame::OnHomepage, this, W(cmd::kSoftwareUpdate));
-    Bind(wxEVT_MENU, &CQvMainFrame::OnAbout, this, W(cmd::kAbout));
     for (int id : {cmd::kViewToolBar, cmd::kViewStatusBar}) {
         Bind(wxEVT_MENU, &CQvMainFrame::OnToggleBar, this, W(id));
         Bind(wxEVT_UPDATE_UI, &CQvMainFrame::OnUpdateBar, this, W(id));

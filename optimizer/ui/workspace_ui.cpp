@@ -91,8 +91,12 @@ bool CWorkspaceWnd::SaveSettings() {
 }
 
 void CWorkspaceWnd::EnableControls(bool enable) {
-    EnableTree(this, enable);
     CSettingsDlg& dlg = SettingsDialog();
+    // The settings dialog keeps its groups' states in its model and mirrors them into the
+    // controls: the groups take the same switch first, or the next mirror would undo it.
+    dlg.ShowQualityGroup(dlg.Model().QualityGroup().shown, enable);
+    dlg.ShowPaletteGroup(dlg.Model().PaletteGroup().shown, enable);
+    EnableTree(this, enable);
     dlg.ImageSizeTab()->ResetFields();
     // The tabs can be switched without an image, although their pages' controls are off.
     if (wxWindow* tabs = dlg.Control(kSettingsTabsId)) tabs->Enable();

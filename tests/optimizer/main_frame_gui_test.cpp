@@ -195,7 +195,9 @@ TEST_F(MainFrameGuiTest, OpenShowsTheFileAtOneHundredPercent) {
     EXPECT_TRUE(Checked(cmd::kZoomActualPixels));
     EXPECT_FALSE(Checked(32791));
     EXPECT_TRUE(Enabled(cmd::kZoomFit));
-    EXPECT_TRUE(Settings().Control(1008)->IsEnabled());
+    // Every control of the settings is on, the quality group's too.
+    for (int id : {1008, 1010, 1016})
+        EXPECT_TRUE(Settings().Control(id)->IsEnabled()) << id;
     // "ApplyOnLoad" is on by default: the first apply ran without marking the copy.
     EXPECT_FALSE(Settings().GetExtension().empty());
     EXPECT_EQ(Title().find(" *"), std::string::npos);
