@@ -3,7 +3,7 @@
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
-#include <wx/textctrl.h>
+#include <wx/textentry.h>
 #include <wx/toolbar.h>
 
 #include <algorithm>
@@ -281,7 +281,7 @@ void CQvMainFrame::OnCharHook(wxKeyEvent& event) {
     const bool saveAs = modifiers == wxMOD_CONTROL && (key == 'A' || key == 'a');
     const bool help = modifiers == wxMOD_NONE && key == WXK_F1;
     if (!open && !saveAs && !help) return event.Skip();
-    if (saveAs && wxDynamicCast(FindFocus(), wxTextCtrl)) event.Skip();
+    if (saveAs && dynamic_cast<wxTextEntry*>(FindFocus())) event.Skip();
 }
 
 // ---- placement and the close order -------------------------------------------------------------
