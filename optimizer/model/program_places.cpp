@@ -20,7 +20,7 @@ const char* const kHomePageAddress = "https://www.velbrook.example/";
 namespace {
 
 bool IsRegularFile(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -48,7 +48,8 @@ std::string HelpPagePath(const std::string& folder) {
 bool StartProgram(const std::vector<std::string>& argv) {
     if (argv.empty() || argv.front().empty()) return false;
     std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     pid_t child = 0;
     if (posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;

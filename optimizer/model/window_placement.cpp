@@ -8,12 +8,14 @@ namespace {
 
 void Put(std::vector<uint8_t>& out, int32_t value) {
     const uint32_t v = uint32_t(value);
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(v >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(uint8_t(v >> shift));
 }
 
 int32_t Get(const std::vector<uint8_t>& in, size_t field) {
     uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | in[field * 4 + size_t(i)];
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | in[field * 4 + size_t(i)];
     return int32_t(v);
 }
 

@@ -112,7 +112,8 @@ void CQvMainFrame::BuildMenuBar() {
     bar->Append(tools, U("&Werkzeuge"));
     bar->Append(help, U("&Hilfe"));
     SetMenuBar(bar);
-    for (int id : {cmd::kZoomFit, cmd::kZoomActualPixels, cmd::kZoomAlwaysFit}) bar->Enable(W(id), false);
+    for (int id : {cmd::kZoomFit, cmd::kZoomActualPixels, cmd::kZoomAlwaysFit})
+        bar->Enable(W(id), false);
     bar->Check(W(cmd::kViewToolBar), true);
     bar->Check(W(cmd::kViewStatusBar), true);
 }
@@ -121,7 +122,8 @@ void CQvMainFrame::BuildToolBar() {
     wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_HORZ_TEXT, W(cmd::kViewToolBar));
     bar->SetToolBitmapSize(wxSize(24, 24));
     const wxString wizardPrompt = FrameTexts().Get(32813);
-    bar->AddTool(W(cmd::kFileOpen), FrameTexts().Get(32859), ToolbarImage(wxART_FILE_OPEN, wxColour(230, 190, 60)));
+    bar->AddTool(W(cmd::kFileOpen), FrameTexts().Get(32859),
+                 ToolbarImage(wxART_FILE_OPEN, wxColour(230, 190, 60)));
     bar->AddTool(W(cmd::kFileSaveAs), FrameTexts().Get(32860),
                  ToolbarImage(wxART_FILE_SAVE_AS, wxColour(70, 120, 200)));
     bar->AddSeparator();
@@ -130,7 +132,8 @@ void CQvMainFrame::BuildToolBar() {
                  wxITEM_NORMAL);
     bar->SetToolLongHelp(W(cmd::kBatchWizard), wizardPrompt.BeforeFirst('\n'));
     bar->AddSeparator();
-    bar->AddTool(W(cmd::kHelpTopics), FrameTexts().Get(32862), ToolbarImage(wxART_HELP, wxColour(200, 80, 80)));
+    bar->AddTool(W(cmd::kHelpTopics), FrameTexts().Get(32862),
+                 ToolbarImage(wxART_HELP, wxColour(200, 80, 80)));
     bar->Realize();
 }
 
@@ -164,7 +167,8 @@ void CQvMainFrame::BindCommands() {
         Bind(wxEVT_UPDATE_UI, &CQvMainFrame::OnUpdateFileCommand, this, W(id));
     // The zoom commands are the workspace's: it knows the view.
     std::vector<int> zoomIds{cmd::kZoomFit, cmd::kZoomAlwaysFit};
-    for (const ZoomItem& item : ZoomItems()) zoomIds.push_back(item.id);
+    for (const ZoomItem& item : ZoomItems())
+        zoomIds.push_back(item.id);
     for (int id : zoomIds) {
         Bind(wxEVT_MENU, &CWorkspaceWnd::OnZoomCommand, m_workspace, W(id));
         Bind(wxEVT_UPDATE_UI, &CWorkspaceWnd::OnUpdateZoom, m_workspace, W(id));

@@ -150,7 +150,8 @@ protected:
 TEST_F(MainFrameGuiTest, MenusAndTheirStatesWithoutAnImage) {
     ASSERT_EQ(Menus()->GetMenuCount(), 4u);
     const char* titles[] = {"&Datei", "&Ansicht", "&Werkzeuge", "&Hilfe"};
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(Menus()->GetMenuLabel(i), U(titles[i]));
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(Menus()->GetMenuLabel(i), U(titles[i]));
     EXPECT_EQ(Menus()->GetLabel(qv::ToWindowId(cmd::kFileOpen)), U("&\u00D6ffnen...\tAlt+O"));
     EXPECT_EQ(Menus()->GetLabel(qv::ToWindowId(cmd::kAbout)), U("&\u00DCber Quorvane"));
     EXPECT_EQ(Menus()->GetLabel(qv::ToWindowId(32800)), "1000%");
@@ -237,10 +238,8 @@ TEST_F(MainFrameGuiTest, ApplySaveToEachTargetAndReadItBack) {
         const char* filter;
     };
     const Target targets[] = {
-        {0, "GIF", "GIF-Bilder (*.gif)|*.gif||"},
-        {1, "JPG", "JPEG-Bilder (*.jpg)|*.jpg||"},
-        {2, "J2K", "JPEG2000-Bilder (*.j2k)|*.j2k||"},
-        {3, "PNG", "PNG-Bilder (*.png)|*.png||"},
+        {0, "GIF", "GIF-Bilder (*.gif)|*.gif||"},      {1, "JPG", "JPEG-Bilder (*.jpg)|*.jpg||"},
+        {2, "J2K", "JPEG2000-Bilder (*.j2k)|*.j2k||"}, {3, "PNG", "PNG-Bilder (*.png)|*.png||"},
         {4, "PNG", "PNG-Bilder (*.png)|*.png||"},
     };
     for (const Target& t : targets) {
@@ -293,8 +292,8 @@ TEST_F(MainFrameGuiTest, CloseAsksAndCancelKeepsEverything) {
     m_answer = SaveAnswer::Cancel;
     Command(cmd::kFileClose);
     ASSERT_EQ(m_questions.size(), 1u);
-    EXPECT_EQ(m_questions[0], "Die optimierte Kopie von \"" + m_photo +
-                                  "\" vor dem Beenden in eine neue Datei speichern?");
+    EXPECT_EQ(m_questions[0],
+              "Die optimierte Kopie von \"" + m_photo + "\" vor dem Beenden in eine neue Datei speichern?");
     EXPECT_EQ(Title(), "Velbrook Quorvane 2004 - [photo.ppm *]");
     EXPECT_TRUE(m_frame->Workspace().IsOpen());
 
@@ -410,7 +409,8 @@ TEST_F(MainFrameGuiTest, BarsWizardHelpAndHomePage) {
 TEST_F(MainFrameGuiTest, PlacementRoundTrip) {
     // Nothing stored: the default size, never below the minimum.
     EXPECT_EQ(m_frame->GetSize(), DefaultSize());
-    EXPECT_GE(m_frame->GetMinClientSize().x, 100 + m_frame->Workspace().SettingsPaneWindow().GetDialogWidth());
+    EXPECT_GE(m_frame->GetMinClientSize().x,
+              100 + m_frame->Workspace().SettingsPaneWindow().GetDialogWidth());
     m_frame->SetSize(40, 50, 700, 640);
     wxTheApp->Yield(true);
     const wxRect before = m_frame->GetRect();

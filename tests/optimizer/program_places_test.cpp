@@ -46,7 +46,8 @@ TEST_F(ProgramPlaces, StartsWithAnArgumentVectorAndNoShell) {
     const std::string marker = folder + "ran; echo injected";
     // A shell would split the name at ';' and run echo; the vector hands it over whole.
     ASSERT_TRUE(qv::StartProgram({"/usr/bin/touch", marker}));
-    for (int i = 0; i < 200 && access(marker.c_str(), F_OK) != 0; ++i) usleep(10000);
+    for (int i = 0; i < 200 && access(marker.c_str(), F_OK) != 0; ++i)
+        usleep(10000);
     EXPECT_EQ(access(marker.c_str(), F_OK), 0);
     EXPECT_FALSE(qv::StartProgram({"QvWizard-that-is-nowhere"}));
     EXPECT_FALSE(qv::StartProgram({}));

@@ -85,7 +85,8 @@ TEST(WorkspaceFilters, OpenFilterOffersThirteenEntries) {
     EXPECT_EQ(entries.front().size(), 16u);
     EXPECT_TRUE(qv::MatchesAnyPattern("PHOTO.JPG", entries.front()));
     EXPECT_EQ(entries[4], (std::vector<std::string>{"*.jp2", "*.jpc", "*.j2k"}));
-    EXPECT_EQ(qv::ToGtkWildcard(filter).substr(qv::ToGtkWildcard(filter).size() - 20), "Alle Dateien (*.*)|*");
+    EXPECT_EQ(qv::ToGtkWildcard(filter).substr(qv::ToGtkWildcard(filter).size() - 20),
+              "Alle Dateien (*.*)|*");
 }
 
 TEST(WorkspaceFilters, SaveFilterAndNameFollowTheExtension) {

@@ -8,8 +8,8 @@
 namespace qv {
 
 enum class DisplayRoad {
-    Go,            // deep enough, or the depth is not known: no message
-    RefusedGoOn,   // the change is refused: its message, then on in the present mode
+    Go,          // deep enough, or the depth is not known: no message
+    RefusedGoOn, // the change is refused: its message, then on in the present mode
 };
 
 // `bitsPerPixel` <= 0 stands for a depth that cannot be read.

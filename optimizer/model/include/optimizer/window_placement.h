@@ -20,7 +20,7 @@ constexpr int32_t kShowDefault = 5;   // a fresh record: shown where the system 
 constexpr size_t kPlacementRecordSize = 48;
 
 struct WindowPlacement {
-    int32_t tag = 0;   // kept, never read
+    int32_t tag = 0; // kept, never read
     int32_t flags = 0;
     int32_t showCommand = kShowDefault;
     int32_t minX = -1, minY = -1;

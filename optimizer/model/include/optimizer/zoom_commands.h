@@ -7,8 +7,8 @@
 namespace qv {
 
 struct ZoomItem {
-    int id;        // program id
-    int level;     // percent
+    int id;    // program id
+    int level; // percent
     const char* text;
 };
 
