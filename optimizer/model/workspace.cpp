@@ -1,0 +1,109 @@
+#include "optimizer/workspace.h"
+
+#include <algorithm>
+
+#include "core/file_path.h"
+#include "core/targets.h"
+#include "optimizer/command_ids.h"
+
+namespace qv {
+
+namespace {
+constexpr int kDialogHeightAllowance = 106;
+constexpr const char* kOptionsSection = "Options";
+} // namespace
+
+const std::string& ImageFileFilter() {
+    static const std::string filter = IMAGE_FILE_FILTER;
+    return filter;
+}
+
+std::string SaveFileFilter(const std::string& extension) {
+    if (extension == "J2K") return "JPEG2000-Bilder (*.j2k)|*.j2k||";
+    if (extension == "JPG") return "JPEG-Bilder (*.jpg)|*.jpg||";
+    if (extension == "GIF") return "GIF-Bilder (*.gif)|*.gif||";
+    if (extension == "PNG") return "PNG-Bilder (*.png)|*.png||";
+    return {};
+}
+
+std::string SaveFileName(const std::string& openPath, const std::string& extension) {
+    return CFilePath(openPath.c_str()).GetName() + "." + extension;
+}
+
+std::string SaveQuestion(const std::string& openPath) {
+    return "Die optimierte Kopie von \"" + openPath + "\" vor dem Beenden in eine neue Datei speichern?";
+}
+
+bool IsFrameCommandEnabled(int id, bool imageOpen) {
+    if (id == cmd::kFileClose || id == cmd::kFileSaveAs) return imageOpen;
+    return true;
+}
+
+Size2 MinimumWorkspaceSize(Size2 imagePane, Size2 settingsDialog) {
+    return {imagePane.width + settingsDialog.width,
+            std::max(settingsDialog.height + kDialogHeightAllowance, imagePane.height)};
+}
+
+SaveAnswer Workspace::AskSaveChanges() {
+    if (!IsUnsaved()) return SaveAnswer::No;
+    return m_host.AskSaveChanges(SaveQuestion(m_currentPath));
+}
+
+bool Workspace::SettleUnsavedCopy() {
+    switch (AskSaveChanges()) {
+    case SaveAnswer::Cancel:
+        return false;
+    case SaveAnswer::Yes:
+        return SaveAs();
+    case SaveAnswer::No:
+        break;
+    }
+    return true;
+}
+
+bool Workspace::Close(bool ask) {
+    if (ask && IsUnsaved() && !SettleUnsavedCopy()) return false;
+    // A close the user asked for also shows "Original" again; the one inside Open keeps the tab.
+    m_host.ClearImage(!ask);
+    m_currentPath.clear();
+    return true;
+}
+
+bool Workspace::Open(const ProfileStore& profile) {
+    if (IsUnsaved() && !SettleUnsavedCopy()) return false;
+    const bool applyOnLoad = profile.GetInt(kOptionsSection, "ApplyOnLoad", 1) != 0;
+    OpenRequest request;
+    request.filter = ImageFileFilter();
+    request.initialFolder = profile.GetString(kOptionsSection, "DefaultImageFolder", "");
+    std::string path;
+    if (!m_host.ChooseFileToOpen(request, path) || path.empty()) return false;
+    m_host.RepaintNow();
+    Close(false);
+    const LoadOutcome outcome = m_host.LoadImage(path);
+    if (!outcome.ok()) {
+        m_host.ShowFailure(outcome.message);
+        return false;
+    }
+    m_host.ShowLoadedImage(applyOnLoad);
+    m_currentPath = path;
+    return true;
+}
+
+bool Workspace::SaveAs() {
+    const std::string extension = m_host.AppliedExtension();
+    if (extension.empty()) return false;
+    SaveRequest request;
+    request.filter = SaveFileFilter(extension);
+    request.fileName = SaveFileName(m_currentPath, extension);
+    request.extension = extension;
+    std::string path;
+    if (!m_host.ChooseFileToSave(request, path) || path.empty()) return false;
+    std::string error;
+    if (!m_host.SaveOptimized(path, m_host.AppliedFormatType(), error)) {
+        m_host.ShowFailure(error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace qv

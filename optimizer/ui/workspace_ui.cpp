@@ -1,0 +1,238 @@
+#include "optimizer/workspace_ui.h"
+
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/notebook.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+#include "optimizer/color_table_tab_ui.h"
+#include "optimizer/command_ids.h"
+#include "optimizer/image_pane_ui.h"
+#include "optimizer/image_size_tab_ui.h"
+#include "optimizer/settings_pane_ui.h"
+#include "optimizer/zoom_commands.h"
+#include "ui/file_filter_model.h"
+#include "ui/id_table.h"
+#include "ui/image_view_ui.h"
+#include "ui/message_box.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kSettingsTabsId = 1023;
+
+void EnableTree(wxWindow* window, bool enable) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel()) continue;
+        child->Enable(enable);
+        EnableTree(child, enable);
+    }
+}
+
+wxString U(const std::string& text) {
+    return wxString::FromUTF8(text);
+}
+
+// The name the program's message boxes carry: the program file's base name.
+wxString ProgramCaption() {
+    return wxTheApp ? wxTheApp->GetAppName() : wxString("QvMain");
+}
+
+} // namespace
+
+CWorkspaceWnd::CWorkspaceWnd(wxWindow* parent, wxWindowID id, ProfileStore& profile)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxTAB_TRAVERSAL),
+      m_profile(profile), m_model(*this) {
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    m_imagePane = new CImagePaneWnd(this, ToWindowId(cmd::kImagePaneId));
+    m_settingsPane = new CSettingsPaneWnd(this);
+    m_imagePane->SetOuterSink(this);
+    SettingsDialog().SetImagePane(&m_imagePane->Model());
+    SettingsDialog().LoadSettings(m_profile);
+    EnableControls(false);
+    Bind(wxEVT_SIZE, &CWorkspaceWnd::OnSizeEvent, this);
+}
+
+CWorkspaceWnd::~CWorkspaceWnd() {
+    // The panes go after this body; nothing they report may reach this window any more.
+    m_imagePane->SetOuterSink(nullptr);
+}
+
+CSettingsDlg& CWorkspaceWnd::SettingsDialog() {
+    return m_settingsPane->Dialog();
+}
+
+void CWorkspaceWnd::OnSizeEvent(wxSizeEvent& event) {
+    event.Skip();
+    const wxSize client = GetClientSize();
+    const int w = m_settingsPane->GetDialogWidth();
+    m_imagePane->SetSize(0, 0, std::max(0, client.x - w), client.y);
+    m_settingsPane->SetSize(client.x - w, 0, w, client.y);
+    m_imagePane->Refresh();
+    m_settingsPane->Refresh();
+}
+
+bool CWorkspaceWnd::GetMinimumSize(wxSize& size) const {
+    wxSize pane, dialog;
+    if (!m_imagePane || !m_settingsPane || !m_imagePane->GetMinimumSize(pane) ||
+        !m_settingsPane->GetDialogSize(dialog))
+        return false;
+    const Size2 min = MinimumWorkspaceSize({pane.x, pane.y}, {dialog.x, dialog.y});
+    size = wxSize(min.width, min.height);
+    return true;
+}
+
+bool CWorkspaceWnd::SaveSettings() {
+    return SettingsDialog().SaveSettings(m_profile);
+}
+
+void CWorkspaceWnd::EnableControls(bool enable) {
+    CSettingsDlg& dlg = SettingsDialog();
+    // The settings dialog keeps its groups' states in its model and mirrors them into the
+    // controls: the groups take the same switch first, or the next mirror would undo it.
+    dlg.ShowQualityGroup(dlg.Model().QualityGroup().shown, enable);
+    dlg.ShowPaletteGroup(dlg.Model().PaletteGroup().shown, enable);
+    EnableTree(this, enable);
+    dlg.ImageSizeTab()->ResetFields();
+    // The tabs can be switched without an image, although their pages' controls are off.
+    if (wxWindow* tabs = dlg.Control(kSettingsTabsId)) tabs->Enable();
+    dlg.Enable();
+    m_settingsPane->Enable();
+    if (dlg.GetFormatText() == "PNG-24") dlg.ShowPaletteGroup(true, false);
+}
+
+// ---- the host's steps --------------------------------------------------------------------------
+
+bool CWorkspaceWnd::ViewReady() const {
+    return const_cast<CImagePaneWnd*>(m_imagePane)->View().HasImage();
+}
+
+bool CWorkspaceWnd::OptimizedCopyModified() const {
+    return ViewReady() && m_imagePane->IsModified();
+}
+
+SaveAnswer CWorkspaceWnd::AskSaveChanges(const std::string& question) {
+    if (m_dialogs.ask) return m_dialogs.ask(question);
+    const int answer = ShowMessageBox(this, U(question), ProgramCaption(), MessageButtons::YesNoCancel,
+                                      MessageIcon::Question);
+    return answer == wxID_YES ? SaveAnswer::Yes : answer == wxID_NO ? SaveAnswer::No : SaveAnswer::Cancel;
+}
+
+bool CWorkspaceWnd::ChooseFileToOpen(const OpenRequest& request, std::string& path) {
+    if (m_dialogs.chooseOpen) return m_dialogs.chooseOpen(request, path);
+    wxFileDialog dialog(this, wxEmptyString, U(request.initialFolder), wxEmptyString,
+                        U(ToGtkWildcard(request.filter)), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    dialog.SetFilterIndex(0);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    path = dialog.GetPath().utf8_string();
+    return true;
+}
+
+bool CWorkspaceWnd::ChooseFileToSave(const SaveRequest& request, std::string& path) {
+    if (m_dialogs.chooseSave) return m_dialogs.chooseSave(request, path);
+    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, U(request.fileName),
+                        U(ToGtkWildcard(request.filter)), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    path = WithDefaultExtension(dialog.GetPath().utf8_string(), request.extension);
+    return true;
+}
+
+void CWorkspaceWnd::RepaintNow() {
+    if (wxWindow* top = wxGetTopLevelParent(this)) top->Update();
+}
+
+void CWorkspaceWnd::ClearImage(bool keepTab) {
+    m_imagePane->Clear(keepTab);
+    CSettingsDlg& dlg = SettingsDialog();
+    dlg.ResetResults();
+    dlg.ImageSizeTab()->Reset();
+    dlg.ColorTableTab()->Reset();
+}
+
+LoadOutcome CWorkspaceWnd::LoadImage(const std::string& path) {
+    wxBusyCursor wait;
+    return m_imagePane->Load(path);
+}
+
+void CWorkspaceWnd::ShowLoadedImage(bool apply) {
+    EnableControls(true);
+    CSettingsDlg& dlg = SettingsDialog();
+    const CxImage& loaded = m_imagePane->Model().LoadedImage();
+    dlg.SetDataSize(loaded.GetDibSize());
+    dlg.ImageSizeTab()->SetOriginalSize(loaded.Width(), loaded.Height());
+    if (m_imagePane->View().HasImage()) m_imagePane->View().SetZoomLevel(100, ZOOM_ANCHOR_DEFAULT);
+    if (apply) dlg.Apply(false);
+}
+
+std::string CWorkspaceWnd::AppliedExtension() const {
+    return m_settingsPane->Dialog().GetExtension();
+}
+
+int CWorkspaceWnd::AppliedFormatType() const {
+    return m_settingsPane->Dialog().GetFormatType();
+}
+
+bool CWorkspaceWnd::SaveOptimized(const std::string& path, int format, std::string& error) {
+    wxBusyCursor wait;
+    if (m_imagePane->SaveOptimized(path, format)) return true;
+    error = m_imagePane->Model().LastError();
+    return false;
+}
+
+void CWorkspaceWnd::ShowFailure(const std::string& message) {
+    if (m_dialogs.showFailure) return m_dialogs.showFailure(message);
+    if (!message.empty())
+        ShowMessageBox(this, U(message), ProgramCaption(), MessageButtons::Ok, MessageIcon::Error);
+}
+
+// ---- what the image pane reports ---------------------------------------------------------------
+
+void CWorkspaceWnd::SetColors(const RGBQUAD* table, int count) {
+    SettingsDialog().ColorTableTab()->SetColors(table, count);
+}
+
+void CWorkspaceWnd::EnablePaletteButtons(bool enable) {
+    SettingsDialog().ColorTableTab()->EnablePaletteButtons(enable);
+}
+
+void CWorkspaceWnd::MarkModified() {
+    if (m_onModified) m_onModified();
+}
+
+void CWorkspaceWnd::ApplySettings(bool markModified) {
+    SettingsDialog().Apply(markModified);
+}
+
+// ---- zoom --------------------------------------------------------------------------------------
+
+void CWorkspaceWnd::OnZoomCommand(wxCommandEvent& event) {
+    if (!ViewReady()) return;
+    CImageView& view = m_imagePane->View();
+    const int id = FromWindowId(event.GetId());
+    if (id == cmd::kZoomFit) {
+        view.FitToWindow();
+    } else if (id == cmd::kZoomAlwaysFit) {
+        view.ToggleAlwaysFit();
+        if (view.IsAlwaysFit()) view.FitToWindow();
+    } else if (const int level = ZoomLevelOf(id)) {
+        view.SetZoomLevel(level, ZOOM_ANCHOR_DEFAULT);
+    }
+}
+
+void CWorkspaceWnd::OnUpdateZoom(wxUpdateUIEvent& event) {
+    ZoomViewState state;
+    state.ready = ViewReady();
+    if (state.ready) {
+        state.level = m_imagePane->View().GetZoomLevel();
+        state.alwaysFit = m_imagePane->View().IsAlwaysFit();
+    }
+    const ZoomItemState item = ZoomItemStateOf(FromWindowId(event.GetId()), state);
+    event.Enable(item.enabled);
+    event.Check(item.checked);
+}
+
+} // namespace qv

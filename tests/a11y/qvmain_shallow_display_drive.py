@@ -1,0 +1,54 @@
+"""QvMain on a display of 256 colours: the refused display change is reported once, in a box
+captioned "Auflösung ändern", and after OK the main window comes up in the present mode."""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import shutil
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import qvdrive  # noqa: E402
+
+CAPTION = "Aufl\u00f6sung \u00e4ndern"
+
+
+def window_names():
+    """The titles of the display's windows, as their _NET_WM_NAME holds them."""
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True, timeout=10).stdout
+    names = []
+    for wid in re.findall(r"^\s+(0x[0-9a-f]+)", tree, re.M):
+        out = subprocess.run(["xprop", "-id", wid, "_NET_WM_NAME"], capture_output=True, timeout=10).stdout
+        found = re.search(rb'= "(.*)"', out)
+        if found:
+            names.append(found.group(1).decode("utf-8", "replace"))
+    return names
+
+
+def drive():
+    program, artifacts = sys.argv[1], sys.argv[2]
+    home = tempfile.mkdtemp(prefix="qvmain-home-")
+    try:
+        env = {"HOME": home}
+        with qvdrive.Session([program], artifacts, name="QvMain-8bit", env=env) as s:
+            text = s.find("label", "Ein ung\u00fcltiger Parameter ist eigegegangen.  Dieser kann eine ung\u00fcltige "
+                   "Flag oder eine Kombination von Flags beinhalten.")
+            box = text
+            while box.getRoleName() != "alert":
+                box = box.parent
+            # The box's caption is its window's title (the accessible name tells the kind of box).
+            qvdrive.wait_until(lambda: CAPTION in window_names(), "a window titled %s" % CAPTION)
+            s.screenshot("qvmain-8bit.png")
+            s.press(s.find("push button", "OK", root=box))
+            s.find("frame", "Velbrook Quorvane 2004")
+            s.press(s.find("menu", "Datei"))
+            s.press(s.find("menu item", "Beenden"))
+            status = s.wait_for_exit()
+            if status != 0:
+                raise AssertionError("QvMain ended with %s" % status)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+qvdrive.run(drive)
