@@ -120,7 +120,7 @@ void CDisplayModeDlg::OnOk() {
     EndDialog(wxID_OK);
 }
 
-bool CheckDisplayDepthAtStart() {
+bool CheckDisplayDepthAtStart(std::function<void(const DisplayChangeOutcome& outcome)> tell) {
     DisplayDepthStep step;
     step.ask = [](bool& cancelled) {
         CDisplayModeDlg dialog(nullptr, CurrentDisplayMode(), EnumerateDisplayModes());
@@ -128,7 +128,7 @@ bool CheckDisplayDepthAtStart() {
         return dialog.ChosenMode();
     };
     step.change = ChangeDisplayMode;
-    step.tell = [](const DisplayChangeOutcome& outcome) {
+    step.tell = tell ? tell : [](const DisplayChangeOutcome& outcome) {
         ShowMessageBox(nullptr, U(DisplayChangeString(outcome.messageId)), U(DisplayChangeString(32815)),
                        MessageButtons::Ok, IconOf(outcome.icon));
     };

@@ -29,9 +29,9 @@ const std::vector<ControlSpec>& OptionsDialogTable() {
         {K::CheckBox, COptionsDlg::kShowSplashId, "Splash Screen beim Start anzeigen", 16, 16, 240, 10, 0, fixed},
         {K::CheckBox, COptionsDlg::kApplyOnLoadId, "Aktuelle Transformation auf geladene Bilder anwenden", 16, 32, 240, 10, 0, fixed},
         {K::Static, COptionsDlg::kFolderLabelId, "Standardordner für Bilder: ", 16, 52, 88, 8, 0, fixed},
-        {K::Edit, COptionsDlg::kFolderId, "", 104, 50, 136, 13, 0, fixed},
+        {K::Edit, COptionsDlg::kFolderId, "", 104, 50, 126, 13, 0, fixed},
         // The field's browse button: it picks a folder into the field.
-        {K::Button, -1, "...", 242, 50, 16, 13, 0, fixed},
+        {K::Button, -1, "...", 232, 50, 26, 13, 0, fixed},
         {K::DefaultButton, 1, "OK", 160, 87, 50, 14, 0, fixed},
         {K::Button, 2, "Abbrechen", 214, 87, 50, 14, 0, fixed},
     };

@@ -2,6 +2,7 @@
 
 #include <wx/dialog.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,6 +57,7 @@ private:
 // Start-up's depth step on this display: the dialog when the depth is 8 bits or fewer, the switch
 // to the chosen mode and the message of its result, each box without owner and with the caption
 // "Auflösung ändern". True when start-up goes on; false after Cancel or a result that ends it.
-bool CheckDisplayDepthAtStart();
+// `tell`, when given, shows the outcome instead of the message box (a test hook).
+bool CheckDisplayDepthAtStart(std::function<void(const DisplayChangeOutcome& outcome)> tell = {});
 
 } // namespace qv
