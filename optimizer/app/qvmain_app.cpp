@@ -5,7 +5,8 @@
 
 #include "optimizer/main_frame_ui.h"
 #include "optimizer/splash_ui.h"
-#include "optimizer/startup.h"
+#include "optimizer/display_mode_dialog_ui.h"
+#include "optimizer/options.h"
 #include "ui/message_box.h"
 #include "ui/profile.h"
 #include "ui/single_instance.h"
@@ -27,13 +28,14 @@ bool CQvMainApp::StartUp() {
     }
     OpenProfile(CProfile::DefaultPath());
 
-    // The display keeps the depth it started with: a shallow one is reported and the program
-    // goes on in it.
-    if (DisplayRoadFor(wxDisplayDepth()) == DisplayRoad::RefusedGoOn)
-        ShowMessageBox(nullptr, wxString::FromUTF8(DisplayChangeRefusedText()),
-                       wxString::FromUTF8(DisplayChangeCaption()), MessageButtons::Ok, MessageIcon::Error);
+    // A display of 256 colours or fewer offers a deeper mode; Cancel, or a change that cannot be
+    // had, ends the program without a window.
+    if (!CheckDisplayDepthAtStart()) {
+        SetExitStatus(0);
+        return false;
+    }
 
-    if (Profile()->GetInt("Options", "ShowSplash", 1) != 0) ShowSplashWindow();
+    if (ShowSplashAtStart(*Profile())) ShowSplashWindow();
 
     auto* frame = new CQvMainFrame(*Profile());
     SetTopWindow(frame);

@@ -39,26 +39,4 @@ std::string BatchWizardProgram(const std::string& folder) {
     return "QvWizard";
 }
 
-std::string HelpPagePath(const std::string& folder) {
-    const std::string beside = folder + "Help/default.htm";
-    if (IsRegularFile(beside)) return beside;
-    return folder + "../share/quorvane/Help/default.htm";
-}
-
-bool StartProgram(const std::vector<std::string>& argv) {
-    if (argv.empty() || argv.front().empty()) return false;
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-    // The child runs on its own; its end is collected so that no finished process lingers.
-    std::thread([child] {
-        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
-}
-
 } // namespace qv

@@ -11,11 +11,13 @@
 #include "optimizer/about_sheet_ui.h"
 #include "optimizer/command_ids.h"
 #include "optimizer/frame_title.h"
+#include "optimizer/options_dialog_ui.h"
 #include "optimizer/program_places.h"
 #include "optimizer/workspace.h"
 #include "optimizer/workspace_ui.h"
 #include "optimizer/zoom_commands.h"
 #include "system/browser.h"
+#include "system/process_start.h"
 #include "toolbar_art.h"
 #include "ui/id_table.h"
 #include "ui/profile.h"
@@ -257,15 +259,17 @@ void CQvMainFrame::OnBatchWizard(wxCommandEvent&) {
     if (m_launchers.startProgram)
         m_launchers.startProgram(argv);
     else
-        StartProgram(argv);
+        StartDetachedProgram(argv);
 }
 
 void CQvMainFrame::OnOptions(wxCommandEvent&) {
-    // The options dialog comes with its own work; "Options" keeps its defaults until then.
+    ShowOptionsDialog(this, m_profile);
 }
 
 void CQvMainFrame::OnHelpTopics(wxCommandEvent&) {
-    OpenInBrowser(HelpPagePath(ProgramFolder()));
+    // A missing help page shows nothing, as a browser that cannot be started does.
+    const std::string page = FindHelpPage(ProgramFolder());
+    if (!page.empty()) OpenInBrowser(page);
 }
 
 void CQvMainFrame::OnHomepage(wxCommandEvent&) {

@@ -1,5 +1,6 @@
-"""QvMain on a display of 256 colours: the refused display change is reported once, in a box
-captioned "Auflösung ändern", and after OK the main window comes up in the present mode."""
+"""QvMain on a display of 256 colours: the display-mode dialog offers a deeper mode; asking for it,
+the refused change is reported once, in a box captioned "Auflösung ändern", and after OK the main
+window comes up in the present mode."""
 import os
 import re
 import subprocess
@@ -32,6 +33,9 @@ def drive():
     try:
         env = {"HOME": home}
         with qvdrive.Session([program], artifacts, name="QvMain-8bit", env=env) as s:
+            s.find("label", "Neuer Videomodus:")
+            s.screenshot("qvmain-8bit-modes.png")
+            s.press(s.find("push button", "Auflösung ändern"))
             text = s.find("label", "Ein ung\u00fcltiger Parameter ist eigegegangen.  Dieser kann eine ung\u00fcltige "
                    "Flag oder eine Kombination von Flags beinhalten.")
             box = text

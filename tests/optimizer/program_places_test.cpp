@@ -34,25 +34,10 @@ TEST_F(ProgramPlaces, WizardBesideTheProgramElseOnPath) {
     EXPECT_EQ(qv::BatchWizardProgram(""), "QvWizard");
 }
 
-TEST_F(ProgramPlaces, HelpBesideTheProgramElseInTheInstalledLayout) {
-    EXPECT_EQ(qv::HelpPagePath(folder), folder + "../share/quorvane/Help/default.htm");
-    ASSERT_EQ(mkdir((folder + "Help").c_str(), 0700), 0);
-    Touch(folder + "Help/default.htm", 0600);
-    EXPECT_EQ(qv::HelpPagePath(folder), folder + "Help/default.htm");
-    EXPECT_EQ(std::string(qv::kHomePageAddress), "https://www.velbrook.example/");
-}
-
-TEST_F(ProgramPlaces, StartsWithAnArgumentVectorAndNoShell) {
-    const std::string marker = folder + "ran; echo injected";
-    // A shell would split the name at ';' and run echo; the vector hands it over whole.
-    ASSERT_TRUE(qv::StartProgram({"/usr/bin/touch", marker}));
-    for (int i = 0; i < 200 && access(marker.c_str(), F_OK) != 0; ++i)
-        usleep(10000);
-    EXPECT_EQ(access(marker.c_str(), F_OK), 0);
-    EXPECT_FALSE(qv::StartProgram({"QvWizard-that-is-nowhere"}));
-    EXPECT_FALSE(qv::StartProgram({}));
+TEST_F(ProgramPlaces, TheProgramFolderAndTheHomePage) {
     EXPECT_NE(qv::ProgramFolder().find('/'), std::string::npos);
     EXPECT_EQ(qv::ProgramFolder().back(), '/');
+    EXPECT_EQ(std::string(qv::kHomePageAddress), "https://www.velbrook.example/");
 }
 
 } // namespace
