@@ -5,12 +5,12 @@
 #include "core/file_path.h"
 #include "core/targets.h"
 #include "optimizer/command_ids.h"
+#include "optimizer/options.h"
 
 namespace qv {
 
 namespace {
 constexpr int kDialogHeightAllowance = 106;
-constexpr const char* kOptionsSection = "Options";
 } // namespace
 
 const std::string& ImageFileFilter() {
@@ -71,10 +71,10 @@ bool Workspace::Close(bool ask) {
 
 bool Workspace::Open(const ProfileStore& profile) {
     if (IsUnsaved() && !SettleUnsavedCopy()) return false;
-    const bool applyOnLoad = profile.GetInt(kOptionsSection, "ApplyOnLoad", 1) != 0;
+    const bool applyOnLoad = ApplyOnLoad(profile);
     OpenRequest request;
     request.filter = ImageFileFilter();
-    request.initialFolder = profile.GetString(kOptionsSection, "DefaultImageFolder", "");
+    request.initialFolder = DefaultImageFolder(profile);
     std::string path;
     if (!m_host.ChooseFileToOpen(request, path) || path.empty()) return false;
     m_host.RepaintNow();
