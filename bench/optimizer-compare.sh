@@ -95,7 +95,7 @@ python3 - "$work/copy.json" <<'PY'
 import json, sys
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("aggregate_name") == "median":
-        print(f"{b['run_name']:<22}{b['real_time']:>8.1f} ms")
+        print(f"{b['run_name'].split('/')[0]:<22}{b['real_time']:>8.1f} ms")
 PY
 
 echo

@@ -67,7 +67,19 @@ bool DrawPlannedImage(wxDC& dc, const CxImage& image, const ImageDrawPlan& plan)
 bool ImageDrawBuffer::Draw(wxDC& dc, const CxImage& image, const ImageDrawPlan& plan) {
     if (!Drawable(image, plan) || !Fill(image, plan)) return false;
     dc.DrawBitmap(m_bitmap, plan.target.left, plan.target.top, image.HasAlpha());
+    DropDrawnSurface();
     return true;
+}
+
+// Drawing leaves the toolkit's surface made from the bitmap's pixels attached to it; kept alive
+// between paints, it made every paint of a shown window many times slower (5 ms became 35 to
+// 150 ms). Reaching the pixels drops it, as the end of a bitmap made for one paint would.
+void ImageDrawBuffer::DropDrawnSurface() {
+    if (m_bitmap.GetDepth() == 32) {
+        wxAlphaPixelData data(m_bitmap);
+    } else {
+        wxNativePixelData data(m_bitmap);
+    }
 }
 
 void ImageDrawBuffer::Release() {

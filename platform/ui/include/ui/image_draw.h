@@ -34,6 +34,7 @@ public:
 
 private:
     bool Fill(const CxImage& image, const ImageDrawPlan& plan);
+    void DropDrawnSurface();
 
     wxBitmap m_bitmap;
     std::vector<uint8_t> m_span; // one picture row's visible part in RGB
