@@ -5,6 +5,7 @@
 #    share of Apply's decode of its result; and, as a cross-check, whole QvConsole runs minus the
 #    same read;
 #  - peak memory with the photograph loaded and applied, in 24-bit frames;
+#  - a copy of one frame into fresh memory (CxImage::CopyFrom against plain malloc and memcpy);
 #  - repaints of a 1280 x 1024 view at 10, 100, 333 and 1000 % (under Xvfb).
 #
 #   bench/optimizer-compare.sh   (BUILD_DIR=... to build elsewhere than build/release,
@@ -24,7 +25,8 @@ fi
 export QV_BENCH_DIR=$work
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j4 --target optimizer_apply_bench optimizer_memory_bench image_view_bench QvConsole >/dev/null
+cmake --build "$build" -j4 --target optimizer_apply_bench optimizer_memory_bench image_copy_bench image_view_bench \
+  QvConsole >/dev/null
 bench=$build/bench
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
@@ -84,6 +86,17 @@ for target in PNG-8 GIF JPEG JPEG2000 PNG-24; do
   "$bench/optimizer_memory_bench" "$target" | sed -n "/^applied $target/p"
 done
 "$bench/optimizer_memory_bench" PNG-8 | sed -n '1,2p'
+
+echo
+echo "== Copy of one 24-bit frame into fresh memory (median ms of 5)"
+"$bench/image_copy_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=json --benchmark_out="$work/copy.json" --benchmark_out_format=json >/dev/null 2>&1
+python3 - "$work/copy.json" <<'PY'
+import json, sys
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("aggregate_name") == "median":
+        print(f"{b['run_name'].split('/')[0]:<22}{b['real_time']:>8.1f} ms")
+PY
 
 echo
 echo "== Repaint of a 1280 x 1024 view (median ms; goal under 16)"

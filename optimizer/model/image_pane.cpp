@@ -40,14 +40,19 @@ void ImagePane::Show(const CxImage* image) {
 }
 
 LoadOutcome ImagePane::Load(const std::string& path) {
+    // The working image may view the loaded one: let go of it before the loaded image is replaced.
+    m_working.FreeData();
     const LoadOutcome outcome = LoadImageFile(m_loaded, path);
     m_lastError = outcome.message;
-    // The copies follow the loaded image also after a failure: the workspace clears the pane
-    // before it loads, so a failed load leaves three empty images.
+    // The others follow the loaded image also after a failure: the workspace clears the pane
+    // before it loads, so a failed load leaves three empty images. The working image is only read
+    // until a resize, so it shares the loaded pixels; the optimized one is edited by the colour
+    // grid and gets its own.
     LoadOutcome result = outcome;
-    if (!m_working.CopyFrom(m_loaded) || !m_optimized.CopyFrom(m_loaded)) {
-        m_loaded.FreeData();
+    m_working.MakeSharedView(&m_loaded);
+    if (!m_optimized.CopyFrom(m_loaded)) {
         m_working.FreeData();
+        m_loaded.FreeData();
         m_optimized.FreeData();
         result.failure = LoadFailure::OutOfMemory;
         result.message = m_lastError = "Nicht genug Speicher f\u00FCr das Bild.";
@@ -59,8 +64,8 @@ LoadOutcome ImagePane::Load(const std::string& path) {
 }
 
 void ImagePane::Clear(bool keepTab) {
+    m_working.FreeData(); // first: it may view the loaded image
     m_loaded.FreeData();
-    m_working.FreeData();
     m_optimized.FreeData();
     m_modified = false;
     m_lastQuality = 0;
@@ -187,10 +192,10 @@ ResampleResult ImagePane::ResampleWorking(int width, int height, bool smooth) {
         return {false, WorkingDataSize()};
     }
     m_lastError.clear();
-    // Every resize starts from the loaded image, never from an earlier resize.
-    m_working.FreeData();
-    if (!m_working.CopyFrom(m_loaded)) m_lastError = "Nicht genug Speicher f\u00FCr das Bild.";
-    // A refusal by the kit (memory) leaves the unscaled copy.
+    // Every resize starts from the loaded image, never from an earlier resize. Resampling reads
+    // the view and gives the working image pixels of its own; the loaded image stays as it is.
+    m_working.MakeSharedView(&m_loaded);
+    // A refusal by the kit (memory) leaves the unscaled image.
     if (m_working.HasPixels() && !m_working.ResampleTo(width, height, smooth ? 0 : 1))
         m_lastError = "Das Bild kann nicht neu berechnet werden" + Reason(m_working) + ".";
     if (m_tab == ImageTab::Original) Show(&m_working);

@@ -152,14 +152,16 @@ bool CxImage::CopyFrom(const CxImage& other, bool pixels, bool /*selection*/, bo
     if (&other == this) return true;
     uint8_t* dib = nullptr;
     uint8_t* plane = nullptr;
+    // The blocks come the way Create's do: a large copy is filled through huge pages, not faulted
+    // in page by page.
     if (pixels && other.m_dib) {
         const size_t n = other.GetDibSize();
-        dib = static_cast<uint8_t*>(std::malloc(n));
+        dib = static_cast<uint8_t*>(AllocateZeroed(n));
         if (!dib) return false;
         std::memcpy(dib, other.m_dib, n);
         if (alpha && other.m_alpha) {
             const size_t a = size_t(other.Width()) * size_t(other.Height());
-            plane = static_cast<uint8_t*>(std::malloc(a));
+            plane = static_cast<uint8_t*>(AllocateZeroed(a));
             if (!plane) {
                 std::free(dib);
                 return false;

@@ -48,6 +48,7 @@ bool CImageView::SetImage(const CxImage* image) {
 
 void CImageView::ClearImage() {
     m_image = nullptr;
+    m_buffer.Release();
     SetScrollSizes(kMappingText, wxSize(0, 0), kImagePage, kImageLine);
     Refresh();
     Update();
@@ -76,14 +77,17 @@ void CImageView::Render(wxDC& dc, const wxRect& clip) {
     DrawVisiblePart(dc, clip);
 }
 
-// Only the part of the picture inside `clip` is converted and scaled, pixel by pixel: a zoomed
-// pixel is a block of one colour, never smoothed, and each screen pixel shows the picture pixel
-// the model maps it to (wx's own nearest scaling steps in fixed point and drifts at 300 %).
+// Only the part of the picture inside `clip` is converted and scaled, pixel by pixel, into the
+// kept bitmap: a zoomed pixel is a block of one colour, never smoothed, and each screen pixel
+// shows the picture pixel the model maps it to (wx's own nearest scaling steps in fixed point and
+// drifts at 300 %).
 void CImageView::DrawVisiblePart(wxDC& dc, const wxRect& clip) {
     const ZoomViewModel& model = Model();
     const ZoomRect drawn = model.DrawRect();
     const ZoomRect clipRect{clip.GetLeft(), clip.GetTop(), clip.GetRight() + 1, clip.GetBottom() + 1};
-    ImageDrawPlan plan;
+    ImageDrawPlan& plan = m_plan;
+    plan.columns.clear();
+    plan.rows.clear();
     plan.target = {std::max(clipRect.left, drawn.left), std::max(clipRect.top, drawn.top),
                    std::min(clipRect.right, drawn.right), std::min(clipRect.bottom, drawn.bottom)};
     if (plan.target.IsEmpty()) return;
@@ -107,7 +111,7 @@ void CImageView::DrawVisiblePart(wxDC& dc, const wxRect& clip) {
         dc.DrawRectangle(plan.target.left, plan.target.top, plan.target.Width(), plan.target.Height());
         dc.SetBrush(wxNullBrush);
     }
-    DrawPlannedImage(dc, *m_image, plan);
+    m_buffer.Draw(dc, *m_image, plan);
 }
 
 } // namespace qv

@@ -47,8 +47,9 @@ public:
     ImagePane& operator=(const ImagePane&) = delete;
     void SetSink(ImagePaneSink* sink);
 
-    // Reads the file into the loaded image; the working and optimized images become copies of
-    // it (also after a failure). The tab stays as it is.
+    // Reads the file into the loaded image; the working image shows its pixels (a read-only view
+    // until a resize gives it its own) and the optimized image becomes a copy of it (also after a
+    // failure). The tab stays as it is.
     LoadOutcome Load(const std::string& path);
     // Frees the three images; with keepTab false the "Original" tab is selected.
     void Clear(bool keepTab);
@@ -68,8 +69,9 @@ public:
     // Writes the optimized image as a fresh encoding (the JPEG and JPEG 2000 quality of the last
     // optimization); success clears the modified state.
     bool SaveOptimized(const std::string& path, int format);
-    // Resamples a fresh copy of the loaded image (smooth: bilinear / area averaging, else nearest
-    // pixel) and runs the settings pane's Apply. A size beyond the readers' limits is refused.
+    // Resamples the loaded image into the working image (smooth: bilinear / area averaging, else
+    // nearest pixel) and runs the settings pane's Apply. A size beyond the readers' limits is
+    // refused.
     ResampleResult ResampleWorking(int width, int height, bool smooth);
 
     bool IsModified() const { return m_modified; }
@@ -91,6 +93,7 @@ private:
     ImagePaneSink m_noSink;
     ImagePaneSink* m_sink;
     CxImage m_loaded{FORMAT_UNKNOWN};
+    // Views m_loaded's pixels until a resize, so it is declared after it and goes first.
     CxImage m_working;
     CxImage m_optimized;
     const CxImage* m_shown = nullptr;

@@ -2,6 +2,7 @@
 
 #include <wx/brush.h>
 
+#include "ui/image_draw.h"
 #include "ui/zoom_view_ui.h"
 
 class CxImage;
@@ -35,6 +36,9 @@ private:
 
     const CxImage* m_image = nullptr;
     wxBrush m_backgroundBrush;
+    // Kept between paints, so a repaint allocates nothing.
+    ImageDrawPlan m_plan;
+    ImageDrawBuffer m_buffer;
 };
 
 } // namespace qv
