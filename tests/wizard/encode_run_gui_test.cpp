@@ -83,14 +83,14 @@ protected:
     // The window thread's turns until the run has ended and its page let the wizard go on.
     bool WaitForResults() {
         for (int turn = 0; turn < 20000 && m_dlg->CurrentPage() != Results(); ++turn) {
+            wxTheApp->ProcessPendingEvents();
             wxTheApp->Yield(true);
             wxMilliSleep(1);
         }
         return m_dlg->CurrentPage() == Results();
     }
-    void BackToTarget() {
-        while (m_dlg->CurrentPage() != m_dlg->TargetFormatPage()) m_dlg->OnBack();
-    }
+    // Back from the results passes over the encoding page; RunTo walks on from there.
+    void BackToTarget() { m_dlg->OnBack(); }
     wxString Cell(unsigned row, unsigned column) const {
         if (column > 0) return Results()->List()->GetTextValue(row, column);
         wxVariant value;
@@ -116,7 +116,7 @@ TEST_F(EncodeRunGuiTest, EachTargetRunsThroughToTheResults) {
         SourceFolder folder;
         qv::BatchJob job;
         job.sources = {folder.Image("a.bmp", 30, 20), folder.File("broken.tif", "II*\0 not a tiff"),
-                       folder.Image("c.png", 9, 7, FORMAT_PNG)};
+                       folder.Image("c.tif", 9, 7, FORMAT_TIFF)};
         RunTo(c.target, job);
         EXPECT_FALSE(m_dlg->BackButton()->IsEnabled());
         EXPECT_FALSE(m_dlg->NextButton()->IsEnabled());
@@ -132,7 +132,7 @@ TEST_F(EncodeRunGuiTest, EachTargetRunsThroughToTheResults) {
         const wxString log = Encode()->Log()->GetValue();
         EXPECT_EQ(log, wxString::FromUTF8("Kodiere von 'a.bmp' nach 'a." + ext + "' ...\n" +
                                           "Kodiere von 'broken.tif' nach 'broken." + ext + "' ...\n" +
-                                          "Kodiere von 'c.png' nach 'c." + ext + "' ...\n"));
+                                          "Kodiere von 'c.tif' nach 'c." + ext + "' ...\n"));
 
         EXPECT_EQ(Results()->Text(qv::CResultsPage::kSummaryId), "3 Bilder bearbeitet 1 Fehler.");
         ASSERT_EQ(Results()->List()->GetItemCount(), 3);
@@ -160,10 +160,13 @@ TEST_F(EncodeRunGuiTest, APhotographIsWrittenAsTheConsoleWritesIt) {
     const std::string photo = std::string(QV_SOURCE_DIR) + "/samples/images/landscape.jpg";
     for (const auto& c : cases) {
         SourceFolder wizardOut, consoleIn;
-        const std::string copy = consoleIn.Path() + "landscape.jpg";
-        std::filesystem::copy_file(photo, copy);
+        // The photograph as a bitmap, so that no output is its own source.
+        const std::string copy = consoleIn.Path() + "landscape.bmp";
+        CxImage picture(FORMAT_UNKNOWN);
+        ASSERT_TRUE(picture.LoadFile(photo.c_str(), FORMAT_UNKNOWN));
+        ASSERT_TRUE(SaveToFile(picture, copy.c_str(), FORMAT_BMP));
         qv::BatchJob job;
-        job.sources = {photo};
+        job.sources = {copy};
         job.useOutputFolder = true;
         job.outputFolder = wizardOut.Path();
         RunTo(c.target, job);

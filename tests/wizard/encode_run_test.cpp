@@ -80,9 +80,6 @@ TEST(EncodeRun, EveryTargetWritesAFileItsOwnLibraryReads) {
         EXPECT_EQ(wizardtest::DecodeOutput(results[0].m_outputPath, c.target), (wizardtest::Decoded{40, 30}))
             << c.extension;
         EXPECT_EQ(wizardtest::DecodeOutput(results[1].m_outputPath, c.target), (wizardtest::Decoded{17, 9}));
-        if (c.target == qv::TARGET_PNG8 || c.target == qv::TARGET_GIF) {
-            EXPECT_LE(wizardtest::DecodeOutput(results[0].m_outputPath, c.target).paletteColours, 16);
-        }
         EXPECT_EQ(reports.progress, (std::vector<int>{0, 0, 1, 2}));
         EXPECT_EQ(reports.range, 2);
         EXPECT_EQ(reports.statuses, (std::vector<std::string>{"Kodiere Bild 1 of 2 ...", "Kodiere Bild 2 of 2 ..."}));

@@ -99,6 +99,7 @@ bool EncodeWorker::Start(BatchJob job, EncodeView& view) {
     if (m_thread.joinable()) m_thread.join();
     auto state = std::make_shared<State>();
     state->wake = m_state->wake;
+    state->held = m_state->held; // a question open before the start holds the new run too
     state->view = &view;
     state->job = std::move(job);
     state->running = true; // before the thread can clear it
