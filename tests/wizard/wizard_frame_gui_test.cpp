@@ -115,11 +115,13 @@ TEST_F(WizardFrameGuiTest, BuildsFromItsTable) {
     EXPECT_EQ(corner->GetRect().GetRight() + 1, m_dlg->GetClientSize().x);
 
     // The pages there are, each with its dialog number as id, laid over the page area.
-    ASSERT_EQ(m_dlg->GetPageCount(), 2);
+    ASSERT_EQ(m_dlg->GetPageCount(), 4);
     EXPECT_EQ(m_dlg->Page(0)->GetId(), 106);
     EXPECT_EQ(m_dlg->Page(1)->GetId(), 109);
+    EXPECT_EQ(m_dlg->Page(2)->GetId(), 111);
+    EXPECT_EQ(m_dlg->Page(3)->GetId(), 112);
     EXPECT_EQ(m_dlg->Page(1), m_dlg->TargetFormatPage());
-    EXPECT_EQ(m_dlg->PageOf(WizardPageKind::Results), nullptr);
+    EXPECT_NE(m_dlg->PageOf(WizardPageKind::Results), nullptr);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(m_dlg->Page(i)->GetRect(), m_dlg->Control(CBatchWizardDlg::kPlaceId)->GetRect());
     ExpectCurrent(0);

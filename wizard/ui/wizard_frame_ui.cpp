@@ -5,6 +5,8 @@
 #include <wx/statbmp.h>
 
 #include "ui/id_table.h"
+#include "wizard/encode_page_ui.h"
+#include "wizard/results_page_ui.h"
 #include "wizard/target_format_page_ui.h"
 #include "wizard/welcome_page_ui.h"
 #include "wizard/wizard_art_ui.h"
@@ -38,6 +40,8 @@ std::vector<WizardPageMaker> DefaultWizardPages() {
     return {
         {WizardPageKind::Welcome, [](wxWindow* parent) { return new CWelcomePage(parent); }},
         {WizardPageKind::TargetFormat, [](wxWindow* parent) { return new CTargetFormatPage(parent); }},
+        {WizardPageKind::Encode, [](wxWindow* parent) { return new CEncodePage(parent); }},
+        {WizardPageKind::Results, [](wxWindow* parent) { return new CResultsPage(parent); }},
     };
 }
 
@@ -63,6 +67,7 @@ CBatchWizardDlg::CBatchWizardDlg(wxWindow* parent, std::vector<WizardPageMaker> 
     m_btnNext->Disable();
 
     MakePages(std::move(pages));
+    ConnectRun();
     BindCommands();
     Bind(wxEVT_PAINT, &CBatchWizardDlg::OnPaint, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
@@ -143,6 +148,36 @@ CWizardPage* CBatchWizardDlg::PageOf(WizardPageKind kind) const {
 
 CTargetFormatPage* CBatchWizardDlg::TargetFormatPage() const {
     return static_cast<CTargetFormatPage*>(PageOf(WizardPageKind::TargetFormat));
+}
+
+CEncodePage* CBatchWizardDlg::EncodePage() const {
+    return static_cast<CEncodePage*>(PageOf(WizardPageKind::Encode));
+}
+
+CResultsPage* CBatchWizardDlg::ResultsPage() const {
+    return static_cast<CResultsPage*>(PageOf(WizardPageKind::Results));
+}
+
+BatchJob CBatchWizardDlg::GatherJob() const {
+    BatchJob job;
+    if (CTargetFormatPage* target = TargetFormatPage()) job.target = target->Job();
+    return job;
+}
+
+void CBatchWizardDlg::ConnectRun() {
+    if (CEncodePage* encode = EncodePage()) {
+        encode->SetJobProvider([this] { return GatherJob(); });
+        // The run's own Next, taken only while its page is still the current one.
+        encode->SetRunCompleted([this, encode] {
+            if (CurrentPage() == encode) OnNext();
+        });
+    }
+    if (CResultsPage* results = ResultsPage()) {
+        results->SetRecordsProvider([this]() -> const std::vector<CEncodeResult>* {
+            CEncodePage* encode = EncodePage();
+            return encode ? &encode->Results() : nullptr;
+        });
+    }
 }
 
 wxWindow* CBatchWizardDlg::Control(int id) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/dialog_builder.h"
+#include "wizard/batch_job.h"
 #include "wizard/wizard_frame.h"
 
 class wxButton;
@@ -16,6 +17,8 @@ namespace qv {
 
 class CWizardPage;
 class CTargetFormatPage;
+class CEncodePage;
+class CResultsPage;
 
 // How the wizard gets one of its pages: the page's kind and the call that makes it on the dialog.
 struct WizardPageMaker {
@@ -51,6 +54,10 @@ public:
     // The page of this kind; null when the wizard was built without it.
     CWizardPage* PageOf(WizardPageKind kind) const;
     CTargetFormatPage* TargetFormatPage() const;
+    CEncodePage* EncodePage() const;
+    CResultsPage* ResultsPage() const;
+    // The job of an encoding run as the pages hold it now.
+    BatchJob GatherJob() const;
 
     const WizardFrameView& View() const { return m_frame->View(); }
     int ShownBannerId() const { return m_shownBanner; }
@@ -66,6 +73,7 @@ private:
     void ShowFrame(const WizardFrameView& view) override;
 
     void MakePages(std::vector<WizardPageMaker> makers);
+    void ConnectRun();
     void BindCommands();
     void PlacePages();
     void EndWizard();

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/dataview.h>
+#include <wx/gauge.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "console/convert_file.h"
+#include "encode_fixtures.h"
+#include "wizard/encode_page_ui.h"
+#include "wizard/results_page_ui.h"
+#include "wizard/target_format_page_ui.h"
+#include "wizard/wizard_frame_ui.h"
+
+// Whole runs of the wizard on the display, from the target format page through the encoding page
+// to the results: each target read back by its own library, a photograph written byte for byte as
+// the console writes it, the overwrite question on a second run, and Cancel during a run.
+namespace {
+
+using qv::CBatchWizardDlg;
+using wizardtest::SourceFolder;
+
+// Answers the message boxes the wizard shows, as the test tells it, and writes down their texts.
+class BoxAnswers : public wxModalDialogHook {
+public:
+    BoxAnswers() { Register(); }
+    ~BoxAnswers() override { Unregister(); }
+    std::function<int(const wxString& text)> answer = [](const wxString&) { return wxID_YES; };
+    std::vector<wxString> texts;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (!box) return wxID_NONE;
+        texts.push_back(box->GetMessage());
+        return answer(box->GetMessage());
+    }
+    void Exit(wxDialog*) override {}
+};
+
+class EncodeRunGuiTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dlg = new CBatchWizardDlg(nullptr);
+        m_dlg->Show();
+        wxTheApp->Yield(true);
+    }
+    void TearDown() override {
+        m_dlg->Destroy();
+        wxTheApp->Yield(true);
+    }
+    qv::CEncodePage* Encode() const { return m_dlg->EncodePage(); }
+    qv::CResultsPage* Results() const { return m_dlg->ResultsPage(); }
+
+    // Walks from the current page to the encoding page with this format chosen, starting a run over
+    // `job` (its target comes from the target format page).
+    void RunTo(int format, qv::BatchJob job) {
+        Encode()->SetJobProvider([this, job] {
+            qv::BatchJob withTarget = job;
+            withTarget.target = m_dlg->GatherJob().target;
+            return withTarget;
+        });
+        wxChoice* list = m_dlg->TargetFormatPage()->FormatList();
+        while (m_dlg->CurrentPage() != Encode()) {
+            if (m_dlg->CurrentPage() == m_dlg->TargetFormatPage()) {
+                list->SetSelection(format);
+                wxCommandEvent pick(wxEVT_CHOICE, list->GetId());
+                pick.SetInt(format);
+                pick.SetEventObject(list);
+                list->GetEventHandler()->ProcessEvent(pick);
+            }
+            m_dlg->OnNext();
+        }
+    }
+    // The window thread's turns until the run has ended and its page let the wizard go on.
+    bool WaitForResults() {
+        for (int turn = 0; turn < 20000 && m_dlg->CurrentPage() != Results(); ++turn) {
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->Yield(true);
+            wxMilliSleep(1);
+        }
+        return m_dlg->CurrentPage() == Results();
+    }
+    // Back from the results passes over the encoding page; RunTo walks on from there.
+    void BackToTarget() { m_dlg->OnBack(); }
+    wxString Cell(unsigned row, unsigned column) const {
+        if (column > 0) return Results()->List()->GetTextValue(row, column);
+        wxVariant value;
+        Results()->List()->GetValue(value, row, 0);
+        wxDataViewIconText text;
+        text << value;
+        return text.GetText();
+    }
+
+    CBatchWizardDlg* m_dlg = nullptr;
+};
+
+TEST_F(EncodeRunGuiTest, EachTargetRunsThroughToTheResults) {
+    const struct {
+        qv::TargetFormat target;
+        const char* extension;
+    } cases[] = {{qv::TARGET_JPEG, "jpg"},
+                 {qv::TARGET_JPEG2000, "j2k"},
+                 {qv::TARGET_PNG8, "png"},
+                 {qv::TARGET_PNG24, "png"},
+                 {qv::TARGET_GIF, "gif"}};
+    for (const auto& c : cases) {
+        SourceFolder folder;
+        qv::BatchJob job;
+        job.sources = {folder.Image("a.bmp", 30, 20), folder.File("broken.tif", "II*\0 not a tiff"),
+                       folder.Image("c.tif", 9, 7, FORMAT_TIFF)};
+        RunTo(c.target, job);
+        EXPECT_FALSE(m_dlg->BackButton()->IsEnabled());
+        EXPECT_FALSE(m_dlg->NextButton()->IsEnabled());
+        ASSERT_TRUE(WaitForResults()) << c.extension;
+        const std::string ext = c.extension;
+        EXPECT_EQ(wizardtest::DecodeOutput(folder.Path() + "a." + ext, c.target), (wizardtest::Decoded{30, 20}));
+        EXPECT_EQ(wizardtest::DecodeOutput(folder.Path() + "c." + ext, c.target), (wizardtest::Decoded{9, 7}));
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() + "broken." + ext));
+
+        EXPECT_EQ(Encode()->Progress()->GetRange(), 3);
+        EXPECT_EQ(Encode()->Progress()->GetValue(), 3);
+        EXPECT_EQ(Encode()->StatusLine()->GetLabelText(), "Kodiere Bild 3 of 3 ...");
+        const wxString log = Encode()->Log()->GetValue();
+        EXPECT_EQ(log, wxString::FromUTF8("Kodiere von 'a.bmp' nach 'a." + ext + "' ...\n" +
+                                          "Kodiere von 'broken.tif' nach 'broken." + ext + "' ...\n" +
+                                          "Kodiere von 'c.tif' nach 'c." + ext + "' ...\n"));
+
+        EXPECT_EQ(Results()->Text(qv::CResultsPage::kSummaryId), "3 Bilder bearbeitet 1 Fehler.");
+        ASSERT_EQ(Results()->List()->GetItemCount(), 3);
+        EXPECT_EQ(Cell(0, 0), "a.bmp");
+        EXPECT_EQ(Cell(0, 2), "a." + ext);
+        EXPECT_TRUE(Results()->RowEncoded(0));
+        EXPECT_FALSE(Results()->RowEncoded(1));
+        EXPECT_EQ(Cell(1, 4), "Fehler");
+        EXPECT_EQ(Cell(1, 2), "");
+        EXPECT_EQ(m_dlg->CancelButton()->GetLabel(), "Beenden");
+        EXPECT_FALSE(Results()->Text(qv::CResultsPage::kOutputTotalId).empty());
+        BackToTarget();
+    }
+}
+
+TEST_F(EncodeRunGuiTest, APhotographIsWrittenAsTheConsoleWritesIt) {
+    const struct {
+        qv::TargetFormat target;
+        int format;
+        const char* word;
+    } cases[] = {{qv::TARGET_JPEG, FORMAT_JPEG, "jpg"},
+                 {qv::TARGET_JPEG2000, FORMAT_J2K, "j2k"},
+                 {qv::TARGET_PNG8, FORMAT_PNG, "png"},
+                 {qv::TARGET_GIF, FORMAT_GIF, "gif"}};
+    const std::string photo = std::string(QV_SOURCE_DIR) + "/samples/images/landscape.jpg";
+    for (const auto& c : cases) {
+        SourceFolder wizardOut, consoleIn;
+        // The photograph as a bitmap, so that no output is its own source.
+        const std::string copy = consoleIn.Path() + "landscape.bmp";
+        CxImage picture(FORMAT_UNKNOWN);
+        ASSERT_TRUE(picture.LoadFile(photo.c_str(), FORMAT_UNKNOWN));
+        ASSERT_TRUE(SaveToFile(picture, copy.c_str(), FORMAT_BMP));
+        qv::BatchJob job;
+        job.sources = {copy};
+        job.useOutputFolder = true;
+        job.outputFolder = wizardOut.Path();
+        RunTo(c.target, job);
+        ASSERT_TRUE(WaitForResults());
+        FILE* quiet = std::fopen("/dev/null", "w");
+        // The console at the wizard's start values: quality 60, 256 colours with diffusion.
+        ASSERT_EQ(ConvertFile(copy.c_str(), c.word, c.format, qv::DEFAULT_QUALITY, 1, 8, quiet, quiet), 1);
+        std::fclose(quiet);
+        const std::string name = std::string("landscape.") + (c.target == qv::TARGET_PNG8 ? "png" : c.word);
+        EXPECT_EQ(qvtest::ReadWholeFile(wizardOut.Path() + name), qvtest::ReadWholeFile(consoleIn.Path() + name))
+            << c.word;
+        BackToTarget();
+    }
+}
+
+TEST_F(EncodeRunGuiTest, ASecondRunIntoTheSameFolderAsksBeforeReplacing) {
+    SourceFolder folder;
+    qv::BatchJob job;
+    job.sources = {folder.Image("a.bmp"), folder.Image("b.bmp")};
+    RunTo(qv::TARGET_PNG24, job);
+    ASSERT_TRUE(WaitForResults());
+    const std::vector<uint8_t> first = qvtest::ReadWholeFile(folder.Path() + "a.png");
+    BackToTarget();
+
+    BoxAnswers boxes;
+    boxes.answer = [](const wxString& text) { return text.StartsWith("'a.png'") ? wxID_NO : wxID_YES; };
+    RunTo(qv::TARGET_PNG24, job);
+    ASSERT_TRUE(WaitForResults());
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_EQ(boxes.texts[0], wxString::FromUTF8("'a.png' besteht bereits. Möchten Sie es überschreiben?"));
+    EXPECT_EQ(Encode()->Log()->GetValue(),
+              wxString::FromUTF8("Überspringe '" + job.sources[0] + "'. Überschreiben von '" + folder.Path() +
+                                 "a.png' nicht erlaubt.\nKodiere von 'b.bmp' nach 'b.png' ...\n"));
+    EXPECT_EQ(Results()->Text(qv::CResultsPage::kSummaryId), "2 Bilder bearbeitet 1 Fehler.");
+    EXPECT_EQ(Cell(0, 4), wxString::FromUTF8("Übersprungen ('Nein' zum Überschreiben)"));
+    EXPECT_EQ(qvtest::ReadWholeFile(folder.Path() + "a.png"), first);
+}
+
+TEST_F(EncodeRunGuiTest, CancelAsksAndAYesStopsTheRunBeforeTheNextFile) {
+    SourceFolder folder;
+    qv::BatchJob job;
+    job.sources = {folder.Image("a.bmp"), folder.Image("b.bmp"), folder.Image("c.bmp")};
+    folder.File("b.png", "old");
+    BoxAnswers boxes;
+    int cancelQuestions = 0;
+    // While an overwrite question is open the user presses Cancel: in the first run the answer is
+    // No and the run goes on; in the second, Yes.
+    bool confirm = false;
+    boxes.answer = [&](const wxString& text) {
+        if (text.StartsWith("Sind Sie sicher")) {
+            ++cancelQuestions;
+            return confirm ? wxID_YES : wxID_NO;
+        }
+        m_dlg->OnCancel();
+        return wxID_YES;
+    };
+    RunTo(qv::TARGET_PNG24, job);
+    ASSERT_TRUE(WaitForResults());
+    EXPECT_EQ(cancelQuestions, 1);
+    EXPECT_TRUE(m_dlg->IsShown());
+    EXPECT_EQ(Results()->List()->GetItemCount(), 3);
+
+    BackToTarget();
+    std::filesystem::remove(folder.Path() + "c.png");
+    confirm = true;
+    RunTo(qv::TARGET_PNG24, job);
+    for (int turn = 0; turn < 20000 && Encode()->Running(); ++turn) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(1);
+    }
+    ASSERT_FALSE(Encode()->Running());
+    wxTheApp->Yield(true);
+    EXPECT_EQ(cancelQuestions, 2);
+    EXPECT_FALSE(m_dlg->IsShown());
+    EXPECT_NE(m_dlg->CurrentPage(), Results());
+    // The file under way when the cancel came was finished; no later one was read or written.
+    ASSERT_EQ(Encode()->Results().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "c.png"));
+    EXPECT_EQ(Encode()->Log()->GetValue(),
+              wxString::FromUTF8("Kodiere von 'a.bmp' nach 'a.png' ...\n"));
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#include "wizard/encode_run.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/color_depth.h"
+#include "core/encode.h"
+#include "core/j2k_quality.h"
+#include "core/quantize_to_palette.h"
+
+namespace qv {
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+template <typename... Args>
+std::string Format(int id, Args... args) {
+    const char* form = EncodeText(id);
+    const int length = std::snprintf(nullptr, 0, form, args...);
+    if (length <= 0) return {};
+    std::string text(size_t(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), form, args...);
+    text.resize(size_t(length));
+    return text;
+}
+
+} // namespace
+
+const char* EncodeText(int id) {
+    switch (id) {
+    case kStringEncodingImage:
+        return "Kodiere Bild %d of %d ...";
+    case kStringOverwrite:
+        return "'%s' besteht bereits. Möchten Sie es überschreiben?";
+    case kStringSkipDeclined:
+        return "Überspringe '%s'. Überschreiben von '%s' nicht erlaubt.\n";
+    case kStringConverting:
+        return "Kodiere von '%s' nach '%s' ...";
+    case kStringSkipSame:
+        return "Überspringe '%s' (Quelle und Ziel gleich).\n";
+    case kStringConfirmCancel:
+        return "Sind Sie sicher das Sie das Kodieren abbrechen möchten?";
+    default:
+        return "";
+    }
+}
+
+std::string FormatEncodeText(int id, const std::string& first, const std::string& second) {
+    return Format(id, first.c_str(), second.c_str());
+}
+
+std::string FormatEncodeText(int id, int first, int second) {
+    return Format(id, first, second);
+}
+
+void PrepareForTarget(CxImage& image, const TargetJob& target) {
+    switch (target.target) {
+    case TARGET_JPEG:
+        RaiseColorDepth(image, 24);
+        image.SetQuality(uint8_t(std::clamp(target.quality, MIN_QUALITY, MAX_QUALITY)));
+        break;
+    case TARGET_JPEG2000:
+        RaiseColorDepth(image, 24);
+        image.SetQuality(uint8_t(MapJ2KQuality(target.quality)));
+        break;
+    case TARGET_PNG8:
+    case TARGET_GIF:
+        // A depth of 8 bits or fewer keeps its palette; a failed scan leaves the image as loaded.
+        QuantizeToPalette(image, uint32_t(ColourCountOrMax(target.colors)), target.diffusion);
+        break;
+    case TARGET_PNG24:
+        RaiseColorDepth(image, 24);
+        break;
+    }
+}
+
+bool ConvertForTarget(const std::string& source, const std::string& output, const TargetJob& target) {
+    CxImage image(FORMAT_UNKNOWN);
+    if (!image.LoadFile(source.c_str(), FORMAT_UNKNOWN)) return false;
+    PrepareForTarget(image, target);
+    return SaveToFile(image, output.c_str(), Target(target.target).format);
+}
+
+bool EncodeAll(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
+               std::vector<CEncodeResult>& results) {
+    const int count = int(job.sources.size());
+    reports.SetProgress(0, count);
+    for (int i = 0; i < count; ++i) {
+        if (cancel) return false;
+        reports.SetProgress(i, count);
+        reports.SetStatus(FormatEncodeText(kStringEncodingImage, i + 1, count));
+
+        CEncodeResult result;
+        result.m_sourcePath = job.sources[size_t(i)];
+        result.m_outputPath = OutputPathFor(job, result.m_sourcePath);
+        const std::string outputName = FileNameOf(result.m_outputPath);
+        bool convert = true;
+        if (IsSameFile(result.m_sourcePath, result.m_outputPath)) {
+            reports.AppendLog(FormatEncodeText(kStringSkipSame, outputName));
+            result.m_status = ENCODE_SKIPPED_SAME;
+            convert = false;
+        } else if (!job.overwrite && Exists(result.m_outputPath)) {
+            const bool yes = !cancel && reports.AskOverwrite(outputName);
+            if (!yes) {
+                reports.AppendLog(FormatEncodeText(kStringSkipDeclined, result.m_sourcePath, result.m_outputPath));
+                result.m_status = ENCODE_SKIPPED_DECLINED;
+                convert = false;
+            }
+        }
+        if (convert) {
+            reports.AppendLog(FormatEncodeText(kStringConverting, FileNameOf(result.m_sourcePath), outputName));
+            if (ConvertForTarget(result.m_sourcePath, result.m_outputPath, job.target))
+                result.m_status = ENCODE_DONE;
+            reports.AppendLog("\n");
+        }
+        results.push_back(std::move(result));
+    }
+    reports.SetProgress(count, count);
+    return !cancel;
+}
+
+} // namespace qv

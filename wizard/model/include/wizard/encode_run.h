@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "imaging/ximage.h"
+#include "wizard/batch_job.h"
+
+// One encoding run as the worker thread carries it out, file after file, without any window: what
+// it tells the encoding page and asks the user goes through EncodeReports.
+namespace qv {
+
+// The run's texts by the wizard's string numbers (UTF-8, printf forms).
+constexpr int kStringEncodingImage = 31;  // "Kodiere Bild %d of %d ..."
+constexpr int kStringOverwrite = 32;      // "'%s' besteht bereits. Möchten Sie es überschreiben?"
+constexpr int kStringSkipDeclined = 33;   // "Überspringe '%s'. Überschreiben von '%s' nicht erlaubt."
+constexpr int kStringConverting = 34;     // "Kodiere von '%s' nach '%s' ..."
+constexpr int kStringSkipSame = 35;       // "Überspringe '%s' (Quelle und Ziel gleich)."
+constexpr int kStringConfirmCancel = 36;  // "Sind Sie sicher das Sie das Kodieren abbrechen möchten?"
+// The text of one of the numbers above; empty for any other.
+const char* EncodeText(int id);
+// The text of `id` with its %d and %s filled in.
+std::string FormatEncodeText(int id, const std::string& first, const std::string& second = {});
+std::string FormatEncodeText(int id, int first, int second);
+
+// What the run reports, in the order it happens. Every call may wait (the page is asked on its
+// own thread).
+class EncodeReports {
+public:
+    virtual ~EncodeReports() = default;
+    virtual void SetProgress(int position, int range) = 0;
+    virtual void SetStatus(const std::string& text) = 0;
+    // Text for the end of the log; a line ends with '\n'.
+    virtual void AppendLog(const std::string& text) = 0;
+    // The output exists: may it be replaced? The question names `outputName`.
+    virtual bool AskOverwrite(const std::string& outputName) = 0;
+};
+
+// Loads `source`, prepares it for the job's target and saves it at `output`. True when the save
+// succeeded. Nothing is left at `output` when it fails.
+bool ConvertForTarget(const std::string& source, const std::string& output, const TargetJob& target);
+// The preparation alone, on a loaded image: palette targets are quantized to the colour count at
+// the depth they were loaded with; the others are raised to true colour and given their quality.
+void PrepareForTarget(CxImage& image, const TargetJob& target);
+
+// The run: one record per source, in order, appended to `results` as each file ends. Before each
+// file `cancel` is looked at; when set, the run ends there. A question still due after the cancel
+// was set is answered No without asking. True when the run went through all files.
+bool EncodeAll(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
+               std::vector<CEncodeResult>& results);
+
+} // namespace qv
