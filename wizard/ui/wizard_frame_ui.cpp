@@ -5,6 +5,9 @@
 #include <wx/statbmp.h>
 
 #include "ui/id_table.h"
+#include "wizard/image_list_page_ui.h"
+#include "wizard/output_folder_page_ui.h"
+#include "wizard/ready_page_ui.h"
 #include "wizard/target_format_page_ui.h"
 #include "wizard/welcome_page_ui.h"
 #include "wizard/wizard_art_ui.h"
@@ -37,7 +40,10 @@ const std::vector<ControlSpec>& WizardDialogTable() {
 std::vector<WizardPageMaker> DefaultWizardPages() {
     return {
         {WizardPageKind::Welcome, [](wxWindow* parent) { return new CWelcomePage(parent); }},
+        {WizardPageKind::AddImages, [](wxWindow* parent) { return new CAddImagesPage(parent); }},
         {WizardPageKind::TargetFormat, [](wxWindow* parent) { return new CTargetFormatPage(parent); }},
+        {WizardPageKind::OutputFolder, [](wxWindow* parent) { return new COutputFolderPage(parent); }},
+        {WizardPageKind::Ready, [](wxWindow* parent) { return new CReadyPage(parent); }},
     };
 }
 
@@ -143,6 +149,18 @@ CWizardPage* CBatchWizardDlg::PageOf(WizardPageKind kind) const {
 
 CTargetFormatPage* CBatchWizardDlg::TargetFormatPage() const {
     return static_cast<CTargetFormatPage*>(PageOf(WizardPageKind::TargetFormat));
+}
+
+CAddImagesPage* CBatchWizardDlg::ImageListPage() const {
+    return static_cast<CAddImagesPage*>(PageOf(WizardPageKind::AddImages));
+}
+
+COutputFolderPage* CBatchWizardDlg::OutputFolderPage() const {
+    return static_cast<COutputFolderPage*>(PageOf(WizardPageKind::OutputFolder));
+}
+
+CReadyPage* CBatchWizardDlg::ReadyPage() const {
+    return static_cast<CReadyPage*>(PageOf(WizardPageKind::Ready));
 }
 
 wxWindow* CBatchWizardDlg::Control(int id) const {

@@ -16,6 +16,9 @@ namespace qv {
 
 class CWizardPage;
 class CTargetFormatPage;
+class CAddImagesPage;
+class COutputFolderPage;
+class CReadyPage;
 
 // How the wizard gets one of its pages: the page's kind and the call that makes it on the dialog.
 struct WizardPageMaker {
@@ -51,6 +54,9 @@ public:
     // The page of this kind; null when the wizard was built without it.
     CWizardPage* PageOf(WizardPageKind kind) const;
     CTargetFormatPage* TargetFormatPage() const;
+    CAddImagesPage* ImageListPage() const;
+    COutputFolderPage* OutputFolderPage() const;
+    CReadyPage* ReadyPage() const;
 
     const WizardFrameView& View() const { return m_frame->View(); }
     int ShownBannerId() const { return m_shownBanner; }
