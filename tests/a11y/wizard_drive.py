@@ -1,5 +1,5 @@
-"""Drives QvWizard as a user does: reads the welcome page, goes on to the target format page,
-chooses each format and sees its options, keeps a screenshot and cancels; a second start while the
+"""Drives QvWizard as a user does: reads the welcome page, goes on to the image list page, whose
+Next without a file is refused with a balloon, keeps screenshots and cancels; a second start while the
 first runs ends at once with status 0 and leaves the first running."""
 import os
 import re
@@ -68,20 +68,12 @@ def walk(program, artifacts, env):
 
         s.press(s.find("push button", "Weiter >"))
         s.wait_for_state(back, qvdrive.pyatspi.STATE_SENSITIVE)
-        formats = s.find("combo box", "Zielformat", showing=True)
-        quality = s.find("text", "Qualitätsstufe")
-        expect(s.text(quality) == "60", "the quality field reads %r" % s.text(quality))
-        colours = s.find("combo box", "Farben")
-        for name, quality_shown, palette_shown in (("JPEG2000", True, False), ("PNG-8", False, True),
-                                                   ("PNG-24", False, False), ("GIF", False, True),
-                                                   ("JPEG", True, False)):
-            choose_named(s, formats, name)
-            qvdrive.wait_until(lambda: showing(s, quality) == quality_shown
-                               and showing(s, colours) == palette_shown,
-                               "the options of %s show" % name)
-            if name == "GIF":
-                s.screenshot("qvwizard-target-gif.png")
-        s.screenshot("qvwizard-target.png")
+        # The image list page: Next without a file keeps the page and says why in a balloon.
+        s.find("push button", "Hinzufügen...", showing=True)
+        s.press(s.find("push button", "Weiter >"))
+        s.find("label", "Keine Imagedatei", showing=True)
+        expect(s.find("push button", "Hinzufügen...", showing=True), "Next left the empty image list")
+        s.screenshot("qvwizard-images.png")
 
         # A second copy hands over to the first and ends without a window.
         second_env = dict(os.environ, **env)

@@ -115,14 +115,12 @@ TEST_F(WizardFrameGuiTest, BuildsFromItsTable) {
     EXPECT_EQ(corner->GetRect().GetRight() + 1, m_dlg->GetClientSize().x);
 
     // The pages there are, each with its dialog number as id, laid over the page area.
-    ASSERT_EQ(m_dlg->GetPageCount(), 4);
-    EXPECT_EQ(m_dlg->Page(0)->GetId(), 106);
-    EXPECT_EQ(m_dlg->Page(1)->GetId(), 109);
-    EXPECT_EQ(m_dlg->Page(2)->GetId(), 111);
-    EXPECT_EQ(m_dlg->Page(3)->GetId(), 112);
-    EXPECT_EQ(m_dlg->Page(1), m_dlg->TargetFormatPage());
+    ASSERT_EQ(m_dlg->GetPageCount(), 7);
+    const int ids[] = {106, 108, 109, 113, 110, 111, 112};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(m_dlg->Page(i)->GetId(), ids[i]);
+    EXPECT_EQ(m_dlg->Page(2), m_dlg->TargetFormatPage());
     EXPECT_NE(m_dlg->PageOf(WizardPageKind::Results), nullptr);
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 7; ++i)
         EXPECT_EQ(m_dlg->Page(i)->GetRect(), m_dlg->Control(CBatchWizardDlg::kPlaceId)->GetRect());
     ExpectCurrent(0);
     auto* welcome = m_dlg->Page(0)->Control(qv::CWelcomePage::kTextId);

@@ -7,6 +7,9 @@
 #include "ui/id_table.h"
 #include "wizard/encode_page_ui.h"
 #include "wizard/results_page_ui.h"
+#include "wizard/image_list_page_ui.h"
+#include "wizard/output_folder_page_ui.h"
+#include "wizard/ready_page_ui.h"
 #include "wizard/target_format_page_ui.h"
 #include "wizard/welcome_page_ui.h"
 #include "wizard/wizard_art_ui.h"
@@ -39,7 +42,10 @@ const std::vector<ControlSpec>& WizardDialogTable() {
 std::vector<WizardPageMaker> DefaultWizardPages() {
     return {
         {WizardPageKind::Welcome, [](wxWindow* parent) { return new CWelcomePage(parent); }},
+        {WizardPageKind::AddImages, [](wxWindow* parent) { return new CAddImagesPage(parent); }},
         {WizardPageKind::TargetFormat, [](wxWindow* parent) { return new CTargetFormatPage(parent); }},
+        {WizardPageKind::OutputFolder, [](wxWindow* parent) { return new COutputFolderPage(parent); }},
+        {WizardPageKind::Ready, [](wxWindow* parent) { return new CReadyPage(parent); }},
         {WizardPageKind::Encode, [](wxWindow* parent) { return new CEncodePage(parent); }},
         {WizardPageKind::Results, [](wxWindow* parent) { return new CResultsPage(parent); }},
     };
@@ -150,6 +156,18 @@ CTargetFormatPage* CBatchWizardDlg::TargetFormatPage() const {
     return static_cast<CTargetFormatPage*>(PageOf(WizardPageKind::TargetFormat));
 }
 
+CAddImagesPage* CBatchWizardDlg::ImageListPage() const {
+    return static_cast<CAddImagesPage*>(PageOf(WizardPageKind::AddImages));
+}
+
+COutputFolderPage* CBatchWizardDlg::OutputFolderPage() const {
+    return static_cast<COutputFolderPage*>(PageOf(WizardPageKind::OutputFolder));
+}
+
+CReadyPage* CBatchWizardDlg::ReadyPage() const {
+    return static_cast<CReadyPage*>(PageOf(WizardPageKind::Ready));
+}
+
 CEncodePage* CBatchWizardDlg::EncodePage() const {
     return static_cast<CEncodePage*>(PageOf(WizardPageKind::Encode));
 }
@@ -160,7 +178,13 @@ CResultsPage* CBatchWizardDlg::ResultsPage() const {
 
 BatchJob CBatchWizardDlg::GatherJob() const {
     BatchJob job;
+    if (CAddImagesPage* images = ImageListPage()) job.sources = images->Paths();
     if (CTargetFormatPage* target = TargetFormatPage()) job.target = target->Job();
+    if (COutputFolderPage* folder = OutputFolderPage()) {
+        job.useOutputFolder = folder->UseChosenFolder();
+        job.outputFolder = folder->Folder();
+        job.overwrite = folder->Overwrite();
+    }
     return job;
 }
 

@@ -17,6 +17,9 @@ namespace qv {
 
 class CWizardPage;
 class CTargetFormatPage;
+class CAddImagesPage;
+class COutputFolderPage;
+class CReadyPage;
 class CEncodePage;
 class CResultsPage;
 
@@ -54,6 +57,9 @@ public:
     // The page of this kind; null when the wizard was built without it.
     CWizardPage* PageOf(WizardPageKind kind) const;
     CTargetFormatPage* TargetFormatPage() const;
+    CAddImagesPage* ImageListPage() const;
+    COutputFolderPage* OutputFolderPage() const;
+    CReadyPage* ReadyPage() const;
     CEncodePage* EncodePage() const;
     CResultsPage* ResultsPage() const;
     // The job of an encoding run as the pages hold it now.

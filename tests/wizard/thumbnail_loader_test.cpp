@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "support/jpeg_encode.h"
+#include "support/raster_fixtures.h"
+#include "support/test_images.h"
+#include "wizard/thumbnail_loader.h"
+
+// Thumbnails from files: the full size of each picture, its three cells, JPEGs at a reduced scale
+// like the kit's whole decode, the files the kit refuses, and a batch that keeps the files' order.
+namespace {
+
+class ThumbnailLoaderTest : public testing::Test {
+protected:
+    void SetUp() override { m_folder = qvtest::MakeTempFolder(); }
+    void TearDown() override { qvtest::RemoveTree(m_folder); }
+    std::string Jpeg(const std::string& name, const qvtest::Picture& picture, qvtest::LibjpegOptions options = {}) {
+        const std::string path = m_folder + "/" + name;
+        EXPECT_TRUE(qvtest::WriteWholeFile(path, qvtest::WriteWithLibjpeg(picture, options)));
+        return path;
+    }
+    std::string m_folder;
+};
+
+// The mean difference of the picture inside two cells.
+double MeanDifference(const qv::ThumbnailCell& a, const qv::ThumbnailCell& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
+    return sum / double(a.rgb.size());
+}
+
+TEST_F(ThumbnailLoaderTest, ReducedJpegLooksLikeTheWholeDecode) {
+    const qvtest::Picture picture = qvtest::MakeSmoothPicture(800, 600);
+    const std::string path = Jpeg("photo.jpg", picture);
+    // The same picture through the kit's whole road: a PPM file.
+    const std::string ppm = m_folder + "/photo.ppm";
+    ASSERT_TRUE(qvtest::WriteNetpbm(ppm, picture));
+    const qv::ThumbnailColours colours;
+    const auto jpeg = qv::LoadThumbnails(path, colours);
+    const auto whole = qv::LoadThumbnails(ppm, colours);
+    ASSERT_TRUE(jpeg && whole);
+    EXPECT_EQ(jpeg->width, 800);
+    EXPECT_EQ(jpeg->height, 600);
+    EXPECT_EQ(whole->width, 800);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(jpeg->cells[i].width, qv::kThumbnailCells[i]);
+        EXPECT_EQ(jpeg->cells[i].height, qv::kThumbnailCells[i]);
+        EXPECT_LT(MeanDifference(jpeg->cells[i], whole->cells[i]), 6.0) << qv::kThumbnailCells[i];
+    }
+}
+
+TEST_F(ThumbnailLoaderTest, GreyAndCmykJpegsLoad) {
+    qvtest::LibjpegOptions grey;
+    grey.in = JCS_GRAYSCALE;
+    qvtest::LibjpegOptions cmyk;
+    cmyk.in = JCS_CMYK;
+    const auto g = qv::LoadThumbnails(Jpeg("g.jpg", qvtest::MakeGreyPicture(300, 100), grey), {});
+    const auto c = qv::LoadThumbnails(Jpeg("c.jpg", qvtest::MakeSmoothPicture(120, 90), cmyk), {});
+    ASSERT_TRUE(g && c);
+    EXPECT_EQ(g->width, 300);
+    EXPECT_EQ(c->height, 90);
+}
+
+TEST_F(ThumbnailLoaderTest, FilesTheKitRefusesGiveNothing) {
+    const std::string good = Jpeg("good.jpg", qvtest::MakeSmoothPicture(64, 48));
+    std::vector<uint8_t> bytes = qvtest::ReadWholeFile(good);
+    bytes.resize(bytes.size() / 2);
+    const std::string cut = m_folder + "/cut.jpg";
+    ASSERT_TRUE(qvtest::WriteWholeFile(cut, bytes));
+    const std::string text = m_folder + "/text.png";
+    ASSERT_TRUE(qvtest::WriteWholeFile(text, {'n', 'o', ' ', 'p', 'n', 'g'}));
+    const std::string fifo = m_folder + "/fifo.jpg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {cut, text, fifo, m_folder + "/missing.jpg", m_folder})
+        EXPECT_FALSE(qv::LoadThumbnails(path, {})) << path;
+}
+
+TEST_F(ThumbnailLoaderTest, BatchKeepsTheFilesOrder) {
+    std::vector<std::string> paths;
+    std::vector<int> widths;
+    for (int i = 0; i < 12; ++i) {
+        const int width = 40 + i * 7;
+        paths.push_back(Jpeg("p" + std::to_string(i) + ".jpg", qvtest::MakeSmoothPicture(width, 30)));
+        widths.push_back(width);
+        if (i == 5) {
+            paths.push_back(m_folder + "/damaged.jpg");
+            ASSERT_TRUE(qvtest::WriteWholeFile(paths.back(), {0xFF, 0xD8, 0xFF, 0xE0, 0, 0}));
+            widths.push_back(0);
+        }
+    }
+    qv::ThumbnailBatch batch(paths, {}, 4);
+    ASSERT_EQ(batch.Count(), paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const auto loaded = batch.Take(i);
+        if (widths[i] == 0) {
+            EXPECT_FALSE(loaded);
+            continue;
+        }
+        ASSERT_TRUE(loaded) << paths[i];
+        EXPECT_EQ(loaded->width, widths[i]);
+    }
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+#include "wizard/thumbnail_loader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "imaging/codecs.h"
+#include "imaging/ximage.h"
+#include "jpeg_reduced.h"
+
+namespace qv {
+
+namespace {
+
+// Whole-picture loads of the kit, one at a time: a large TIFF or PNG is a full frame in memory.
+std::mutex& KitLoadMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The file as the kit opens it: a regular file only, so that a FIFO in its place cannot hang.
+std::FILE* OpenRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
+}
+
+bool IsJpegFile(std::FILE* file) {
+    uint8_t head[kDetectHeadLength] = {};
+    const size_t n = std::fread(head, 1, sizeof(head), file);
+    std::rewind(file);
+    return DetectFormat(head, n) == FORMAT_JPEG;
+}
+
+// The picture whole from the kit, reduced at once to the largest cell's size.
+bool LoadWithKit(const std::string& path, CxImage& picture, int32_t& width, int32_t& height) {
+    std::lock_guard<std::mutex> lock(KitLoadMutex());
+    if (!picture.LoadFile(path.c_str(), FORMAT_UNKNOWN)) return false;
+    width = picture.Width();
+    height = picture.Height();
+    const ThumbnailPlace place = PlaceThumbnail(width, height, kThumbnailCells[0], kThumbnailCells[0]);
+    if (place.width < width && place.height < height) picture.ResampleTo(place.width, place.height, 1);
+    return true;
+}
+
+} // namespace
+
+std::optional<LoadedThumbnails> LoadThumbnails(const std::string& path, const ThumbnailColours& colours) {
+    CxImage picture;
+    LoadedThumbnails result;
+    std::FILE* file = OpenRegularFile(path);
+    if (!file) return std::nullopt;
+    ReducedJpegResult jpeg = ReducedJpegResult::UseKit;
+    if (IsJpegFile(file)) jpeg = ReadReducedJpeg(file, kThumbnailCells[0] - 2, picture, result.width, result.height);
+    std::fclose(file);
+    if (jpeg == ReducedJpegResult::Failed) return std::nullopt;
+    if (jpeg == ReducedJpegResult::UseKit && !LoadWithKit(path, picture, result.width, result.height))
+        return std::nullopt;
+
+    for (size_t i = 0; i < kThumbnailCells.size(); ++i) {
+        CxImage copy;
+        if (!copy.CopyFrom(picture, true, true, true)) return std::nullopt;
+        result.cells[i] = ComposeThumbnail(copy, kThumbnailCells[i], kThumbnailCells[i], colours.frame, colours.window);
+    }
+    return result;
+}
+
+ThumbnailBatch::ThumbnailBatch(std::vector<std::string> paths, ThumbnailColours colours, unsigned threads)
+    : m_paths(std::move(paths)), m_colours(colours), m_results(m_paths.size()), m_ready(m_paths.size(), false) {
+    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    threads = unsigned(std::min<size_t>(threads, m_paths.size()));
+    for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { Work(); });
+}
+
+ThumbnailBatch::~ThumbnailBatch() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    for (std::thread& thread : m_threads) thread.join();
+}
+
+void ThumbnailBatch::Work() {
+    for (;;) {
+        size_t index;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stop || m_next >= m_paths.size()) return;
+            index = m_next++;
+        }
+        std::optional<LoadedThumbnails> result = LoadThumbnails(m_paths[index], m_colours);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_results[index] = std::move(result);
+            m_ready[index] = true;
+        }
+        m_done.notify_all();
+    }
+}
+
+std::optional<LoadedThumbnails> ThumbnailBatch::Take(size_t index) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_done.wait(lock, [&] { return m_ready[index]; });
+    return std::move(m_results[index]);
+}
+
+} // namespace qv
