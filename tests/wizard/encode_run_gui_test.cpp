@@ -16,6 +16,8 @@
 #include "console/convert_file.h"
 #include "encode_fixtures.h"
 #include "wizard/encode_page_ui.h"
+#include "wizard/image_list_page_ui.h"
+#include "wizard/output_folder_page_ui.h"
 #include "wizard/results_page_ui.h"
 #include "wizard/target_format_page_ui.h"
 #include "wizard/wizard_frame_ui.h"
@@ -69,7 +71,15 @@ protected:
             return withTarget;
         });
         wxChoice* list = m_dlg->TargetFormatPage()->FormatList();
-        while (m_dlg->CurrentPage() != Encode()) {
+        // A run after another starts from the target format page: Back from the results page
+        // stops at the output folder, past the format.
+        int targetIndex = 0;
+        while (m_dlg->Page(targetIndex) != m_dlg->TargetFormatPage()) ++targetIndex;
+        for (int step = 0; step < 10 && m_dlg->GetPageIndex() > targetIndex; ++step) m_dlg->OnBack();
+        // The image list needs a file before it lets the wizard on; the run itself takes `job`.
+        qv::CAddImagesPage* images = m_dlg->ImageListPage();
+        if (images->GetFileCount() == 0) images->AddFiles(job.sources);
+        for (int step = 0; step < 10 && m_dlg->CurrentPage() != Encode(); ++step) {
             if (m_dlg->CurrentPage() == m_dlg->TargetFormatPage()) {
                 list->SetSelection(format);
                 wxCommandEvent pick(wxEVT_CHOICE, list->GetId());
@@ -79,6 +89,7 @@ protected:
             }
             m_dlg->OnNext();
         }
+        ASSERT_EQ(m_dlg->CurrentPage(), Encode()) << "the wizard stopped on page " << m_dlg->GetPageIndex();
     }
     // The window thread's turns until the run has ended and its page let the wizard go on.
     bool WaitForResults() {
@@ -146,6 +157,20 @@ TEST_F(EncodeRunGuiTest, EachTargetRunsThroughToTheResults) {
         EXPECT_FALSE(Results()->Text(qv::CResultsPage::kOutputTotalId).empty());
         BackToTarget();
     }
+}
+
+// Without a test's own job, the run takes what the pages hold: the listed files in their order,
+// the format, and the folder choice.
+TEST_F(EncodeRunGuiTest, TheRunTakesTheFilesTheFormatAndTheFolderFromThePages) {
+    SourceFolder folder;
+    const std::vector<std::string> files = {folder.Image("b.bmp"), folder.Image("a.bmp")};
+    m_dlg->ImageListPage()->AddFiles(files);
+    const qv::BatchJob job = m_dlg->GatherJob();
+    EXPECT_EQ(job.sources, m_dlg->ImageListPage()->Paths());
+    EXPECT_EQ(job.sources.size(), 2u);
+    EXPECT_EQ(job.useOutputFolder, m_dlg->OutputFolderPage()->UseChosenFolder());
+    EXPECT_EQ(job.overwrite, m_dlg->OutputFolderPage()->Overwrite());
+    EXPECT_EQ(job.target.target, m_dlg->TargetFormatPage()->Job().target);
 }
 
 TEST_F(EncodeRunGuiTest, APhotographIsWrittenAsTheConsoleWritesIt) {
