@@ -4,9 +4,12 @@
 // objects with soft edges, deep shadows, a flat sky) and the straightforward reduction that the
 // fast one must match.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/color_depth.h"
@@ -151,6 +154,34 @@ inline bool ReferenceReduce(CxImage& image, uint32_t bits, bool diffusion, const
         }
     image.TakeOver(target);
     return true;
+}
+
+// Everything a reduction produces: bitmap bytes, alpha plane and information block.
+inline void ExpectSameImage(const CxImage& a, const CxImage& b) {
+    ASSERT_EQ(a.HasPixels(), b.HasPixels());
+    ASSERT_EQ(a.GetDibSize(), b.GetDibSize());
+    EXPECT_EQ(0, std::memcmp(a.GetDib(), b.GetDib(), a.GetDibSize())) << "bitmap differs";
+    ASSERT_EQ(a.HasAlpha(), b.HasAlpha());
+    if (a.HasAlpha()) {
+        EXPECT_EQ(0, std::memcmp(a.AlphaPlane(), b.AlphaPlane(), size_t(a.Width()) * size_t(a.Height())));
+    }
+    const CxImageInfo &x = a.Info(), &y = b.Info();
+    EXPECT_EQ(x.quality, y.quality);
+    EXPECT_EQ(x.codecOption, y.codecOption);
+    EXPECT_EQ(x.transparentIndex, y.transparentIndex);
+    EXPECT_EQ(RgbQuadToU32(x.transparentColour), RgbQuadToU32(y.transparentColour));
+    EXPECT_EQ(x.xDpi, y.xDpi);
+    EXPECT_EQ(x.yDpi, y.yDpi);
+    EXPECT_EQ(x.imageType, y.imageType);
+    EXPECT_STREQ(x.lastError, y.lastError);
+    EXPECT_EQ(x.frameDelay, y.frameDelay);
+    EXPECT_EQ(x.xOffset, y.xOffset);
+    EXPECT_EQ(x.yOffset, y.yOffset);
+    EXPECT_EQ(x.alphaMax, y.alphaMax);
+    EXPECT_EQ(x.alphaPalette, y.alphaPalette);
+    EXPECT_EQ(x.nearestColourCache.valid, y.nearestColourCache.valid);
+    EXPECT_EQ(x.nearestColourCache.lastColour, y.nearestColourCache.lastColour);
+    EXPECT_EQ(x.nearestColourCache.lastIndex, y.nearestColourCache.lastIndex);
 }
 
 } // namespace colourtest
