@@ -10,44 +10,8 @@
 namespace {
 
 using colourtest::ExpectSameImage;
-
-// Every pixel its own random colour: the nearest-colour memo helps least here.
-void MakeNoisy(CxImage& image, int32_t width, int32_t height, uint32_t seed) {
-    image.Create(width, height, 24, FORMAT_BMP);
-    colourtest::Rng rng(seed);
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* row = image.PixelRowAt(y);
-        for (int32_t x = 0; x < 3 * width; ++x)
-            row[x] = uint8_t(rng.Next() >> 24);
-    }
-}
-
-// Flat panels, a gradient title bar and rows of glyph-like marks with grey edges.
-void MakeScreen(CxImage& image, int32_t width, int32_t height, uint32_t) {
-    image.Create(width, height, 24, FORMAT_BMP);
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* row = image.PixelRowAt(height - 1 - y);
-        for (int32_t x = 0; x < width; ++x) {
-            uint8_t r = 236, g = 238, b = 240;
-            const int32_t wx = x % 160, wy = y % 100;
-            if (wy < 14) {
-                r = uint8_t(40 + wx);
-                g = uint8_t(80 + wx / 2);
-                b = 200;
-            } else if (wy % 9 < 6 && (wx / 5) % 7 < 5 && ((wx * 31 + wy * 17) % 11) < 6) {
-                r = g = b = uint8_t(20 + ((wx + wy) % 3) * 40);
-            } else if (wx > 120 && wy > 70) {
-                r = 30;
-                g = 160;
-                b = 90;
-            }
-            uint8_t* p = row + 3 * size_t(x);
-            p[0] = b;
-            p[1] = g;
-            p[2] = r;
-        }
-    }
-}
+using colourtest::MakeNoisy;
+using colourtest::MakeScreen;
 
 struct ThreadCase {
     const char* name;
