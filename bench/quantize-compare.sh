@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Palette road against GraphicsMagick on the same pixels: our octree quantization to 256 colours
-# plus the reduction to 8 bits (single-threaded, with and without error diffusion) against
+# plus the reduction to 8 bits (on every core, QV_THREADS=1 for one; with and without error diffusion) against
 # `gm convert -colors 256` (with its default dithering, and with +dither), on two photographs
 # from Debian's wallpapers (2 and 24 megapixels, the larger scaled up with gm) and a generated flat
 # screen graphic at the same sizes. Each time is the best of a few runs (ours: `runs`, gm: at most

@@ -1,5 +1,6 @@
 // Palette road speed: octree quantization (256 colours) followed by the reduction to 8 bits, with
-// and without error diffusion, single-threaded.
+// and without error diffusion, on the core's thread budget (--threads=N in every mode; 1 is the
+// serial road).
 //
 // Without arguments of its own it runs the Google Benchmark suite on generated pictures (a
 // photo-like picture and a flat screen graphic at 2 and 24 megapixels). Two extra modes serve
@@ -8,6 +9,8 @@
 //       timed runs on a binary PPM; prints the best as
 //       "quantize_ms reduce_ms total_ms peak_rss_mb frame_mb cpu_ms"
 //   quantize_bench --make-screen=FILE.ppm --width=W --height=H   writes the generated screen graphic
+//   quantize_bench --make-photo=FILE.ppm --width=W --height=H    writes the generated photo-like picture
+//   quantize_bench --make-noisy=FILE.ppm --width=W --height=H    writes uniform noise (defeats the memo)
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -23,6 +26,7 @@
 
 #include "core/color_depth.h"
 #include "core/color_quantizer.h"
+#include "core/thread_pool.h"
 #include "imaging/ximage.h"
 
 namespace {
@@ -89,15 +93,16 @@ struct Timing {
     double quantizeMs = 0, reduceMs = 0, cpuMs = 0;
 };
 
-double ThreadCpuMs() {
+// The whole process's processor time, so that the pool's workers count too.
+double ProcessCpuMs() {
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 bool QuantizeAndReduce(CxImage& image, bool diffusion, Timing* timing = nullptr) {
     using Clock = std::chrono::steady_clock;
-    const double cpu0 = ThreadCpuMs();
+    const double cpu0 = ProcessCpuMs();
     const auto t0 = Clock::now();
     RGBQUAD table[256] = {};
     {
@@ -111,7 +116,7 @@ bool QuantizeAndReduce(CxImage& image, bool diffusion, Timing* timing = nullptr)
     if (timing) {
         timing->quantizeMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
         timing->reduceMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
-        timing->cpuMs = ThreadCpuMs() - cpu0;
+        timing->cpuMs = ProcessCpuMs() - cpu0;
     }
     return ok;
 }
@@ -143,6 +148,16 @@ void BM_Screen(benchmark::State& state) {
 #define QV_SIZES ->Args({1920, 1080, 0})->Args({1920, 1080, 1})->Args({6000, 4000, 0})->Args({6000, 4000, 1})
 BENCHMARK(BM_Photo) QV_SIZES->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Screen) QV_SIZES->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every byte drawn at random.
+void MakeNoisy(CxImage& image, int32_t width, int32_t height) {
+    image.Create(width, height, 24, FORMAT_BMP);
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* row = image.PixelRowAt(y);
+        for (int32_t x = 0; x < 3 * width; ++x)
+            row[x] = uint8_t(NextRandom() >> 24);
+    }
+}
 
 // ---- the modes for the comparison script ---------------------------------------------------------
 
@@ -235,18 +250,32 @@ int TimePhoto(const char* path, bool diffusion, int repeat) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Taken out of the arguments, so that Google Benchmark does not see it.
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--threads=", 10) == 0) {
+            qv::SetCoreThreadBudget(unsigned(std::atoi(argv[i] + 10)));
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            --i;
+        }
     if (const char* photo = Option(argc, argv, "--photo=")) {
         const char* d = Option(argc, argv, "--diffusion=");
         const char* r = Option(argc, argv, "--repeat=");
         return TimePhoto(photo, d && std::strcmp(d, "1") == 0, r && std::atoi(r) > 0 ? std::atoi(r) : 1);
     }
-    if (const char* out = Option(argc, argv, "--make-screen=")) {
-        const char* w = Option(argc, argv, "--width=");
-        const char* h = Option(argc, argv, "--height=");
-        CxImage image;
-        MakeScreen(image, w ? std::atoi(w) : 1920, h ? std::atoi(h) : 1080);
-        return WritePpm(out, image) ? 0 : 1;
-    }
+    const struct {
+        const char* option;
+        void (*make)(CxImage&, int32_t, int32_t);
+    } makers[] = {{"--make-screen=", MakeScreen}, {"--make-photo=", MakePhoto}, {"--make-noisy=", MakeNoisy}};
+    for (const auto& maker : makers)
+        if (const char* out = Option(argc, argv, maker.option)) {
+            const char* w = Option(argc, argv, "--width=");
+            const char* h = Option(argc, argv, "--height=");
+            CxImage image;
+            maker.make(image, w ? std::atoi(w) : 1920, h ? std::atoi(h) : 1080);
+            return WritePpm(out, image) ? 0 : 1;
+        }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -55,16 +55,16 @@ inline void AxisRange(int v, int lo, int hi, int& nearSq, int& farSq) {
 
 } // namespace
 
-uint32_t NearestColourSearch::BuildCell(uint32_t cell) {
+size_t nearestcell::KeptCandidates(const NearestCandidate* palette, size_t n, uint32_t cell,
+                                   NearestCandidate* kept) {
     const int axisMask = (1 << kAxisBits) - 1, side = 1 << kCellShift;
     const int r0 = int((cell >> (2 * kAxisBits)) & axisMask) << kCellShift;
     const int g0 = int((cell >> kAxisBits) & axisMask) << kCellShift;
     const int b0 = int(cell & axisMask) << kCellShift;
-    const size_t n = m_palette.size();
     int nearest[256];
     int bound = 1 << 30;
     for (size_t i = 0; i < n; ++i) {
-        const Candidate& e = m_palette[i];
+        const NearestCandidate& e = palette[i];
         int nr, fr, ng, fg, nb, fb;
         AxisRange(e.red, r0, r0 + side - 1, nr, fr);
         AxisRange(e.green, g0, g0 + side - 1, ng, fg);
@@ -73,17 +73,30 @@ uint32_t NearestColourSearch::BuildCell(uint32_t cell) {
         const int farthest = fr + fg + fb;
         if (farthest < bound) bound = farthest;
     }
-    const uint32_t fullSpan = uint32_t(n - 1);
-    Candidate kept[256];
     size_t count = 0;
     for (size_t i = 0; i < n; ++i)
         if (nearest[i] <= bound) {
-            kept[count] = m_palette[i];
+            kept[count] = palette[i];
             kept[count++].nearSq = nearest[i];
         }
-    std::sort(kept, kept + count, [](const Candidate& a, const Candidate& b) {
+    std::sort(kept, kept + count, [](const NearestCandidate& a, const NearestCandidate& b) {
         return a.nearSq != b.nearSq ? a.nearSq < b.nearSq : a.index < b.index;
     });
+    return count;
+}
+
+void nearestcell::CellColour(uint32_t cell, uint32_t local, uint8_t& red, uint8_t& green, uint8_t& blue) {
+    const uint32_t axisMask = (1u << kAxisBits) - 1, localMask = (1u << kCellShift) - 1;
+    red = uint8_t(((cell >> (2 * kAxisBits)) << kCellShift) + (local >> (2 * kCellShift)));
+    green = uint8_t((((cell >> kAxisBits) & axisMask) << kCellShift) + ((local >> kCellShift) & localMask));
+    blue = uint8_t(((cell & axisMask) << kCellShift) + (local & localMask));
+}
+
+uint32_t NearestColourSearch::BuildCell(uint32_t cell) {
+    const size_t n = m_palette.size();
+    const uint32_t fullSpan = uint32_t(n - 1);
+    Candidate kept[256];
+    const size_t count = nearestcell::KeptCandidates(m_palette.data(), n, cell, kept);
     const size_t first = m_candidates.size();
     if (first + count > kMaxCandidates) { // the span could not address it
         m_cells[cell] = fullSpan;
@@ -101,20 +114,7 @@ uint32_t NearestColourSearch::BuildCell(uint32_t cell) {
 }
 
 uint8_t NearestColourSearch::SearchCandidates(uint32_t span, uint8_t red, uint8_t green, uint8_t blue) const {
-    const Candidate* c = m_candidates.data() + (span >> 8);
-    const Candidate* end = c + (span & 0xFF) + 1;
-    int best = 1 << 30;
-    uint32_t bestIndex = 0;
-    for (; c != end && c->nearSq <= best; ++c) {
-        const int dr = int(c->red) - red, dg = int(c->green) - green, db = int(c->blue) - blue;
-        const int d = dr * dr + dg * dg + db * db;
-        if (d < best || (d == best && c->index < bestIndex)) {
-            if (d == 0) return c->index;
-            best = d;
-            bestIndex = c->index;
-        }
-    }
-    return uint8_t(bestIndex);
+    return nearestcell::SearchCandidates(m_candidates.data() + (span >> 8), (span & 0xFF) + 1, red, green, blue);
 }
 
 uint8_t NearestColourSearch::FindInCell(uint32_t cell, uint8_t red, uint8_t green, uint8_t blue) {
@@ -132,13 +132,9 @@ void NearestColourSearch::StoreCell(uint32_t cell, uint32_t span) {
     } catch (const std::bad_alloc&) {
         return; // the cell keeps being searched
     }
-    const int r0 = int(cell >> (2 * kAxisBits)) << kCellShift;
-    const int g0 = int((cell >> kAxisBits) & ((1u << kAxisBits) - 1)) << kCellShift;
-    const int b0 = int(cell & ((1u << kAxisBits) - 1)) << kCellShift;
     for (uint32_t local = 0; local < kCellColours; ++local) {
-        const uint8_t r = uint8_t(r0 + int(local >> (2 * kCellShift)));
-        const uint8_t g = uint8_t(g0 + int((local >> kCellShift) & ((1u << kCellShift) - 1)));
-        const uint8_t b = uint8_t(b0 + int(local & ((1u << kCellShift) - 1)));
+        uint8_t r, g, b;
+        nearestcell::CellColour(cell, local, r, g, b);
         m_memo[first + local] = SearchCandidates(span, r, g, b);
     }
     m_blocks[cell] = uint32_t(first);

@@ -11,6 +11,51 @@
 // reference that the fast search below must always agree with.
 uint8_t LinearNearestIndex(const RGBQUAD* palette, uint32_t count, uint8_t red, uint8_t green, uint8_t blue);
 
+// One palette entry as the cell searches keep it.
+struct NearestCandidate {
+    uint8_t red, green, blue, index;
+    int32_t nearSq; // smallest squared distance to the cell
+};
+
+// The cell geometry both searches below share.
+namespace nearestcell {
+constexpr int kCellShift = 3;             // cells of 8 x 8 x 8 colours
+constexpr int kAxisBits = 8 - kCellShift; // cells along one axis: 1 << kAxisBits
+constexpr uint32_t kCellCount = 1u << (3 * kAxisBits);
+constexpr uint32_t kCellColours = 1u << (3 * kCellShift);
+inline uint32_t CellOf(uint8_t red, uint8_t green, uint8_t blue) {
+    return (uint32_t(red >> kCellShift) << (2 * kAxisBits)) | (uint32_t(green >> kCellShift) << kAxisBits) |
+           uint32_t(blue >> kCellShift);
+}
+inline uint32_t LocalOf(uint8_t red, uint8_t green, uint8_t blue) {
+    constexpr uint32_t m = (1u << kCellShift) - 1;
+    return ((red & m) << (2 * kCellShift)) | ((green & m) << kCellShift) | (blue & m);
+}
+// The entries of `palette` (n of them, 1..256) that can be nearest for some colour of the cell,
+// ordered by (near, index), written to `kept`; returns their count.
+size_t KeptCandidates(const NearestCandidate* palette, size_t n, uint32_t cell, NearestCandidate* kept);
+// The nearest of the `count` candidates (at least one), walked in their (near, index) order
+// until near exceeds the best distance found.
+inline uint8_t SearchCandidates(const NearestCandidate* c, size_t count, uint8_t red, uint8_t green,
+                                uint8_t blue) {
+    const NearestCandidate* end = c + count;
+    int best = 1 << 30;
+    uint32_t bestIndex = 0;
+    for (; c != end && c->nearSq <= best; ++c) {
+        const int dr = int(c->red) - red, dg = int(c->green) - green, db = int(c->blue) - blue;
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < best || (d == best && c->index < bestIndex)) {
+            if (d == 0) return c->index;
+            best = d;
+            bestIndex = c->index;
+        }
+    }
+    return uint8_t(bestIndex);
+}
+// The colour of the cell at local position `local`.
+void CellColour(uint32_t cell, uint32_t local, uint8_t& red, uint8_t& green, uint8_t& blue);
+} // namespace nearestcell
+
 // Fast nearest-colour search giving exactly the index LinearNearestIndex gives.
 //
 // The colour cube is cut into cells of 8 x 8 x 8 colours. For a cell, B is the smallest over
@@ -36,27 +81,22 @@ public:
     }
 
 private:
-    struct Candidate {
-        uint8_t red, green, blue, index;
-        int32_t nearSq; // smallest squared distance to the cell
-    };
+    using Candidate = NearestCandidate;
     static constexpr uint32_t kUnbuilt = 0xFFFFFFFFu;
-    static constexpr int kCellShift = 3;             // cells of 8 x 8 x 8 colours
-    static constexpr int kAxisBits = 8 - kCellShift; // cells along one axis: 1 << kAxisBits
+    static constexpr int kCellShift = nearestcell::kCellShift;
+    static constexpr int kAxisBits = nearestcell::kAxisBits;
     static constexpr size_t kMaxCandidates = size_t(1) << 24;
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
-    static constexpr uint32_t kCellColours = 1u << (3 * kCellShift);
+    static constexpr uint32_t kCellColours = nearestcell::kCellColours;
     // A cell searched as often as it has colours gets the answers for all of them stored:
     // storing costs one search a colour, so no cell costs more than twice its searches.
     static constexpr uint16_t kMemoAfter = kCellColours;
 
     static uint32_t CellOf(uint8_t red, uint8_t green, uint8_t blue) {
-        return (uint32_t(red >> kCellShift) << (2 * kAxisBits)) |
-               (uint32_t(green >> kCellShift) << kAxisBits) | uint32_t(blue >> kCellShift);
+        return nearestcell::CellOf(red, green, blue);
     }
     static uint32_t LocalOf(uint8_t red, uint8_t green, uint8_t blue) {
-        constexpr uint32_t m = (1u << kCellShift) - 1;
-        return ((red & m) << (2 * kCellShift)) | ((green & m) << kCellShift) | (blue & m);
+        return nearestcell::LocalOf(red, green, blue);
     }
     uint8_t FindInCell(uint32_t cell, uint8_t red, uint8_t green, uint8_t blue);
     uint8_t SearchCandidates(uint32_t span, uint8_t red, uint8_t green, uint8_t blue) const;

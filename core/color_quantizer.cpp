@@ -2,21 +2,8 @@
 
 #include <new>
 
+#include "color_quantizer_node.h"
 #include "color_quantizer_testing.h"
-
-// Sums and counts are 64-bit: a leaf of a large flat area would wrap 32-bit sums.
-struct QuantizerNode {
-    int32_t leaf = 0;
-    uint64_t pixelCount = 0;
-    uint64_t redSum = 0;
-    uint64_t greenSum = 0;
-    uint64_t blueSum = 0;
-    uint64_t fourthSum = 0;
-    QuantizerNode* children[8] = {};
-    QuantizerNode* next = nullptr;
-    int32_t level = 0;
-    uint32_t path = 0; // the child indices from the root, three bits a level
-};
 
 namespace {
 
@@ -117,6 +104,19 @@ QuantizerNode* CColorQuantizer::FindLeaf(uint8_t red, uint8_t green, uint8_t blu
     }
 }
 
+const QuantizerNode* CColorQuantizer::FinalLeaf(uint8_t red, uint8_t green, uint8_t blue) const {
+    const QuantizerNode* node = m_root;
+    if (m_prefix) {
+        const uint32_t key = (Spread5(red >> 3) << 2) | (Spread5(green >> 3) << 1) | Spread5(blue >> 3);
+        if (m_prefix[key]) node = m_prefix[key];
+    }
+    while (node && !node->leaf) {
+        const int shift = 7 - node->level;
+        node = node->children[(((red >> shift) & 1u) << 2) | (((green >> shift) & 1u) << 1) | ((blue >> shift) & 1u)];
+    }
+    return node;
+}
+
 bool CColorQuantizer::InsertColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth) {
     const uint32_t rgb = uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
     QuantizerNode* leaf = m_lastLeaf;
@@ -203,6 +203,17 @@ bool CColorQuantizer::ScanDib(const BITMAPINFOHEADER* dib) {
     const uint32_t coloursUsed = dib->biClrUsed;
     const RGBQUAD* palette = reinterpret_cast<const RGBQUAD*>(base + 40);
     const uint8_t* rows = base + dib->biSize + 4 * size_t(coloursUsed);
+    if (bits == 24) {
+        switch (ScanTrueColourInParallel(rows, width, height, stride)) {
+        case ParallelScan::kDone:
+            return true;
+        case ParallelScan::kOutOfMemory:
+            m_outOfMemory = true;
+            return false;
+        case ParallelScan::kNotTaken:
+            break;
+        }
+    }
 
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* row = rows + size_t(y) * stride;

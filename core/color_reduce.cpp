@@ -8,15 +8,22 @@
 
 #include <cstdint>
 
+#include "color_diffusion.h"
 #include "color_nearest.h"
+#include "color_reduce_parallel.h"
 #include "core/color_depth.h"
+#include "core/thread_pool.h"
 #include "imaging/ximage.h"
 
-namespace {
+using colourdiffusion::ClampChannel;
+using colourdiffusion::Bgr;
+using colourdiffusion::LoadBgr;
+using colourdiffusion::StoreBgr;
+using colourdiffusion::Shares;
+using colourdiffusion::ShareTable;
+using colourdiffusion::Pushed;
 
-inline uint8_t ClampChannel(int v) {
-    return v < 0 ? 0 : (v > 255 ? 255 : uint8_t(v));
-}
+namespace {
 
 uint32_t SearchCount(const CxImage& image) {
     const uint32_t used = image.ColoursUsed();
@@ -52,46 +59,6 @@ void ReduceByPixelOperations(CxImage& source, CxImage& target, bool diffusion) {
             push(x + 1, y + 1, 1);
         }
     }
-}
-
-// One blue-green-red pixel while the diffusion pass works on it.
-struct Bgr {
-    int blue = 0, green = 0, red = 0;
-};
-
-inline Bgr LoadBgr(const uint8_t* p) {
-    return Bgr{p[0], p[1], p[2]};
-}
-
-inline void StoreBgr(uint8_t* p, const Bgr& v) {
-    p[0] = uint8_t(v.blue);
-    p[1] = uint8_t(v.green);
-    p[2] = uint8_t(v.red);
-}
-
-// The four shares of one channel error e (-255..255): weight * e / 16 truncated toward zero
-// for the weights 7, 2, 4 and 1, looked up rather than computed in the pass.
-struct Shares {
-    int16_t right, aboveLeft, above, aboveRight;
-};
-
-class ShareTable {
-public:
-    ShareTable() {
-        for (int e = -255; e <= 255; ++e)
-            m_shares[e + 255] =
-                Shares{int16_t(7 * e / 16), int16_t(2 * e / 16), int16_t(4 * e / 16), int16_t(e / 16)};
-    }
-    const Shares& operator[](int e) const { return m_shares[e + 255]; }
-
-private:
-    Shares m_shares[511];
-};
-
-// v plus one share in each channel, each channel clamped.
-inline Bgr Pushed(const Bgr& v, int16_t Shares::*weight, const Shares& b, const Shares& g, const Shares& r) {
-    return Bgr{ClampChannel(v.blue + b.*weight), ClampChannel(v.green + g.*weight),
-               ClampChannel(v.red + r.*weight)};
 }
 
 // The same pass for a 24-bit source, on the rows directly and with the fast exact search;
@@ -184,6 +151,18 @@ bool ReduceTrueColour(CxImage& source, CxImage& target, bool diffusion) {
     return true;
 }
 
+// Below this many pixels handing rows to other threads costs more than it saves.
+constexpr int64_t kParallelPixels = int64_t(1) << 14;
+
+// The 24-bit pass on the core's threads when the picture is worth it, else serially.
+bool ReduceTrueColourOnThreads(CxImage& source, CxImage& target, bool diffusion) {
+    const unsigned threads = qv::CoreThreadBudget();
+    if (threads > 1 && source.Height() > 1 && int64_t(source.Width()) * source.Height() >= kParallelPixels &&
+        ReduceTrueColourInParallel(source, target, diffusion, SearchCount(target), threads))
+        return true;
+    return ReduceTrueColour(source, target, diffusion);
+}
+
 } // namespace
 
 bool ReduceColorDepth(CxImage& image, uint32_t bits, bool diffusion, const RGBQUAD* palette,
@@ -222,7 +201,7 @@ bool ReduceColorDepth(CxImage& image, uint32_t bits, bool diffusion, const RGBQU
     }
 
     const RGBQUAD transparent = image.TransparentColour();
-    if (image.Bpp() != 24 || !ReduceTrueColour(image, target, diffusion))
+    if (image.Bpp() != 24 || !ReduceTrueColourOnThreads(image, target, diffusion))
         ReduceByPixelOperations(image, target, diffusion);
     image.TakeOver(target);
 

@@ -16,6 +16,7 @@ namespace {
 
 using colourtest::MakeFromColours;
 using colourtest::MakePhotoLike;
+using colourtest::ExpectSameImage;
 using colourtest::ReferenceReduce;
 
 std::vector<RGBQUAD> Padded(std::vector<RGBQUAD> entries) {
@@ -34,28 +35,6 @@ std::vector<RGBQUAD> RedRamp(int removedFrom = 1, int removedTo = 0) {
 
 void CopyImage(const CxImage& from, CxImage& to) {
     ASSERT_TRUE(to.CopyFrom(from));
-}
-
-// Everything a reduction produces: bitmap bytes, alpha plane and information block.
-void ExpectSameImage(const CxImage& a, const CxImage& b) {
-    ASSERT_EQ(a.HasPixels(), b.HasPixels());
-    ASSERT_EQ(a.GetDibSize(), b.GetDibSize());
-    EXPECT_EQ(0, std::memcmp(a.GetDib(), b.GetDib(), a.GetDibSize())) << "bitmap differs";
-    ASSERT_EQ(a.HasAlpha(), b.HasAlpha());
-    if (a.HasAlpha()) {
-        EXPECT_EQ(0, std::memcmp(a.AlphaPlane(), b.AlphaPlane(), size_t(a.Width()) * size_t(a.Height())));
-    }
-    const CxImageInfo &x = a.Info(), &y = b.Info();
-    EXPECT_EQ(x.quality, y.quality);
-    EXPECT_EQ(x.codecOption, y.codecOption);
-    EXPECT_EQ(x.transparentIndex, y.transparentIndex);
-    EXPECT_EQ(RgbQuadToU32(x.transparentColour), RgbQuadToU32(y.transparentColour));
-    EXPECT_EQ(x.xDpi, y.xDpi);
-    EXPECT_EQ(x.yDpi, y.yDpi);
-    EXPECT_EQ(x.imageType, y.imageType);
-    EXPECT_EQ(x.nearestColourCache.valid, y.nearestColourCache.valid);
-    EXPECT_EQ(x.nearestColourCache.lastColour, y.nearestColourCache.lastColour);
-    EXPECT_EQ(x.nearestColourCache.lastIndex, y.nearestColourCache.lastIndex);
 }
 
 // ---- nearest palette index and its one-entry cache ----------------------------------------------

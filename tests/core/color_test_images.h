@@ -4,9 +4,12 @@
 // objects with soft edges, deep shadows, a flat sky) and the straightforward reduction that the
 // fast one must match.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/color_depth.h"
@@ -84,6 +87,44 @@ inline void MakePhotoLike(CxImage& image, int32_t width, int32_t height, uint32_
     }
 }
 
+// Every pixel its own random colour: the nearest-colour memo helps least here.
+inline void MakeNoisy(CxImage& image, int32_t width, int32_t height, uint32_t seed) {
+    image.Create(width, height, 24, FORMAT_BMP);
+    Rng rng(seed);
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* row = image.PixelRowAt(y);
+        for (int32_t x = 0; x < 3 * width; ++x)
+            row[x] = uint8_t(rng.Next() >> 24);
+    }
+}
+
+// Flat panels, a gradient title bar and rows of glyph-like marks with grey edges.
+inline void MakeScreen(CxImage& image, int32_t width, int32_t height, uint32_t) {
+    image.Create(width, height, 24, FORMAT_BMP);
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* row = image.PixelRowAt(height - 1 - y);
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t r = 236, g = 238, b = 240;
+            const int32_t wx = x % 160, wy = y % 100;
+            if (wy < 14) {
+                r = uint8_t(40 + wx);
+                g = uint8_t(80 + wx / 2);
+                b = 200;
+            } else if (wy % 9 < 6 && (wx / 5) % 7 < 5 && ((wx * 31 + wy * 17) % 11) < 6) {
+                r = g = b = uint8_t(20 + ((wx + wy) % 3) * 40);
+            } else if (wx > 120 && wy > 70) {
+                r = 30;
+                g = 160;
+                b = 90;
+            }
+            uint8_t* p = row + 3 * size_t(x);
+            p[0] = b;
+            p[1] = g;
+            p[2] = r;
+        }
+    }
+}
+
 // 24-bit image from a list of colours, left to right along memory rows from row 0.
 inline void MakeFromColours(CxImage& image, int32_t width, int32_t height,
                             const std::vector<RGBQUAD>& colours) {
@@ -151,6 +192,34 @@ inline bool ReferenceReduce(CxImage& image, uint32_t bits, bool diffusion, const
         }
     image.TakeOver(target);
     return true;
+}
+
+// Everything a reduction produces: bitmap bytes, alpha plane and information block.
+inline void ExpectSameImage(const CxImage& a, const CxImage& b) {
+    ASSERT_EQ(a.HasPixels(), b.HasPixels());
+    ASSERT_EQ(a.GetDibSize(), b.GetDibSize());
+    EXPECT_EQ(0, std::memcmp(a.GetDib(), b.GetDib(), a.GetDibSize())) << "bitmap differs";
+    ASSERT_EQ(a.HasAlpha(), b.HasAlpha());
+    if (a.HasAlpha()) {
+        EXPECT_EQ(0, std::memcmp(a.AlphaPlane(), b.AlphaPlane(), size_t(a.Width()) * size_t(a.Height())));
+    }
+    const CxImageInfo &x = a.Info(), &y = b.Info();
+    EXPECT_EQ(x.quality, y.quality);
+    EXPECT_EQ(x.codecOption, y.codecOption);
+    EXPECT_EQ(x.transparentIndex, y.transparentIndex);
+    EXPECT_EQ(RgbQuadToU32(x.transparentColour), RgbQuadToU32(y.transparentColour));
+    EXPECT_EQ(x.xDpi, y.xDpi);
+    EXPECT_EQ(x.yDpi, y.yDpi);
+    EXPECT_EQ(x.imageType, y.imageType);
+    EXPECT_STREQ(x.lastError, y.lastError);
+    EXPECT_EQ(x.frameDelay, y.frameDelay);
+    EXPECT_EQ(x.xOffset, y.xOffset);
+    EXPECT_EQ(x.yOffset, y.yOffset);
+    EXPECT_EQ(x.alphaMax, y.alphaMax);
+    EXPECT_EQ(x.alphaPalette, y.alphaPalette);
+    EXPECT_EQ(x.nearestColourCache.valid, y.nearestColourCache.valid);
+    EXPECT_EQ(x.nearestColourCache.lastColour, y.nearestColourCache.lastColour);
+    EXPECT_EQ(x.nearestColourCache.lastIndex, y.nearestColourCache.lastIndex);
 }
 
 } // namespace colourtest

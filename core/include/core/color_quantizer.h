@@ -36,6 +36,15 @@ private:
     // Depth-first, children in index order; writes at most `capacity` entries.
     static void CollectLeaves(const QuantizerNode* node, RGBQUAD* table, uint32_t& index, uint64_t* counts,
                               uint32_t capacity);
+    // The 24-bit scan on the core's threads. The tree's shape depends only on the order in which
+    // colours first appear (a known colour creates nothing and merges nothing), so threads list
+    // the first appearances of their bands, one thread replays those lists in band order, and
+    // the threads then add every pixel into the leaf that ends its path. Not taken for small
+    // pictures, one thread, many leaves, or lists past their memory cap.
+    enum class ParallelScan { kDone, kOutOfMemory, kNotTaken };
+    ParallelScan ScanTrueColourInParallel(const uint8_t* rows, int32_t width, int32_t height, uint32_t stride);
+    // The leaf that ends the path of a colour already in the tree; changes nothing.
+    const QuantizerNode* FinalLeaf(uint8_t red, uint8_t green, uint8_t blue) const;
     static uint8_t ReadPixelIndex(int32_t x, int32_t row, uint32_t bits, uint32_t stride,
                                   const uint8_t* rows);
 
