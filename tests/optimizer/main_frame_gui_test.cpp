@@ -9,10 +9,14 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
+#include <wx/clipbrd.h>
+#include <wx/dataview.h>
+#include <wx/modalhook.h>
 
 #include <algorithm>
 #include <memory>
 
+#include "optimizer/about_sheet_ui.h"
 #include "optimizer/command_ids.h"
 #include "optimizer/frame_title.h"
 #include "optimizer/image_pane_ui.h"
@@ -382,6 +386,39 @@ TEST_F(MainFrameGuiTest, OpeningWhatIsNoImageSaysWhyAndLeavesNoImage) {
     m_openPath.clear();
     Command(cmd::kFileOpen);
     EXPECT_EQ(Title(), "Velbrook Quorvane 2004 - [photo.ppm]");
+}
+
+// "Über Quorvane" opens the sheet over this computer's facts; its copy reaches the clipboard. The
+// modal sheet is read and closed by a hook, as a user would read it and press OK.
+TEST_F(MainFrameGuiTest, TheAboutCommandShowsTheFactsAndCopiesThem) {
+    struct ReadAndClose : wxModalDialogHook {
+        size_t rows = 0;
+        wxString copied, caption;
+        int Enter(wxDialog* dialog) override {
+            auto* sheet = dynamic_cast<qv::CAboutSheet*>(dialog);
+            if (!sheet) return wxID_NONE;
+            caption = sheet->GetTitle();
+            rows = sheet->SystemInfoPage()->List()->GetItemCount();
+            wxWindow* copy = sheet->SystemInfoPage()->FindWindow(qv::ToWindowId(1011));
+            wxCommandEvent click(wxEVT_BUTTON, copy->GetId());
+            click.SetEventObject(copy);
+            copy->GetEventHandler()->ProcessEvent(click);
+            if (wxTheClipboard->Open()) {
+                wxTextDataObject text;
+                if (wxTheClipboard->GetData(text)) copied = text.GetText();
+                wxTheClipboard->Close();
+            }
+            return wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+    } hook;
+    hook.Register();
+    Command(cmd::kAbout);
+    for (int i = 0; i < 50 && hook.rows == 0; ++i) wxTheApp->Yield(true);
+    hook.Unregister();
+    EXPECT_EQ(hook.caption, U("\u00DCber Quorvane"));
+    EXPECT_GT(hook.rows, 5u);
+    EXPECT_TRUE(hook.copied.StartsWith("SYSTEM INFORMATION\r\n")) << hook.copied;
 }
 
 TEST_F(MainFrameGuiTest, BarsWizardHelpAndHomePage) {
