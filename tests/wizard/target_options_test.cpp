@@ -131,7 +131,7 @@ TEST(TargetOptions, NumbersReadLikeTypedFields) {
         int32_t value;
     } cases[] = {{"42", 42}, {"  42", 42}, {"+7", 7}, {"-7", -7}, {"12ab", 12}, {"ab", 0}, {"", 0},
                  {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN}};
-    for (const auto& c : cases) EXPECT_EQ(qv::ReadLeadingInteger(c.text), c.value) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(qv::ReadTypedNumber(c.text), c.value) << c.text;
 }
 
 } // namespace

@@ -6,19 +6,6 @@
 
 namespace qv {
 
-int32_t ReadLeadingInteger(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t(INT32_MAX) + 1);
-    if (negative) value = -value;
-    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 OptionsPanel PanelForTarget(TargetFormat target) {
     switch (target) {
     case TARGET_JPEG:
@@ -44,12 +31,12 @@ void TargetOptions::SelectFormat(int index) {
 }
 
 int TargetOptions::QualitySpinPosition() const {
-    return std::clamp<int>(ReadLeadingInteger(m_qualityText), MIN_QUALITY, MAX_QUALITY);
+    return std::clamp<int>(ReadTypedNumber(m_qualityText), MIN_QUALITY, MAX_QUALITY);
 }
 
 void TargetOptions::SetQualityText(const std::string& text) {
     m_qualityText = text;
-    const int level = ReadLeadingInteger(text);
+    const int level = ReadTypedNumber(text);
     m_slider = std::clamp(level, MIN_QUALITY, MAX_QUALITY);
     m_preset = PresetFromQuality(level, m_preset);
 }
@@ -63,11 +50,11 @@ void TargetOptions::SelectPreset(int index) {
 void TargetOptions::MoveSlider(int position) {
     position = std::clamp(position, MIN_QUALITY, MAX_QUALITY);
     m_slider = position;
-    if (position != ReadLeadingInteger(m_qualityText)) SetQualityText(std::to_string(position));
+    if (position != ReadTypedNumber(m_qualityText)) SetQualityText(std::to_string(position));
 }
 
 int TargetOptions::ColorsSpinPosition() const {
-    return std::clamp<int>(ReadLeadingInteger(m_colorsText), MIN_COLORS, MAX_COLORS);
+    return std::clamp<int>(ReadTypedNumber(m_colorsText), MIN_COLORS, MAX_COLORS);
 }
 
 void TargetOptions::SelectDither(int index) {
@@ -77,8 +64,8 @@ void TargetOptions::SelectDither(int index) {
 TargetJob TargetOptions::Job() const {
     TargetJob job;
     job.target = Target();
-    job.quality = ReadLeadingInteger(m_qualityText);
-    job.colors = ColourCountOrMax(ReadLeadingInteger(m_colorsText));
+    job.quality = ReadTypedNumber(m_qualityText);
+    job.colors = ColourCountOrMax(ReadTypedNumber(m_colorsText));
     job.diffusion = m_dither == DITHER_DIFFUSION;
     return job;
 }

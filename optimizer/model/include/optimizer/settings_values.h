@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/targets.h"
+#include "core/typed_number.h"
 
 // The settings pane's values and texts, without any window: the list items, the quality presets,
 // the target of each format text, how typed numbers read, and the size and ratio texts.
@@ -17,9 +18,6 @@ const std::vector<std::string>& PresetItems(); // "Niedrig", "Mittel", "Hoch", "
 const std::vector<std::string>& DitherItems(); // "Keine", "Streuung"
 const std::vector<std::string>& ColorItems();  // "16", "32", "64", "128", "256"
 
-// A number as the dialog reads a typed field: leading blanks, an optional sign and the leading
-// digits count; no digits reads as 0; a value beyond 32 bits saturates.
-int32_t ReadTypedNumber(const std::string& text);
 // The colour count for a typed text: outside 2 to 256 it is 256.
 int ColorCountFromText(const std::string& text);
 bool IsColorCountInRange(const std::string& text);

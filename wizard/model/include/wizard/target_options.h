@@ -4,16 +4,13 @@
 #include <string>
 
 #include "core/targets.h"
+#include "core/typed_number.h"
 
 // The target format page's choices without any window: the format, and the options panel it
 // shows; the quality level shared by JPEG and JPEG2000, held in step between its field, its slider
 // and its preset list; the colour count and dithering shared by PNG-8 and GIF. The page's
 // controls mirror it (target_format_page_ui.h); the encoding run reads its values through Job().
 namespace qv {
-
-// A typed number as the page reads it: leading blanks, an optional sign and the leading decimal
-// digits; no digits reads as 0; beyond 32 bits it saturates.
-int32_t ReadLeadingInteger(const std::string& text);
 
 // The three option panels below the format list, with their dialog numbers as window ids.
 enum class OptionsPanel { Quality = 145, Palette = 148, NoOptions = 147 };
