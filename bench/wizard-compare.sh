@@ -5,16 +5,17 @@
 # longest gap between two reports its window thread handled (the log and bar must move at least
 # every 100 ms while work goes on: a gap is the time of one file's encoding).
 #
-# Usage: bench/wizard-compare.sh [runs]     (QV_BENCH_DIR: working folder, default /tmp/qv-wizard-bench)
+# Usage: bench/wizard-compare.sh [runs]     (QV_BENCH_DIR: working folder, default /tmp/qv-wizard-bench;
+#                                            BUILD_DIR: release build, default build/bench-release)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
 work=${QV_BENCH_DIR:-/tmp/qv-wizard-bench}
 mkdir -p "$work/small" "$work/large" "$work/out"
 
-build="$top/build/bench-release"
+build=${BUILD_DIR:-$top/build/bench-release}
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_BENCH=ON -DQV_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target wizard_run_bench QvConsole >/dev/null
+cmake --build "$build" -j4 --target wizard_run_bench QvConsole >/dev/null
 bench="$build/bench/wizard_run_bench"
 console="$build/console/QvConsole"
 photo="$top/samples/images/landscape.jpg"
