@@ -27,11 +27,40 @@ def window_names():
     return names
 
 
-def drive():
-    program, artifacts = sys.argv[1], sys.argv[2]
+def stub_browser(folder):
+    """An xdg-open that only writes down what it was asked to open, one argument a line."""
+    record = os.path.join(folder, "opened.txt")
+    stub = os.path.join(folder, "bin", "xdg-open")
+    os.makedirs(os.path.dirname(stub))
+    with open(stub, "w") as f:
+        f.write('#!/bin/sh\nfor a in "$@"; do printf "%%s\\n" "$a" >> "%s"; done\n' % record)
+    os.chmod(stub, 0o755)
+    return os.path.dirname(stub), record
+
+
+def drive_cancel(program, artifacts):
+    # Cancel in the display-mode dialog: no window, no message, status 0.
     home = tempfile.mkdtemp(prefix="qvmain-home-")
     try:
-        env = {"HOME": home}
+        with qvdrive.Session([program], artifacts, name="QvMain-8bit-cancel", env={"HOME": home}) as s:
+            s.find("label", "Neuer Videomodus:")
+            s.press(s.find("push button", "Abbrechen"))
+            status = s.wait_for_exit()
+            if status != 0:
+                raise AssertionError("QvMain ended with %s after Cancel" % status)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def drive():
+    program, artifacts = sys.argv[1], sys.argv[2]
+    if len(sys.argv) > 3 and sys.argv[3] == "cancel":
+        drive_cancel(program, artifacts)
+        return
+    home = tempfile.mkdtemp(prefix="qvmain-home-")
+    try:
+        stub_folder, opened = stub_browser(home)
+        env = {"HOME": home, "PATH": stub_folder + os.pathsep + os.environ.get("PATH", "")}
         with qvdrive.Session([program], artifacts, name="QvMain-8bit", env=env) as s:
             s.find("label", "Neuer Videomodus:")
             s.screenshot("qvmain-8bit-modes.png")
@@ -46,6 +75,16 @@ def drive():
             s.screenshot("qvmain-8bit.png")
             s.press(s.find("push button", "OK", root=box))
             s.find("frame", "Velbrook Quorvane 2004")
+            # Help and the home page go to the browser, each target one argument.
+            s.press(s.find("menu item", "Hilfethemen"))
+            s.press(s.find("menu item", "Homepage"))
+            qvdrive.wait_until(lambda: os.path.exists(opened) and len(open(opened).read().splitlines()) >= 2 or None,
+                               "the browser asked twice")
+            lines = open(opened).read().splitlines()
+            if not (lines[0].endswith("/Help/default.htm") and os.path.isfile(lines[0])):
+                raise AssertionError("help opened %r" % lines[0])
+            if lines[1] != "https://www.velbrook.example/":
+                raise AssertionError("the home page opened %r" % lines[1])
             s.press(s.find("menu", "Datei"))
             s.press(s.find("menu item", "Beenden"))
             status = s.wait_for_exit()
