@@ -78,6 +78,34 @@ def wait_until(condition, what, timeout=DEFAULT_TIMEOUT, describe=None):
     raise RigError(message)
 
 
+def _x_click(x, y):
+    """A click of the first mouse button at (x, y) of the display in $DISPLAY, through XTest."""
+    try:
+        xlib = ctypes.CDLL("libX11.so.6")
+        xtest = ctypes.CDLL("libXtst.so.6")
+    except OSError as error:
+        raise RigMissing("libXtst is not installed (%s)" % error)
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XFlush.argtypes = xlib.XSync.argtypes = xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                           ctypes.c_ulong]
+    xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        raise RigError("the display %r cannot be opened" % os.environ.get("DISPLAY"))
+    try:
+        xtest.XTestFakeMotionEvent(display, -1, int(x), int(y), 0)
+        xlib.XSync(display, 0)
+        time.sleep(0.1)  # the pointer arrives before the button goes down
+        xtest.XTestFakeButtonEvent(display, 1, 1, 0)
+        xtest.XTestFakeButtonEvent(display, 1, 0, 50)
+        xlib.XSync(display, 0)
+    finally:
+        xlib.XCloseDisplay(display)
+
+
 def _matches(pattern, value):
     if pattern is None:
         return True
@@ -331,6 +359,16 @@ class Session:
             if self._program is None or self._program.poll() is None:
                 raise
 
+    def click(self, node):
+        """Clicks the middle of a control (enabled or not) with the pointer, through the X server as a mouse does.
+        For a button that opens a modal dialog inside its own press: pressed through its action,
+        it would keep the program's accessibility answers waiting while the dialog is up. The
+        pointer is the display's: such a test needs a display of its own."""
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if box.width <= 0 or box.height <= 0:
+            raise RigError("the %s %r has no place on the screen" % (node.getRoleName(), node.name))
+        _x_click(box.x + box.width // 2, box.y + box.height // 2)
+
     def type_into(self, node, text):
         """Replaces the text of a text field with `text` and waits until it reads so."""
         self._enabled(node)
@@ -360,6 +398,43 @@ class Session:
                    or self._selected_name(node) == item,
                    "the %s %r shows %r" % (node.getRoleName(), node.name, item), self.timeout,
                    lambda: "it reads %r" % self.text(node))
+
+    def open_in_file_dialog(self, names, button=re.compile("^(Open|Öffnen)$")):
+        """In the open file dialog now shown, selects the rows of the files `names` (in the folder
+        the dialog shows) and presses its Open button."""
+        dialog = self.find("file chooser")
+        rows = [self.find("table cell", name, root=dialog) for name in names]
+        table = rows[0].parent
+        while table.getRoleName() not in ("table", "tree table"):
+            table = table.parent
+        cells = table.queryTable()
+
+        def row_of(cell):
+            # The name is a part of a cell that also holds the file's icon.
+            while cell.parent != table:
+                cell = cell.parent
+            return cells.getRowAtIndex(cell.getIndexInParent())
+
+        wanted = [row_of(cell) for cell in rows]
+        # The dialog may have chosen a row of its own when it opened.
+        for index in range(cells.nRows):
+            if index not in wanted and cells.isRowSelected(index):
+                cells.removeRowSelection(index)
+        for index in wanted:
+            cells.addRowSelection(index)
+        wait_until(lambda: all(cells.isRowSelected(i) for i in wanted), "the files %r are chosen" % names,
+                   self.timeout)
+        self.press(self.find("push button", button, root=dialog))
+        wait_until(lambda: self.gone(dialog), "the file dialog closes", self.timeout)
+
+    def gone(self, node):
+        """Whether the control is no longer on the screen, or no longer there at all."""
+        try:
+            node.clearCache()
+            state = node.getState()
+            return state.contains(pyatspi.STATE_DEFUNCT) or not state.contains(pyatspi.STATE_SHOWING)
+        except Exception:  # the window's objects went with it
+            return True
 
     def _selected_name(self, node):
         try:

@@ -114,13 +114,7 @@ def run_program(program, artifacts, home):
     with qvdrive.Session([program], artifacts, name="QvMain", env=env, window_manager=True) as s:
         s.find("frame", TITLE)
         press_menu(s, "Datei", "Öffnen...")
-        dialog = s.find("file chooser")
-        row = s.find("table cell", "photo.ppm", root=dialog)
-        table = row.parent
-        while table.getRoleName() not in ("table", "tree table"):
-            table = table.parent
-        table.querySelection().selectChild(row.getIndexInParent() // max(1, table.queryTable().nColumns))
-        s.press(s.find("push button", re.compile("^(Open|Öffnen)$"), root=dialog))
+        s.open_in_file_dialog(["photo.ppm"])
         s.find("frame", "%s - [photo.ppm]" % TITLE)
         # The data size of the opened picture, as the settings pane shows it.
         data = s.find("label", "Image Daten")

@@ -1,21 +1,28 @@
-"""Drives QvWizard as a user does: reads the welcome page, goes on to the image list page, whose
-Next without a file is refused with a balloon, keeps screenshots and cancels; a second start while the
-first runs ends at once with status 0 and leaves the first running."""
+"""Drives QvWizard as a user does, from the welcome page to the results and back: the empty image
+list is refused with a balloon; three pictures are added through the file dialog; every target
+format shows its own options; PNG-8 beside the sources is encoded, and the files are checked;
+"Beenden" ends with status 0. A second start while the first runs ends at once with status 0 and leaves the first
+running. Screenshots are kept along the way."""
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 # The helper is read from the source tree, which a test run leaves as it found it.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import qvdrive  # noqa: E402
 
+TITLE = "Velbrook Quorvane 2004 Batch Wizard"
 WELCOME = ("Der Velbrook Quorvane 2004 Batch Wizard wird Sie durch den Prozess der "
            "Stapelverarbeitung mehrerer Bilder auf Ihrem Computer führen. Klicken Sie auf Weiter, "
            "um den Prozess zu starten.")
+READY = ("3 Dateien ausgewählt. Zielformat PNG-8, 256 Farben, Dithering Diffusion. "
+         "Schreibe in Originalordner; Zum Überschreiben Nachfragen.")
 
 
 def expect(condition, message):
@@ -35,6 +42,66 @@ def choose_named(s, node, item):
     node.querySelection().selectChild(items.index(item))
 
 
+# --- the pictures: written here, in three formats the kit reads -----------------------------------
+
+def pixel(x, y):
+    return ((x * 5) & 255, (y * 7) & 255, ((x + y) * 3) & 255)
+
+
+def write_ppm(path, width, height):
+    rows = b"".join(bytes(pixel(x, y)) for y in range(height) for x in range(width))
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (width, height) + rows)
+
+
+def write_pgm(path, width, height):
+    rows = bytes((x * 255 // max(1, width - 1)) for y in range(height) for x in range(width))
+    with open(path, "wb") as f:
+        f.write(b"P5\n%d %d\n255\n" % (width, height) + rows)
+
+
+def write_bmp(path, width, height):
+    stride = (width * 3 + 3) & ~3
+    rows = bytearray()
+    for y in reversed(range(height)):  # bottom-up
+        row = b"".join(bytes(reversed(pixel(x, y))) for x in range(width))  # BGR
+        rows += row + b"\0" * (stride - len(row))
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + bytes(rows))
+
+
+SOURCES = (("foto.ppm", write_ppm, (96, 64)), ("streifen.bmp", write_bmp, (41, 30)),
+           ("verlauf.pgm", write_pgm, (64, 16)))
+
+
+def png_facts(path):
+    """Width, height, bit depth and colour type of a PNG file, after checking its signature and
+    every chunk's CRC, and that its image data inflates."""
+    with open(path, "rb") as f:
+        data = f.read()
+    expect(data[:8] == b"\x89PNG\r\n\x1a\n", "%s is no PNG file" % path)
+    at, facts, idat = 8, None, b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        crc = struct.unpack(">I", data[at + 8 + length:at + 12 + length])[0]
+        expect(zlib.crc32(kind + body) & 0xFFFFFFFF == crc, "bad CRC of %r in %s" % (kind, path))
+        if kind == b"IHDR":
+            facts = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+        at += 12 + length
+    expect(facts is not None and idat, "%s lacks its header or data" % path)
+    zlib.decompress(idat)
+    return facts
+
+
+# --- the drive ------------------------------------------------------------------------------------
+
 def drive():
     program, artifacts = sys.argv[1], sys.argv[2]
     # Both copies share one home and runtime folder, so that the second finds the first.
@@ -50,44 +117,127 @@ def drive():
             "libfontconfig.so", "libglib-2.0.so", "libgobject-2.0.so", "libgtk-3.so", "libgdk-3.so",
             "libdbus-1.so", "libatk-bridge-2.0.so", "libatspi.so", "libatk-1.0.so")))
     env["LSAN_OPTIONS"] = "suppressions=%s" % suppressions
+    pictures = os.path.join(home, "Bilder")
+    os.makedirs(pictures)
+    for name, write, size in SOURCES:
+        write(os.path.join(pictures, name), *size)
+    # The open dialog starts in the folder the program was started in.
+    here = os.getcwd()
+    os.chdir(pictures)
     try:
-        walk(program, artifacts, env)
+        walk(program, os.path.abspath(os.path.join(here, artifacts)), env, pictures)
     finally:
+        os.chdir(here)
         shutil.rmtree(home, ignore_errors=True)
 
 
-def walk(program, artifacts, env):
+def walk(program, artifacts, env, pictures):
     with qvdrive.Session([program], artifacts, name="QvWizard", env=env) as s:
-        s.find("frame", "Velbrook Quorvane 2004 Batch Wizard")
+        s.find("frame", TITLE)
         welcome = s.find("label", re.compile("^Der Velbrook Quorvane 2004 Batch Wizard"))
         read = " ".join(s.text(welcome).split())
         expect(read == WELCOME, "the welcome page reads %r" % read)
         s.screenshot("qvwizard-welcome.png")
         back = s.find("push button", "< Zurück")
         expect(not s.has_state(back, qvdrive.pyatspi.STATE_SENSITIVE), "Back is enabled on the first page")
+        second_start(s, program, env)
 
         s.press(s.find("push button", "Weiter >"))
         s.wait_for_state(back, qvdrive.pyatspi.STATE_SENSITIVE)
-        # The image list page: Next without a file keeps the page and says why in a balloon.
-        s.find("push button", "Hinzufügen...", showing=True)
+        add_images(s)
         s.press(s.find("push button", "Weiter >"))
-        s.find("label", "Keine Imagedatei", showing=True)
-        expect(s.find("push button", "Hinzufügen...", showing=True), "Next left the empty image list")
-        s.screenshot("qvwizard-images.png")
+        choose_target(s)
+        s.press(s.find("push button", "Weiter >"))
 
-        # A second copy hands over to the first and ends without a window.
-        second_env = dict(os.environ, **env)
-        second_env.update(GTK_MODULES="", NO_AT_BRIDGE="1")
-        second = subprocess.run([program], env=second_env,
-                                stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
-        expect(second.returncode == 0, "the second copy ended with status %s: %r"
-               % (second.returncode, second.stderr[-2000:]))
-        expect(s.find("frame", "Velbrook Quorvane 2004 Batch Wizard", showing=True),
-               "the first copy's wizard is gone")
+        # The output folder page: beside the sources, asking before an overwrite.
+        same = s.find("radio button", re.compile("^Kodierte Bilder im selben Ordner"), showing=True)
+        expect(s.has_state(same, qvdrive.pyatspi.STATE_CHECKED), "the sources' folder is not chosen")
+        s.screenshot("qvwizard-folder.png")
+        s.press(s.find("push button", "Weiter >"))
 
-        s.press(s.find("push button", "Abbrechen"))
+        sentence = s.find("label", re.compile("ausgewählt"), showing=True)
+        read = " ".join(s.text(sentence).split())
+        expect(read == READY, "the ready page reads %r" % read)
+        s.screenshot("qvwizard-ready.png")
+
+        s.press(s.find("push button", "Weiter >"))
+        outputs = [os.path.join(pictures, os.path.splitext(name)[0] + ".png") for name, _, _ in SOURCES]
+        read_results(s, "3 Bilder bearbeitet 0 Fehler.", pictures, outputs)
+        for path, (_, _, (width, height)) in zip(outputs, SOURCES):
+            facts = png_facts(path)
+            expect(facts[:2] == (width, height), "%s is %dx%d" % (path, facts[0], facts[1]))
+            expect(facts[3] == 3, "%s has colour type %d, no palette" % (path, facts[3]))
+        s.screenshot("qvwizard-results.png")
+
+        s.press(s.find("push button", "Beenden"))
         status = s.wait_for_exit()
         expect(status == 0, "QvWizard ended with status %s\n%s" % (status, s.output()[-4000:]))
+
+
+def second_start(s, program, env):
+    """A second copy hands over to the first and ends without a window."""
+    second_env = dict(os.environ, **env)
+    second_env.update(GTK_MODULES="", NO_AT_BRIDGE="1")
+    second = subprocess.run([program], env=second_env,
+                            stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+    expect(second.returncode == 0, "the second copy ended with status %s: %r"
+           % (second.returncode, second.stderr[-2000:]))
+    expect(s.find("frame", TITLE, showing=True), "the first copy's wizard is gone")
+
+
+def add_images(s):
+    # Next without a file keeps the page and says why in a balloon.
+    add = s.find("push button", "Hinzufügen...", showing=True)
+    s.press(s.find("push button", "Weiter >"))
+    balloon = s.find("label", "Keine Imagedatei", showing=True)
+    expect(s.find("push button", "Hinzufügen...", showing=True), "Next left the empty image list")
+    s.screenshot("qvwizard-images-empty.png")
+    # A click closes the balloon, which would otherwise take the next click itself.
+    s.click(balloon)
+    qvdrive.wait_until(lambda: s.gone(balloon), "the balloon closes")
+
+    # The dialog opens inside the button's own press.
+    s.click(add)
+    s.open_in_file_dialog([name for name, _, _ in SOURCES])
+    # The list draws its rows itself, out of the accessibility tree's reach: the ready page counts
+    # them.
+    s.screenshot("qvwizard-images.png")
+
+
+def choose_target(s):
+    """Every format shows its own options; PNG-8 stays chosen."""
+    formats = s.find("combo box", "Zielformat", showing=True)
+    quality = s.find("text", "Qualitätsstufe")
+    expect(s.text(quality) == "60", "the quality field reads %r" % s.text(quality))
+    colours = s.find("combo box", "Farben")
+    for name, quality_shown, palette_shown in (("JPEG2000", True, False), ("PNG-24", False, False),
+                                               ("GIF", False, True), ("JPEG", True, False),
+                                               ("PNG-8", False, True)):
+        choose_named(s, formats, name)
+        qvdrive.wait_until(lambda: showing(s, quality) == quality_shown
+                           and showing(s, colours) == palette_shown,
+                           "the options of %s show" % name)
+        s.screenshot("qvwizard-target-%s.png" % name.lower())
+
+
+def grouped_bytes(total):
+    return "{:,} bytes".format(total) if total < 1024 * 1024 else "{:,} KB".format(total // 1024 + 1)
+
+
+def read_results(s, summary, pictures, written):
+    """Waits for the results page and reads its summary and the totals beside their captions."""
+    s.find("push button", "Beenden", showing=True, timeout=120)
+    s.find("label", summary, showing=True)
+    sources = sum(os.path.getsize(os.path.join(pictures, name)) for name, _, _ in SOURCES)
+    outputs = sum(os.path.getsize(p) for p in written)
+    count = len(SOURCES)
+    for caption, expected in (("Gesamte Originalgröße:", grouped_bytes(sources)),
+                              ("Gesamte optimierte Größe:", grouped_bytes(outputs)),
+                              ("Dursch. Originalgröße:", grouped_bytes(sources // count)),
+                              ("Dursch. optimierte Größe:", grouped_bytes(outputs // len(written)))):
+        values = [n for n in s.find_all("label", caption, showing=True) if s.text(n) != caption]
+        expect(len(values) == 1, "no single value beside %r" % caption)
+        s.wait_for_text(values[0], expected)
 
 
 qvdrive.run(drive)
