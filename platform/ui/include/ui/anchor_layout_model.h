@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "ui/geometry_model.h"
+
 // How a resizable dialog moves its controls: each edge of a control moves by its share of the
 // dialog's growth since it was laid out (0 keeps the edge where it was, 1 moves it by the whole
 // growth, 0.5 by half). Free of wx, so that the arithmetic is tested without a display.
@@ -16,19 +18,8 @@ struct AnchorFactors {
     double bottom = 0;
 };
 
-// A control's place in pixels of its dialog's client area: left and top inside, right and bottom
-// just outside.
-struct AnchorRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool operator==(const AnchorRect& o) const {
-        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-    }
-};
+// A control's place in pixels of its dialog's client area.
+using AnchorRect = UiRect;
 
 // The control's place once the client area has grown by (dx, dy) pixels (negative when it
 // shrank) from the size at which `start` was laid out. Each edge moves by its factor times the

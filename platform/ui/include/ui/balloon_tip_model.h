@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/geometry_model.h"
+
 // The arithmetic of the balloon tip: which mouse events close it, how large it is, where it
 // stands beside the spot it points at, and its outline. Free of wx, so that it is tested without
 // a display.
@@ -29,30 +31,11 @@ constexpr int kBalloonHoverTolerance = 3;
 
 enum class BalloonMouse { LeftDown, LeftUp, MiddleDown, MiddleUp, RightDown, RightUp, Move, DoubleClick };
 
-struct BalloonPoint {
-    int x = 0;
-    int y = 0;
-    bool operator==(const BalloonPoint& o) const { return x == o.x && y == o.y; }
-};
+using BalloonPoint = UiPoint;
 
-struct BalloonSize {
-    int width = 0;
-    int height = 0;
-    bool operator==(const BalloonSize& o) const { return width == o.width && height == o.height; }
-};
+using BalloonSize = UiSize;
 
-// Left and top inside, right and bottom just outside.
-struct BalloonRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool operator==(const BalloonRect& o) const {
-        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-    }
-};
+using BalloonRect = UiRect;
 
 // Whether a mouse event in any window of the program closes a balloon with these options; a move
 // closes only when the cursor has gone further than the hover tolerance from where it was when

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/geometry_model.h"
+
 // The arithmetic of the zoomable scroll window, without any window: zoom level and zoomed size,
 // fit, anchors, content placement, scroll bars and positions, scrolling by bars, keys and wheel,
 // the zoom context menu as data, and the mapping between view and image pixels. The widget keeps
@@ -58,31 +60,11 @@ enum ZoomCommand {
 constexpr int kZoomMenuLevels[16] = {10,  12,  16,  25,  33,  50,  66,  100,
                                      200, 300, 400, 500, 600, 700, 800, 1000};
 
-struct ZoomSize {
-    int width = 0;
-    int height = 0;
-    bool operator==(const ZoomSize& o) const { return width == o.width && height == o.height; }
-};
+using ZoomSize = UiSize;
 
-struct ZoomPoint {
-    int x = 0;
-    int y = 0;
-    bool operator==(const ZoomPoint& o) const { return x == o.x && y == o.y; }
-};
+using ZoomPoint = UiPoint;
 
-// Left and top inside, right and bottom just outside.
-struct ZoomRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool IsEmpty() const { return right <= left || bottom <= top; }
-    bool operator==(const ZoomRect& o) const {
-        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-    }
-};
+using ZoomRect = UiRect;
 
 // What GetScrollBarState decides for a client size.
 struct ScrollBarState {
