@@ -40,33 +40,37 @@ void ImagePane::Show(const CxImage* image) {
 }
 
 LoadOutcome ImagePane::Load(const std::string& path) {
-    // The working image may view the loaded one: let go of it before the loaded image is replaced.
+    // The working and optimized images may view the loaded one: let go of them before the loaded
+    // image is replaced.
     m_working.FreeData();
+    m_optimized.FreeData();
     const LoadOutcome outcome = LoadImageFile(m_loaded, path);
     m_lastError = outcome.message;
     // The others follow the loaded image also after a failure: the workspace clears the pane
-    // before it loads, so a failed load leaves three empty images. The working image is only read
-    // until a resize, so it shares the loaded pixels; the optimized one is edited by the colour
-    // grid and gets its own.
-    LoadOutcome result = outcome;
+    // before it loads, so a failed load leaves three empty images. Both only read the loaded
+    // pixels until a resize, an optimization or a palette edit, so they share them.
     m_working.MakeSharedView(&m_loaded);
-    if (!m_optimized.CopyFrom(m_loaded)) {
-        m_working.FreeData();
-        m_loaded.FreeData();
-        m_optimized.FreeData();
-        result.failure = LoadFailure::OutOfMemory;
-        result.message = m_lastError = "Nicht genug Speicher f\u00FCr das Bild.";
-    }
+    m_optimized.MakeSharedView(&m_loaded);
     m_modified = false;
     m_lastQuality = 0;
     Show(&m_working);
-    return result;
+    return outcome;
+}
+
+CxImage* ImagePane::OptimizedImageForEditing() {
+    if (m_optimized.SharesPixels()) {
+        CxImage own(FORMAT_UNKNOWN);
+        if (!own.CopyFrom(m_optimized)) return nullptr;
+        m_optimized.TakeOver(own);
+        if (m_shown == &m_optimized) Show(&m_optimized);
+    }
+    return &m_optimized;
 }
 
 void ImagePane::Clear(bool keepTab) {
-    m_working.FreeData(); // first: it may view the loaded image
-    m_loaded.FreeData();
+    m_working.FreeData(); // first: these two may view the loaded image
     m_optimized.FreeData();
+    m_loaded.FreeData();
     m_modified = false;
     m_lastQuality = 0;
     m_lastError.clear();

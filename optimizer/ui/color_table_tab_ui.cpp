@@ -84,9 +84,9 @@ void CColorTableTab::Reset() {
 // The edit reaches the optimized image at once, without encoding again; while a loaded table is
 // in force, the next optimization uses the edited colours too.
 void CColorTableTab::ColorEdited() {
-    if (m_imagePane) {
-        AssignPalette(m_imagePane->Model().OptimizedImageForEditing(), m_grid->Colors(),
-                      uint32_t(m_grid->Count()));
+    CxImage* optimized = m_imagePane ? m_imagePane->Model().OptimizedImageForEditing() : nullptr;
+    if (optimized) {
+        AssignPalette(*optimized, m_grid->Colors(), uint32_t(m_grid->Count()));
         CImageView& view = m_imagePane->View();
         view.Refresh();
         view.Update();

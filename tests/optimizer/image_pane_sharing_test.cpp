@@ -2,14 +2,16 @@
 
 #include <vector>
 
+#include "core/encode.h"
 #include "core/targets.h"
 #include "optimizer/image_pane.h"
 #include "optimizer_fixtures.h"
 #include "support/png_decode.h"
 #include "support/test_images.h"
 
-// The working image shares the loaded image's pixels until a resize gives it its own: nothing
-// the pane does may write through that view, and no view may outlive the pixels it shows.
+// The working image shares the loaded image's pixels until a resize gives it its own, and the
+// optimized image until an optimization or a palette edit: nothing the pane does may write through
+// those views, and no view may outlive the pixels it shows.
 namespace {
 
 using qvopt_test::RecordingSink;
@@ -43,9 +45,8 @@ protected:
 TEST_F(ImagePaneSharingTest, TheWorkingImageViewsTheLoadedOneUntilAResize) {
     ASSERT_TRUE(m_pane.Load(m_photo).ok());
     EXPECT_TRUE(SharesTheLoadedPixels());
-    // The optimized image is the colour grid's to edit: it has pixels of its own.
-    EXPECT_NE(m_pane.OptimizedImage().GetDib(), m_pane.LoadedImage().GetDib());
-    EXPECT_EQ(DibBytes(m_pane.OptimizedImage()), DibBytes(m_pane.LoadedImage()));
+    // Opening copies no pixels: the optimized image views them too.
+    EXPECT_EQ(m_pane.OptimizedImage().GetDib(), m_pane.LoadedImage().GetDib());
     EXPECT_EQ(m_pane.WorkingDataSize(), m_pane.LoadedImage().GetDibSize());
     const std::vector<uint8_t> loaded = DibBytes(m_pane.LoadedImage());
 
@@ -72,7 +73,7 @@ TEST_F(ImagePaneSharingTest, OptimizingEditingAndSavingLeaveTheLoadedPixels) {
     const std::vector<uint8_t> loaded = DibBytes(m_pane.LoadedImage());
     for (const Target& t : targets) {
         ASSERT_GT(m_pane.OptimizeImage(t.format, 60, true, 16, nullptr, true, t.trueColour), 0u) << t.format;
-        CxImage& edited = m_pane.OptimizedImageForEditing();
+        CxImage& edited = *m_pane.OptimizedImageForEditing();
         if (edited.ColoursUsed()) edited.SetPaletteColourAt(0, 1, 2, 3);
         ASSERT_TRUE(m_pane.SaveOptimized(m_folder + "/out.img", t.format)) << t.format;
         EXPECT_TRUE(SharesTheLoadedPixels()) << t.format;
@@ -80,7 +81,7 @@ TEST_F(ImagePaneSharingTest, OptimizingEditingAndSavingLeaveTheLoadedPixels) {
     }
     // The palette edit reached the saved file, not the loaded image.
     ASSERT_GT(m_pane.OptimizeImage(FORMAT_PNG, 60, true, 16, nullptr, true, false), 0u);
-    m_pane.OptimizedImageForEditing().SetPaletteColourAt(0, 1, 2, 3);
+    m_pane.OptimizedImageForEditing()->SetPaletteColourAt(0, 1, 2, 3);
     ASSERT_TRUE(m_pane.SaveOptimized(m_folder + "/edited.png", FORMAT_PNG));
     const qvtest::PngDecoded png = qvtest::DecodePng(qvtest::ReadWholeFile(m_folder + "/edited.png"));
     ASSERT_TRUE(png.ok) << png.error;
@@ -88,6 +89,34 @@ TEST_F(ImagePaneSharingTest, OptimizingEditingAndSavingLeaveTheLoadedPixels) {
     EXPECT_EQ(png.Find("PLTE")->data[0], 1);
     EXPECT_EQ(png.Find("PLTE")->data[2], 3);
     EXPECT_EQ(DibBytes(m_pane.LoadedImage()), loaded);
+}
+
+TEST_F(ImagePaneSharingTest, APaletteEditBeforeAnyOptimizationCopiesTheLoadedPicture) {
+    // A palette picture as the colour grid may edit it straight after opening.
+    CxImage eight(FORMAT_UNKNOWN);
+    ASSERT_TRUE(eight.Create(6, 4, 8, FORMAT_PNG));
+    for (int i = 0; i < 256; ++i) eight.SetPaletteColourAt(i, uint8_t(i), uint8_t(255 - i), 7);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) eight.SetPixelIndexAt(x, y, uint8_t(x * 4 + y));
+    const std::string path = m_folder + "/eight.png";
+    ASSERT_TRUE(SaveToFile(eight, path.c_str(), FORMAT_PNG));
+    ASSERT_TRUE(m_pane.Load(path).ok());
+    ASSERT_GT(m_pane.LoadedImage().ColoursUsed(), 0u);
+    const std::vector<uint8_t> loaded = DibBytes(m_pane.LoadedImage());
+
+    m_pane.ShowOptimizedTab();
+    m_sink.shown = nullptr;
+    CxImage* edited = m_pane.OptimizedImageForEditing();
+    ASSERT_NE(edited, nullptr);
+    edited->SetPaletteColourAt(0, 9, 8, 7);
+    EXPECT_NE(edited->GetDib(), m_pane.LoadedImage().GetDib());
+    EXPECT_EQ(RgbQuadToU32(edited->PaletteColourAt(0)), RgbQuadToU32(MakeRgbQuad(9, 8, 7)));
+    EXPECT_EQ(DibBytes(m_pane.LoadedImage()), loaded);
+    EXPECT_TRUE(SharesTheLoadedPixels());
+    // The view is told of the new pixels it shows.
+    EXPECT_EQ(m_sink.shown, &m_pane.OptimizedImage());
+    // A second edit works on the same copy.
+    EXPECT_EQ(m_pane.OptimizedImageForEditing(), edited);
 }
 
 TEST_F(ImagePaneSharingTest, ReloadingFailingAndClearingLeaveNoViewBehind) {

@@ -84,8 +84,10 @@ public:
     const CxImage& LoadedImage() const { return m_loaded; }
     const CxImage& WorkingImage() const { return m_working; }
     const CxImage& OptimizedImage() const { return m_optimized; }
-    // The colour grid edits the optimized image's palette in place.
-    CxImage& OptimizedImageForEditing() { return m_optimized; }
+    // The colour grid edits the optimized image's palette in place. Until the first optimization
+    // the optimized image views the loaded pixels; here it gets its own first. Null when there is
+    // no memory for them (nothing changes then).
+    CxImage* OptimizedImageForEditing();
 
 private:
     void Show(const CxImage* image);
@@ -95,6 +97,7 @@ private:
     CxImage m_loaded{FORMAT_UNKNOWN};
     // Views m_loaded's pixels until a resize, so it is declared after it and goes first.
     CxImage m_working;
+    // Also views m_loaded until it is optimized or edited: opening a picture copies no pixels.
     CxImage m_optimized;
     const CxImage* m_shown = nullptr;
     ImageTab m_tab = ImageTab::Original;
