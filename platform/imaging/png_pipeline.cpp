@@ -33,8 +33,8 @@ uint32_t BigEndian32(const uint8_t* p) {
 class IdatSource {
 public:
     IdatSource(CxStream& stream, uint32_t firstLength)
-        : m_stream(stream), m_left(firstLength), m_crc(uint32_t(crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4))),
-          m_buffer(kInputBytes) {}
+        : m_stream(stream), m_left(firstLength),
+          m_crc(uint32_t(crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4))), m_buffer(kInputBytes) {}
 
     // The next piece of data; false on a bad CRC, a short read or a chunk other than IDAT.
     bool Next(const uint8_t*& data, size_t& length) {
@@ -156,9 +156,8 @@ public:
 
     bool Take(size_t block, const std::atomic<bool>& failed) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_freed.wait(lock, [&] {
-            return !m_spare.empty() || !m_storing || m_live < kBlocksAhead || failed.load();
-        });
+        m_freed.wait(
+            lock, [&] { return !m_spare.empty() || !m_storing || m_live < kBlocksAhead || failed.load(); });
         if (failed.load()) return false;
         if (!m_spare.empty()) {
             m_blocks[block] = m_spare.back();
@@ -333,7 +332,8 @@ bool ReadPngRowsPipelined(const PngPipelineJob& job, CxImage& image) {
     IdatInflater inflater(*job.stream, job.firstIdatBytes);
     RowBlocks blocks(stride, s.height);
     std::atomic<bool> failed{false};
-    if (!blocks.Take(0, failed) || !inflater.Fill(blocks.Row(0), stride) || blocks.Row(0)[0] > 4) return false;
+    if (!blocks.Take(0, failed) || !inflater.Fill(blocks.Row(0), stride) || blocks.Row(0)[0] > 4)
+        return false;
     if (!job.makeImage()) return false;
 
     RowProgress progress;

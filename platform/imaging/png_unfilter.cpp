@@ -95,7 +95,8 @@ void UnfilterPaeth(uint8_t* row, const uint8_t* previous, size_t bytes, unsigned
 
 } // namespace
 
-bool UnfilterPngRow(uint8_t filter, uint8_t* row, const uint8_t* previous, size_t bytes, unsigned pixelBytes) {
+bool UnfilterPngRow(uint8_t filter, uint8_t* row, const uint8_t* previous, size_t bytes,
+                    unsigned pixelBytes) {
     switch (filter) {
     case 0:
         return true;

@@ -56,13 +56,13 @@ void TakeResolution(png_structp png, png_infop info, CxImage& image) {
 
 // The rows of a large plain image on two threads, once libpng has read the chunks before the
 // image data and stopped at the first IDAT's header.
-bool ReadRowsPipelined(PngJob& job, png_structp png, png_infop info, const PngShape& shape, int paletteCount) {
+bool ReadRowsPipelined(PngJob& job, png_structp png, png_infop info, const PngShape& shape,
+                       int paletteCount) {
     if (job.lastReadLength != 8 || std::memcmp(job.lastRead + 4, "IDAT", 4) != 0) return false;
     const uint32_t idatBytes = uint32_t(job.lastRead[0]) << 24 | uint32_t(job.lastRead[1]) << 16 |
                                uint32_t(job.lastRead[2]) << 8 | uint32_t(job.lastRead[3]);
     CxImage& image = *job.image;
-    qv::PngPipelineJob pipeline{job.stream, idatBytes, shape, png_get_channels(png, info), paletteCount,
-                                [&] {
+    qv::PngPipelineJob pipeline{job.stream, idatBytes, shape, png_get_channels(png, info), paletteCount, [&] {
                                     if (!PrepareImage(png, info, shape, image)) return false;
                                     job.prefault->Start(image.Bits(), size_t(image.RowSize()) * shape.height);
                                     return true;
@@ -113,7 +113,8 @@ bool DecodePng(PngJob& job) {
         png_set_bgr(png);
     }
     PngShape shape{width, height, bits, colourType, bitDepth};
-    if (job.pipelineAllowed && qv::PngPipelineTakes(shape, interlace != PNG_INTERLACE_NONE, png_get_channels(png, info))) {
+    if (job.pipelineAllowed &&
+        qv::PngPipelineTakes(shape, interlace != PNG_INTERLACE_NONE, png_get_channels(png, info))) {
         job.retrySerial = !ReadRowsPipelined(job, png, info, shape, paletteCount);
         if (job.retrySerial) return DestroyAndFail(job, png, info, "PNG: cannot decode the image");
         TakeResolution(png, info, image);

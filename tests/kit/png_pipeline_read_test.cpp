@@ -21,9 +21,9 @@ struct PipelineCase {
     const char* name;
     int colourType;
     int bitDepth;
-    int paletteSize;       // palette images only
-    bool paletteAlpha;     // a tRNS chunk of opacities for the palette
-    bool transparentGrey;  // a tRNS grey level
+    int paletteSize;      // palette images only
+    bool paletteAlpha;    // a tRNS chunk of opacities for the palette
+    bool transparentGrey; // a tRNS grey level
 };
 
 unsigned Channels(int colourType) {
@@ -117,7 +117,8 @@ Reading Read(const std::vector<uint8_t>& file, unsigned threads) {
     r.error = image.LastError();
     if (image.GetDib()) r.dib.assign(image.GetDib(), image.GetDib() + image.GetDibSize());
     if (image.AlphaPlane())
-        r.alpha.assign(image.AlphaPlane(), image.AlphaPlane() + size_t(image.Width()) * size_t(image.Height()));
+        r.alpha.assign(image.AlphaPlane(),
+                       image.AlphaPlane() + size_t(image.Width()) * size_t(image.Height()));
     r.info = image.Info();
     qv::SetThreadBudget(0);
     return r;
@@ -241,9 +242,9 @@ TEST_P(PngPipelineDamage, EndsAsTheSerialRoadEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Read, PngPipelineDamage,
-                         ::testing::Values("bad filter", "bad data", "bad check", "no stream end", "extra data",
-                                           "too many rows", "too few rows", "bad crc", "last crc", "truncated",
-                                           "not idat"),
+                         ::testing::Values("bad filter", "bad data", "bad check", "no stream end",
+                                           "extra data", "too many rows", "too few rows", "bad crc",
+                                           "last crc", "truncated", "not idat"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& ch : name)
