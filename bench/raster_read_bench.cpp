@@ -1,12 +1,15 @@
-// Decoding speed of the kit's own PNM and Sun raster readers and of resampling, on 24-megapixel
-// pictures held in memory.
+// Decoding speed of the kit's own PNM and Sun raster readers, of the PNG reader (serial and
+// pipelined) and of resampling, on 24-megapixel pictures held in memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench_photo.h"
 #include "core/encode.h"
+#include "core/thread_pool.h"
 #include "imaging/ximage.h"
 
 namespace {
@@ -63,6 +66,44 @@ void BM_ReadRunLengthSunRaster24MP(benchmark::State& state) {
     Decode(state, file);
 }
 
+// The photograph as our PNG-24 writer writes it.
+const std::vector<uint8_t>& PhotoPng() {
+    static const std::vector<uint8_t> file = [] {
+        CxImage photo;
+        uint8_t* buffer = nullptr;
+        int32_t size = 0;
+        std::vector<uint8_t> bytes;
+        if (qv_bench::MakePhoto(photo) && EncodeToMemory(photo, buffer, size, FORMAT_PNG))
+            bytes.assign(buffer, buffer + size);
+        std::free(buffer);
+        return bytes;
+    }();
+    return file;
+}
+
+// range(0): the thread budget (1 takes the serial road).
+void BM_ReadPngPhoto24MP(benchmark::State& state) {
+    qv::SetCoreThreadBudget(unsigned(state.range(0)));
+    Decode(state, PhotoPng());
+    qv::SetCoreThreadBudget(0);
+}
+
+// The console's JPEG from PNG input: read, then write the JPEG at quality 75.
+void BM_JpegFromPngPhoto24MP(benchmark::State& state) {
+    qv::SetCoreThreadBudget(unsigned(state.range(0)));
+    const std::vector<uint8_t>& file = PhotoPng();
+    for (auto _ : state) {
+        CxImage image;
+        uint8_t* buffer = nullptr;
+        int32_t size = 0;
+        if (!DecodeFromMemory(image, file.data(), int32_t(file.size()), 0) ||
+            !EncodeToMemory(image, buffer, size, FORMAT_JPEG))
+            state.SkipWithError(image.LastError());
+        std::free(buffer);
+    }
+    qv::SetCoreThreadBudget(0);
+}
+
 void Resample(benchmark::State& state, int width, int height, int mode) {
     static const std::vector<uint8_t> file = MakePnm('6', 3);
     CxImage source;
@@ -90,6 +131,8 @@ void BM_ResampleNearestShrink24MPToQuarter(benchmark::State& state) {
 BENCHMARK(BM_ReadRawPixmap24MP)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRawGreyMap24MP)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRunLengthSunRaster24MP)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPngPhoto24MP)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JpegFromPngPhoto24MP)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ResampleSmoothShrink24MPToQuarter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResampleSmoothEnlarge1_5x)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResampleNearestShrink24MPToQuarter)->Unit(benchmark::kMillisecond);

@@ -7,10 +7,15 @@
 
 #include "imaging/codecs.h"
 #include "png_limits.h"
-#include "reader_palettes.h"
+#include "png_pipeline.h"
+#include "png_store.h"
 #include "system/prefault.h"
 
 namespace {
+
+using qv::PngShape;
+using qv::PrepareImage;
+using qv::StoreRow;
 
 // What one decoding call shares with libpng's callbacks and leaves for its caller to release.
 // Plain data only: libpng's errors longjmp across the frames that use it.
@@ -20,6 +25,10 @@ struct PngJob {
     png_bytep pixels; // the decoded rows (all of them when interlaced, else one)
     png_bytepp rows;  // row pointers into pixels for an interlaced image
     qv::Prefault* prefault;
+    bool pipelineAllowed; // the stream can go back to where the file starts
+    bool retrySerial;     // the pipeline gave up: read again the serial way
+    uint8_t lastRead[8];  // the last 8-byte read: a chunk header once the header chunks are in
+    size_t lastReadLength;
     char message[256];
 };
 
@@ -34,131 +43,31 @@ void PngWarning(png_structp, png_const_charp) {}
 void PngRead(png_structp png, png_bytep data, png_size_t length) {
     auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
     if (job->stream->Read(data, 1, length) != length) png_error(png, "Read Error: the file is truncated");
+    job->lastReadLength = length;
+    if (length == 8) std::memcpy(job->lastRead, data, 8);
 }
 
-uint8_t Scale16To8(unsigned v) {
-    return uint8_t((v * 255u + 32767u) / 65535u);
+void TakeResolution(png_structp png, png_infop info, CxImage& image) {
+    png_uint_32 xRes = 0, yRes = 0;
+    int unit = 0;
+    if (png_get_pHYs(png, info, &xRes, &yRes, &unit) && unit == PNG_RESOLUTION_METER && xRes > 0 && yRes > 0)
+        image.SetResolution(int32_t(xRes * 0.0254 + 0.5), int32_t(yRes * 0.0254 + 0.5));
 }
 
-// A sample of the file's bit depth as the 8-bit value the transformations give.
-uint8_t ScaleSample(unsigned v, int bitDepth) {
-    if (bitDepth == 16) return Scale16To8(v);
-    if (bitDepth == 8) return uint8_t(v);
-    const unsigned max = (1u << bitDepth) - 1;
-    return uint8_t((v & max) * 255u / max);
-}
-
-// Copies the palette and maps tRNS: one fully transparent entry with all the others opaque is a
-// transparent index; any other set of opacities goes into the fourth bytes.
-void TakePalette(png_structp png, png_infop info, CxImage& image) {
-    png_colorp palette = nullptr;
-    int count = 0;
-    png_get_PLTE(png, info, &palette, &count);
-    for (int i = 0; i < count; ++i)
-        image.SetPaletteColourAt(uint32_t(i), palette[i].red, palette[i].green, palette[i].blue);
-
-    png_bytep alpha = nullptr;
-    int transCount = 0;
-    if (!png_get_valid(png, info, PNG_INFO_tRNS) || !png_get_tRNS(png, info, &alpha, &transCount, nullptr) ||
-        !alpha)
-        return;
-    if (transCount > count) transCount = count;
-    int clear = -1, clearCount = 0, partial = 0;
-    for (int i = 0; i < transCount; ++i) {
-        if (alpha[i] == 0) {
-            clear = i;
-            ++clearCount;
-        } else if (alpha[i] != 255) {
-            ++partial;
-        }
-    }
-    if (clearCount == 0 && partial == 0) return;
-    if (clearCount == 1 && partial == 0) {
-        image.Info().transparentIndex = clear;
-        image.Info().transparentColour = image.PaletteColourAt(uint32_t(clear));
-        return;
-    }
-    image.Info().alphaPalette = true;
-    for (int i = 0; i < count; ++i) {
-        RGBQUAD c = image.PaletteColourAt(uint32_t(i));
-        c.rgbReserved = i < transCount ? alpha[i] : 255;
-        image.SetPaletteEntry(uint32_t(i), c);
-    }
-}
-
-void TakeTransparentColour(png_structp png, png_infop info, CxImage& image, int colourType, int bitDepth) {
-    png_color_16p colour = nullptr;
-    if (!png_get_valid(png, info, PNG_INFO_tRNS) || !png_get_tRNS(png, info, nullptr, nullptr, &colour) ||
-        !colour)
-        return;
-    if (colourType == PNG_COLOR_TYPE_GRAY) {
-        const uint8_t level = ScaleSample(colour->gray, bitDepth);
-        image.Info().transparentIndex = level;
-        image.Info().transparentColour = MakeRgbQuad(level, level, level);
-    } else if (colourType == PNG_COLOR_TYPE_RGB) {
-        // Index 0 marks a 24-bit image as having a transparent colour.
-        image.Info().transparentIndex = 0;
-        image.Info().transparentColour =
-            MakeRgbQuad(ScaleSample(colour->red, bitDepth), ScaleSample(colour->green, bitDepth),
-                        ScaleSample(colour->blue, bitDepth));
-    }
-}
-
-// Stores one transformed row as memory row y. False when a palette index lies outside the
-// file's palette.
-bool StoreRow(const png_byte* src, int32_t y, int colourType, int paletteCount, CxImage& image) {
-    const int32_t width = image.Width();
-    uint8_t* dst = image.PixelRowAt(y);
-    switch (colourType) {
-    case PNG_COLOR_TYPE_PALETTE:
-        for (int32_t x = 0; x < width; ++x) {
-            if (src[x] >= paletteCount) return false;
-            image.SetPixelIndexAt(x, y, src[x]);
-        }
-        break;
-    case PNG_COLOR_TYPE_GRAY:
-        std::memcpy(dst, src, size_t(width));
-        break;
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-        for (int32_t x = 0; x < width; ++x) {
-            dst[x] = src[2 * x];
-            image.SetAlphaAt(x, y, src[2 * x + 1]);
-        }
-        break;
-    case PNG_COLOR_TYPE_RGB:
-        std::memcpy(dst, src, size_t(width) * 3);
-        break;
-    case PNG_COLOR_TYPE_RGB_ALPHA:
-        for (int32_t x = 0; x < width; ++x) {
-            std::memcpy(dst + 3 * x, src + 4 * x, 3);
-            image.SetAlphaAt(x, y, src[4 * x + 3]);
-        }
-        break;
-    default:
-        break;
-    }
-    return true;
-}
-
-struct PngShape {
-    png_uint_32 width, height;
-    uint32_t bits;
-    int colourType, bitDepth;
-};
-
-// Makes the image with its palette, transparency and alpha plane.
-bool PrepareImage(png_structp png, png_infop info, const PngShape& s, CxImage& image) {
-    if (!image.Create(int32_t(s.width), int32_t(s.height), s.bits, FORMAT_PNG)) return false;
-    if (s.colourType == PNG_COLOR_TYPE_PALETTE)
-        TakePalette(png, info, image);
-    else if (s.bits == 8)
-        SetIdentityGreyPalette(image);
-    TakeTransparentColour(png, info, image, s.colourType, s.bitDepth);
-    if ((s.colourType & PNG_COLOR_MASK_ALPHA) && !image.MakeAlphaPlane()) {
-        image.SetLastError("PNG: cannot allocate memory");
-        return false;
-    }
-    return true;
+// The rows of a large plain image on two threads, once libpng has read the chunks before the
+// image data and stopped at the first IDAT's header.
+bool ReadRowsPipelined(PngJob& job, png_structp png, png_infop info, const PngShape& shape,
+                       int paletteCount) {
+    if (job.lastReadLength != 8 || std::memcmp(job.lastRead + 4, "IDAT", 4) != 0) return false;
+    const uint32_t idatBytes = uint32_t(job.lastRead[0]) << 24 | uint32_t(job.lastRead[1]) << 16 |
+                               uint32_t(job.lastRead[2]) << 8 | uint32_t(job.lastRead[3]);
+    CxImage& image = *job.image;
+    qv::PngPipelineJob pipeline{job.stream, idatBytes, shape, png_get_channels(png, info), paletteCount, [&] {
+                                    if (!PrepareImage(png, info, shape, image)) return false;
+                                    job.prefault->Start(image.Bits(), size_t(image.RowSize()) * shape.height);
+                                    return true;
+                                }};
+    return qv::ReadPngRowsPipelined(pipeline, image);
 }
 
 bool DestroyAndFail(PngJob& job, png_structp png, png_infop info, const char* text) {
@@ -203,6 +112,16 @@ bool DecodePng(PngJob& job) {
     } else {
         png_set_bgr(png);
     }
+    PngShape shape{width, height, bits, colourType, bitDepth};
+    if (job.pipelineAllowed &&
+        qv::PngPipelineTakes(shape, interlace != PNG_INTERLACE_NONE, png_get_channels(png, info))) {
+        job.retrySerial = !ReadRowsPipelined(job, png, info, shape, paletteCount);
+        if (job.retrySerial) return DestroyAndFail(job, png, info, "PNG: cannot decode the image");
+        TakeResolution(png, info, image);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return true;
+    }
+
     png_set_scale_16(png);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -210,7 +129,6 @@ bool DecodePng(PngJob& job) {
     // The image is made once the first row (or the whole interlaced picture) has decoded, so
     // that a few bytes claiming a large picture fail before the big allocation.
     const size_t rowBytes = png_get_rowbytes(png, info);
-    PngShape shape{width, height, bits, colourType, bitDepth};
     if (passes > 1) {
         job.pixels = static_cast<png_bytep>(std::malloc(rowBytes * height));
         job.rows = static_cast<png_bytepp>(std::malloc(sizeof(png_bytep) * height));
@@ -245,28 +163,41 @@ bool DecodePng(PngJob& job) {
         }
     }
 
-    png_uint_32 xRes = 0, yRes = 0;
-    int unit = 0;
-    if (png_get_pHYs(png, info, &xRes, &yRes, &unit) && unit == PNG_RESOLUTION_METER && xRes > 0 && yRes > 0)
-        image.SetResolution(int32_t(xRes * 0.0254 + 0.5), int32_t(yRes * 0.0254 + 0.5));
-
+    TakeResolution(png, info, image);
     // The rows are complete; chunks after the image data carry nothing the kit keeps.
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
-} // namespace
-
-bool ReadPng(CxStream& stream, CxImage& image) {
+// One reading of the file from where the stream stands.
+bool DecodeOnce(CxStream& stream, CxImage& image, bool pipelineAllowed, bool& retrySerial) {
     qv::Prefault prefault;
-    PngJob job{&stream, &image, nullptr, nullptr, &prefault, {}};
+    PngJob job{&stream, &image, nullptr, nullptr, &prefault, pipelineAllowed, false, {}, 0, {}};
     const bool ok = DecodePng(job);
     prefault.Join();
     std::free(job.pixels);
     std::free(job.rows);
+    retrySerial = job.retrySerial;
     if (!ok) {
         image.FreeData();
         image.SetLastError(job.message[0] ? job.message : "PNG: cannot decode the image");
     }
     return ok;
+}
+
+} // namespace
+
+bool ReadPng(CxStream& stream, CxImage& image) {
+    // The serial road decides every file the pipeline gives up on, from the same starting state.
+    const long start = stream.Tell();
+    const CxImageInfo before = image.Info();
+    bool retrySerial = false;
+    if (DecodeOnce(stream, image, start >= 0, retrySerial)) return true;
+    if (!retrySerial) return false;
+    image.Info() = before;
+    if (!stream.Seek(start, SEEK_SET)) {
+        image.SetLastError("PNG: cannot decode the image");
+        return false;
+    }
+    return DecodeOnce(stream, image, false, retrySerial);
 }

@@ -1,4 +1,4 @@
-#include "core/thread_pool.h"
+#include "system/thread_pool.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -118,7 +118,7 @@ Pool& ThePool() {
 
 } // namespace
 
-unsigned CoreThreadBudget() {
+unsigned ThreadBudget() {
     unsigned budget = g_budget.load(std::memory_order_relaxed);
     if (budget == 0) {
         budget = DefaultBudget();
@@ -127,14 +127,14 @@ unsigned CoreThreadBudget() {
     return budget;
 }
 
-void SetCoreThreadBudget(unsigned threads) {
+void SetThreadBudget(unsigned threads) {
     g_budget.store(threads == 0 ? DefaultBudget() : (threads > kMaxThreads ? kMaxThreads : threads),
                    std::memory_order_relaxed);
 }
 
 void ParallelFor(unsigned count, const std::function<void(unsigned)>& task) {
     if (count == 0) return;
-    const unsigned budget = CoreThreadBudget();
+    const unsigned budget = ThreadBudget();
     if (budget <= 1 || count == 1) {
         for (unsigned i = 0; i < count; ++i)
             task(i);

@@ -1,0 +1,129 @@
+#include "png_store.h"
+
+#include <cstring>
+
+#include "reader_palettes.h"
+
+namespace qv {
+
+namespace {
+
+uint8_t Scale16To8(unsigned v) {
+    return uint8_t((v * 255u + 32767u) / 65535u);
+}
+
+// A sample of the file's bit depth as the 8-bit value the transformations give.
+uint8_t ScaleSample(unsigned v, int bitDepth) {
+    if (bitDepth == 16) return Scale16To8(v);
+    if (bitDepth == 8) return uint8_t(v);
+    const unsigned max = (1u << bitDepth) - 1;
+    return uint8_t((v & max) * 255u / max);
+}
+
+// Copies the palette and maps tRNS: one fully transparent entry with all the others opaque is a
+// transparent index; any other set of opacities goes into the fourth bytes.
+void TakePalette(png_structp png, png_infop info, CxImage& image) {
+    png_colorp palette = nullptr;
+    int count = 0;
+    png_get_PLTE(png, info, &palette, &count);
+    for (int i = 0; i < count; ++i)
+        image.SetPaletteColourAt(uint32_t(i), palette[i].red, palette[i].green, palette[i].blue);
+
+    png_bytep alpha = nullptr;
+    int transCount = 0;
+    if (!png_get_valid(png, info, PNG_INFO_tRNS) || !png_get_tRNS(png, info, &alpha, &transCount, nullptr) ||
+        !alpha)
+        return;
+    if (transCount > count) transCount = count;
+    int clear = -1, clearCount = 0, partial = 0;
+    for (int i = 0; i < transCount; ++i) {
+        if (alpha[i] == 0) {
+            clear = i;
+            ++clearCount;
+        } else if (alpha[i] != 255) {
+            ++partial;
+        }
+    }
+    if (clearCount == 0 && partial == 0) return;
+    if (clearCount == 1 && partial == 0) {
+        image.Info().transparentIndex = clear;
+        image.Info().transparentColour = image.PaletteColourAt(uint32_t(clear));
+        return;
+    }
+    image.Info().alphaPalette = true;
+    for (int i = 0; i < count; ++i) {
+        RGBQUAD c = image.PaletteColourAt(uint32_t(i));
+        c.rgbReserved = i < transCount ? alpha[i] : 255;
+        image.SetPaletteEntry(uint32_t(i), c);
+    }
+}
+
+void TakeTransparentColour(png_structp png, png_infop info, CxImage& image, int colourType, int bitDepth) {
+    png_color_16p colour = nullptr;
+    if (!png_get_valid(png, info, PNG_INFO_tRNS) || !png_get_tRNS(png, info, nullptr, nullptr, &colour) ||
+        !colour)
+        return;
+    if (colourType == PNG_COLOR_TYPE_GRAY) {
+        const uint8_t level = ScaleSample(colour->gray, bitDepth);
+        image.Info().transparentIndex = level;
+        image.Info().transparentColour = MakeRgbQuad(level, level, level);
+    } else if (colourType == PNG_COLOR_TYPE_RGB) {
+        // Index 0 marks a 24-bit image as having a transparent colour.
+        image.Info().transparentIndex = 0;
+        image.Info().transparentColour =
+            MakeRgbQuad(ScaleSample(colour->red, bitDepth), ScaleSample(colour->green, bitDepth),
+                        ScaleSample(colour->blue, bitDepth));
+    }
+}
+
+} // namespace
+
+bool StoreRow(const png_byte* src, int32_t y, int colourType, int paletteCount, CxImage& image) {
+    const int32_t width = image.Width();
+    uint8_t* dst = image.PixelRowAt(y);
+    switch (colourType) {
+    case PNG_COLOR_TYPE_PALETTE:
+        for (int32_t x = 0; x < width; ++x) {
+            if (src[x] >= paletteCount) return false;
+            image.SetPixelIndexAt(x, y, src[x]);
+        }
+        break;
+    case PNG_COLOR_TYPE_GRAY:
+        std::memcpy(dst, src, size_t(width));
+        break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        for (int32_t x = 0; x < width; ++x) {
+            dst[x] = src[2 * x];
+            image.SetAlphaAt(x, y, src[2 * x + 1]);
+        }
+        break;
+    case PNG_COLOR_TYPE_RGB:
+        std::memcpy(dst, src, size_t(width) * 3);
+        break;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        for (int32_t x = 0; x < width; ++x) {
+            std::memcpy(dst + 3 * x, src + 4 * x, 3);
+            image.SetAlphaAt(x, y, src[4 * x + 3]);
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool PrepareImage(png_structp png, png_infop info, const PngShape& s, CxImage& image) {
+    if (!image.Create(int32_t(s.width), int32_t(s.height), s.bits, FORMAT_PNG)) return false;
+    if (s.colourType == PNG_COLOR_TYPE_PALETTE)
+        TakePalette(png, info, image);
+    else if (s.bits == 8)
+        SetIdentityGreyPalette(image);
+    TakeTransparentColour(png, info, image, s.colourType, s.bitDepth);
+    if ((s.colourType & PNG_COLOR_MASK_ALPHA) && !image.MakeAlphaPlane()) {
+        image.SetLastError("PNG: cannot allocate memory");
+        return false;
+    }
+    return true;
+}
+
+} // namespace qv

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <png.h>
+
+#include <cstdint>
+
+#include "imaging/ximage.h"
+
+// What both PNG reading roads share: the image made from the file's header chunks, and one
+// decoded row (as libpng's transformations give it) stored as a memory row.
+namespace qv {
+
+struct PngShape {
+    png_uint_32 width, height;
+    uint32_t bits;
+    int colourType, bitDepth;
+};
+
+// Makes the image with its palette, transparency and alpha plane.
+bool PrepareImage(png_structp png, png_infop info, const PngShape& s, CxImage& image);
+
+// Stores one transformed row as memory row y. False when a palette index lies outside the
+// file's palette.
+bool StoreRow(const png_byte* src, int32_t y, int colourType, int paletteCount, CxImage& image);
+
+} // namespace qv
