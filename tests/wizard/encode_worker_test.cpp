@@ -3,7 +3,6 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
-#include <thread>
 
 #include "encode_fixtures.h"
 #include "wizard/encode_worker.h"
@@ -49,10 +48,7 @@ public:
         statuses.push_back(text);
         if (onStatus) onStatus(int(statuses.size()));
     }
-    void AppendLog(const std::string& text) override {
-        log += text;
-        if (onLog) onLog(text);
-    }
+    void AppendLog(const std::string& text) override { log += text; }
     bool AskOverwrite(const std::string& name) override {
         questions.push_back(name);
         return true;
@@ -68,7 +64,6 @@ public:
     std::string log;
     std::vector<std::string> questions;
     std::function<void(int)> onStatus;
-    std::function<void(const std::string&)> onLog;
     int endings = 0;
     bool ended = false;
     bool completed = false;
@@ -105,30 +100,6 @@ TEST(EncodeWorker, ARunReportsOnTheWindowSideAndEndsOnce) {
     EXPECT_EQ(window.worker.Results()[1].m_status, qv::ENCODE_DONE);
     window.worker.Drain();
     EXPECT_EQ(window.endings, 1);
-}
-
-// Progress, status and log need no answer: the worker encodes a file while the window side is
-// still showing that file's log line, and the window side shows every report in its order.
-TEST(EncodeWorker, TheWorkerEncodesWhileTheWindowShowsItsLastReport) {
-    SourceFolder folder;
-    FakeWindow window;
-    const std::string output = folder.Path() + "a.png";
-    bool writtenMeanwhile = false;
-    window.onLog = [&](const std::string& text) {
-        if (text.rfind("Kodiere von 'a.bmp'", 0) != 0) return;
-        for (int look = 0; look < 3000 && !writtenMeanwhile; ++look) {
-            writtenMeanwhile = std::filesystem::exists(output);
-            if (!writtenMeanwhile) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    };
-    ASSERT_TRUE(window.worker.Start(JobOf({folder.Image("a.bmp"), folder.Image("b.bmp")}), window));
-    window.PumpToEnd();
-    EXPECT_TRUE(writtenMeanwhile);
-    EXPECT_EQ(window.endings, 1);
-    EXPECT_TRUE(window.completed);
-    EXPECT_EQ(window.progress, (std::vector<int>{0, 0, 1, 2}));
-    EXPECT_EQ(window.statuses, (std::vector<std::string>{"Kodiere Bild 1 of 2 ...", "Kodiere Bild 2 of 2 ..."}));
-    EXPECT_EQ(window.log, "Kodiere von 'a.bmp' nach 'a.png' ...\nKodiere von 'b.bmp' nach 'b.png' ...\n");
 }
 
 TEST(EncodeWorker, NothingRunsWhileHeldAndANoLetsTheRunGoOn) {

@@ -34,33 +34,17 @@ struct EncodeWorker::State {
 
     // Worker thread: queues `call` and waits for its answer (0 when the view was cut off).
     int Call(std::function<int(EncodeView&)> call) {
-        std::unique_lock<std::mutex> lock(mutex);
-        const std::shared_ptr<Request> request = Queue(lock, std::move(call));
-        if (!request) return 0;
-        changed.wait(lock, [&] { return request->done || cutOff; });
-        return request->done ? request->answer : 0;
-    }
-    // Worker thread: a report that needs no answer. The worker waits until the window side has
-    // taken up every earlier call, then leaves this one and goes on with its work while the
-    // window shows it. So it is never more than one report ahead of what the window shows, and
-    // while the window side is held it stands still at its next report.
-    void Post(std::function<int(EncodeView&)> call) {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return queue.empty() || cutOff; });
-        Queue(lock, std::move(call));
-    }
-
-private:
-    std::shared_ptr<Request> Queue(std::unique_lock<std::mutex>& lock, std::function<int(EncodeView&)> call) {
-        if (cutOff) return nullptr;
         auto request = std::make_shared<Request>();
         request->call = std::move(call);
+        std::unique_lock<std::mutex> lock(mutex);
+        if (cutOff) return 0;
         queue.push_back(request);
         changed.notify_all();
         lock.unlock();
         wake();
         lock.lock();
-        return request;
+        changed.wait(lock, [&] { return request->done || cutOff; });
+        return request->done ? request->answer : 0;
     }
 };
 
@@ -71,19 +55,19 @@ class QueuedReports : public EncodeReports {
 public:
     explicit QueuedReports(EncodeWorker::State& state) : m_state(state) {}
     void SetProgress(int position, int range) override {
-        m_state.Post([=](EncodeView& view) {
+        m_state.Call([=](EncodeView& view) {
             view.SetProgress(position, range);
             return 0;
         });
     }
     void SetStatus(const std::string& text) override {
-        m_state.Post([=](EncodeView& view) {
+        m_state.Call([=](EncodeView& view) {
             view.SetStatus(text);
             return 0;
         });
     }
     void AppendLog(const std::string& text) override {
-        m_state.Post([=](EncodeView& view) {
+        m_state.Call([=](EncodeView& view) {
             view.AppendLog(text);
             return 0;
         });
@@ -181,7 +165,6 @@ void EncodeWorker::Release(bool cancel) {
         std::lock_guard<std::mutex> lock(m_state->mutex);
         if (cancel) m_state->cancel = true;
         m_state->held = false;
-        m_state->changed.notify_all();
     }
     // The calls that waited run from the window thread's next turn, not inside the caller.
     m_state->wake();
@@ -203,7 +186,6 @@ bool EncodeWorker::Finish(std::chrono::milliseconds limit) {
         std::lock_guard<std::mutex> lock(state->mutex);
         state->cancel = true;
         state->held = false;
-        state->changed.notify_all();
     }
     for (;;) {
         Drain();

@@ -13,10 +13,9 @@
 #include "wizard/encode_run.h"
 
 // The encoding run on a thread of its own. The worker never touches a window: each report is a
-// call queued for the window thread, which runs them in Drain() in the order they were made. A
-// question waits for its answer; progress, status and log go on without waiting. While the window
-// thread holds the queue (a cancel question is open) no call runs, and the worker stands still at
-// its next report.
+// call queued for the window thread, which runs it in Drain() while the worker waits for it. While
+// the window thread holds the queue (a cancel question is open) no call runs, so the worker stands
+// still at its next report.
 namespace qv {
 
 // The window thread's side of a run: the page that shows it.
