@@ -1,6 +1,7 @@
 """Drives QvWizard as a user does, from the welcome page to the results and back: the empty image
 list is refused with a balloon; three pictures are added through the file dialog; every target
 format shows its own options; PNG-8 beside the sources is encoded, and the files are checked;
+a second run into the same folder asks before each existing output, replaces one and keeps one;
 "Beenden" ends with status 0. A second start while the first runs ends at once with status 0 and leaves the first
 running. Screenshots are kept along the way."""
 import os
@@ -169,9 +170,66 @@ def walk(program, artifacts, env, pictures):
             expect(facts[3] == 3, "%s has colour type %d, no palette" % (path, facts[3]))
         s.screenshot("qvwizard-results.png")
 
+        second_run(s, pictures, outputs)
+
         s.press(s.find("push button", "Beenden"))
         status = s.wait_for_exit()
         expect(status == 0, "QvWizard ended with status %s\n%s" % (status, s.output()[-4000:]))
+
+
+def answer_box(s, text, button):
+    """Waits for the message box that reads `text` and presses its button `button` (a pattern)."""
+    label = s.find("label", text, showing=True, timeout=120)
+    box = label
+    while box.getRoleName() != "alert":
+        box = box.parent
+    s.press(s.find("push button", button, root=box))
+    qvdrive.wait_until(lambda: s.gone(label), "the box %r closes" % text)
+
+
+def second_run(s, pictures, outputs):
+    """Back from the results, Next over the output folder and the ready page: the same files into
+    the same folder again. Each existing output is asked for; one is replaced, one is kept."""
+    kept = outputs[1]
+    with open(kept, "rb") as f:
+        kept_bytes = f.read()
+    kept_stat = os.stat(kept)
+    replaced_inodes = {p: os.stat(p).st_ino for p in (outputs[0], outputs[2])}
+
+    s.press(s.find("push button", "< Zurück", showing=True))
+    s.find("radio button", re.compile("^Kodierte Bilder im selben Ordner"), showing=True)
+    expect(s.find("push button", "Abbrechen", showing=True), "Cancel does not read Abbrechen again")
+    s.press(s.find("push button", "Weiter >"))
+    sentence = s.find("label", re.compile("ausgewählt"), showing=True)
+    read = " ".join(s.text(sentence).split())
+    expect(read == READY, "the ready page reads %r the second time" % read)
+    s.press(s.find("push button", "Weiter >"))
+
+    yes, no = re.compile("^(_?Yes|_?Ja)$"), re.compile("^(_?No|_?Nein)$")
+    for path, button in zip(outputs, (yes, no, yes)):
+        name = os.path.basename(path)
+        answer_box(s, "'%s' besteht bereits. Möchten Sie es überschreiben?" % name, button)
+
+    sources = [os.path.join(pictures, name) for name, _, _ in SOURCES]
+    read_results(s, "3 Bilder bearbeitet 1 Fehler.", pictures, [outputs[0], outputs[2]])
+    declined = s.find("table cell", "Übersprungen ('Nein' zum Überschreiben)", showing=True)
+    expect(declined, "no row tells the declined file")
+    # The log is a text inside the scrolled pane that carries its name.
+    log = s.find("text", root=s.find("scroll pane", "Protokoll"))
+    s.wait_for_text(log, "Kodiere von 'foto.ppm' nach 'foto.png' ...\n"
+                         "Überspringe '%s'. Überschreiben von '%s' nicht erlaubt.\n"
+                         "Kodiere von 'verlauf.pgm' nach 'verlauf.png' ...\n" % (sources[1], kept))
+    s.screenshot("qvwizard-second-results.png")
+
+    with open(kept, "rb") as f:
+        expect(f.read() == kept_bytes, "the declined %s was changed" % kept)
+    after = os.stat(kept)
+    expect((after.st_ino, after.st_mtime_ns) == (kept_stat.st_ino, kept_stat.st_mtime_ns),
+           "the declined %s was written again" % kept)
+    for path, inode in replaced_inodes.items():
+        expect(os.stat(path).st_ino != inode, "%s was not written again" % path)
+        facts = png_facts(path)
+        expect(facts[3] == 3, "%s has colour type %d, no palette" % (path, facts[3]))
 
 
 def second_start(s, program, env):
@@ -196,8 +254,8 @@ def add_images(s):
     s.click(balloon)
     qvdrive.wait_until(lambda: s.gone(balloon), "the balloon closes")
 
-    # The dialog opens inside the button's own press.
-    s.click(add)
+    # The dialog opens just after the press, which returns first.
+    s.press(add)
     s.open_in_file_dialog([name for name, _, _ in SOURCES])
     # The list draws its rows itself, out of the accessibility tree's reach: the ready page counts
     # them.

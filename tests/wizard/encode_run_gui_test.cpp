@@ -48,6 +48,17 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
+// What a press of the button sends; then the window thread's turns, so that what the press
+// started after itself runs too.
+void Press(wxButton* button) {
+    ASSERT_TRUE(button->IsEnabled()) << button->GetLabel();
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->HandleWindowEvent(click);
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->Yield(true);
+}
+
 class EncodeRunGuiTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -228,6 +239,56 @@ TEST_F(EncodeRunGuiTest, ASecondRunIntoTheSameFolderAsksBeforeReplacing) {
     EXPECT_EQ(Results()->Text(qv::CResultsPage::kSummaryId), "2 Bilder bearbeitet 1 Fehler.");
     EXPECT_EQ(Cell(0, 4), wxString::FromUTF8("Übersprungen ('Nein' zum Überschreiben)"));
     EXPECT_EQ(qvtest::ReadWholeFile(folder.Path() + "a.png"), first);
+}
+
+// The whole road twice through the frame's own buttons and the pages' controls: Back from the
+// results, a changed format and list, and Next from the ready page runs again with what the pages
+// then hold.
+TEST_F(EncodeRunGuiTest, ASecondRunFromTheButtonsTakesTheListAndTheSettingsAsTheyAreThen) {
+    SourceFolder folder;
+    std::vector<std::string> chosen = {folder.Image("a.bmp", 20, 10)};
+    qv::CAddImagesPage* images = m_dlg->ImageListPage();
+    images->SetFileChooser([&] { return chosen; });
+    const auto choose = [this](int format) {
+        wxChoice* list = m_dlg->TargetFormatPage()->FormatList();
+        list->SetSelection(format);
+        wxCommandEvent pick(wxEVT_CHOICE, list->GetId());
+        pick.SetInt(format);
+        pick.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(pick);
+    };
+    Press(m_dlg->NextButton());
+    ASSERT_EQ(m_dlg->CurrentPage(), images);
+    Press(images->AddButton());
+    ASSERT_EQ(images->GetFileCount(), 1);
+    Press(m_dlg->NextButton());
+    choose(qv::TARGET_PNG24);
+    Press(m_dlg->NextButton()); // output folder
+    Press(m_dlg->NextButton()); // ready
+    Press(m_dlg->NextButton()); // the run
+    ASSERT_TRUE(WaitForResults());
+    EXPECT_EQ(wizardtest::DecodeOutput(folder.Path() + "a.png", qv::TARGET_PNG24), (wizardtest::Decoded{20, 10}));
+
+    Press(m_dlg->BackButton());
+    ASSERT_EQ(m_dlg->CurrentPage(), m_dlg->OutputFolderPage());
+    EXPECT_TRUE(m_dlg->NextButton()->IsEnabled());
+    EXPECT_EQ(m_dlg->CancelButton()->GetLabel(), "Abbrechen");
+    Press(m_dlg->BackButton());
+    choose(qv::TARGET_GIF);
+    Press(m_dlg->BackButton());
+    chosen = {folder.Image("b.bmp", 8, 6)};
+    Press(images->AddButton());
+    ASSERT_EQ(images->GetFileCount(), 2);
+    for (int page = 0; page < 3; ++page) Press(m_dlg->NextButton());
+    ASSERT_EQ(m_dlg->CurrentPage(), m_dlg->PageOf(qv::WizardPageKind::Ready));
+    Press(m_dlg->NextButton());
+    EXPECT_EQ(m_dlg->CurrentPage(), Encode());
+    ASSERT_TRUE(WaitForResults());
+    EXPECT_EQ(wizardtest::DecodeOutput(folder.Path() + "a.gif", qv::TARGET_GIF), (wizardtest::Decoded{20, 10}));
+    EXPECT_EQ(wizardtest::DecodeOutput(folder.Path() + "b.gif", qv::TARGET_GIF), (wizardtest::Decoded{8, 6}));
+    EXPECT_EQ(Results()->Text(qv::CResultsPage::kSummaryId), "2 Bilder bearbeitet 0 Fehler.");
+    EXPECT_EQ(Encode()->Log()->GetValue(),
+              wxString::FromUTF8("Kodiere von 'a.bmp' nach 'a.gif' ...\nKodiere von 'b.bmp' nach 'b.gif' ...\n"));
 }
 
 TEST_F(EncodeRunGuiTest, CancelAsksAndAYesStopsTheRunBeforeTheNextFile) {

@@ -112,6 +112,7 @@ TEST(EncodeWorker, NothingRunsWhileHeldAndANoLetsTheRunGoOn) {
     window.worker.Drain();
     EXPECT_TRUE(window.progress.empty());
     EXPECT_TRUE(window.worker.Running());
+    EXPECT_TRUE(window.worker.Results().empty());
     window.worker.Release(false);
     window.PumpToEnd();
     EXPECT_TRUE(window.completed);

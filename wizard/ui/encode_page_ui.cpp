@@ -41,10 +41,10 @@ CLogEdit::CLogEdit(wxWindow* parent, int id)
 }
 
 void CLogEdit::AppendText(const wxString& text) {
-    Freeze();
+    // Only the new text goes in, at the end. No freezing around it: a frozen box takes its text
+    // apart and lays all of it out again when it thaws, which grows with every line of a long run.
     wxTextCtrl::AppendText(text);
     ShowPosition(GetLastPosition());
-    Thaw();
 }
 
 void CLogEdit::OnSetFocus(wxFocusEvent& event) {

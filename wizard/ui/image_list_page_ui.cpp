@@ -79,7 +79,9 @@ CAddImagesPage::CAddImagesPage(wxWindow* parent)
     m_list->SetImageList(&m_thumbnails16, wxIMAGE_LIST_SMALL);
     RemoveButton()->Disable();
 
-    AddButton()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddImages(); });
+    // The file dialog opens once the press has been answered: opened inside it, it would keep
+    // whoever pressed (an assistive tool waits for its press to end) waiting while it is up.
+    AddButton()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CallAfter([this] { OnAddImages(); }); });
     RemoveButton()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemoveImages(); });
     ViewButton()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewMenu(); });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnViewThumbnails(); }, ToWindowId(kViewThumbnailsId));
