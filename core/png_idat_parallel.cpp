@@ -1,0 +1,270 @@
+#include "png_idat_parallel.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "core/thread_pool.h"
+#include "png_row_filter.h"
+
+namespace qv {
+
+namespace {
+
+// About 512 KiB of filtered rows a block: a sync flush and a fresh start of the match search
+// every half megabyte cost a few hundredths of a percent of the file.
+constexpr size_t kDefaultBlockBytes = size_t(512) << 10;
+constexpr size_t kDictionaryBytes = size_t(32) << 10;
+// libpng's defaults for the image data: level 6 (Z_DEFAULT_COMPRESSION), a 32 KiB window and
+// memory level 8; images of at most 16 KiB it compresses with a smaller window.
+constexpr int kWindowBits = 15;
+constexpr int kMemLevel = 8;
+constexpr size_t kSmallImageBytes = 16384;
+// libpng's IDAT chunks carry its 8 KiB output buffer each.
+constexpr size_t kIdatBytes = 8192;
+
+thread_local size_t t_blockBytes = 0;
+
+size_t BlockBytes() {
+    return t_blockBytes ? t_blockBytes : kDefaultBlockBytes;
+}
+
+int Strategy(unsigned filters) {
+    return filters == PNG_FILTER_NONE ? Z_DEFAULT_STRATEGY : Z_FILTERED;
+}
+
+void Put32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+
+// Collects compressed bytes into IDAT chunks of libpng's size.
+class IdatChunks {
+public:
+    explicit IdatChunks(CxStream& stream) : m_stream(stream) {}
+
+    bool Append(const uint8_t* data, size_t size) {
+        while (size > 0) {
+            const size_t take = std::min(size, kIdatBytes - m_used);
+            std::memcpy(m_data + m_used, data, take);
+            m_used += take;
+            data += take;
+            size -= take;
+            if (m_used == kIdatBytes && !Flush()) return false;
+        }
+        return true;
+    }
+
+    bool Flush() {
+        if (m_used == 0) return true;
+        const bool ok = WriteChunk("IDAT", m_data, m_used);
+        m_used = 0;
+        return ok;
+    }
+
+    bool WriteChunk(const char* type, const uint8_t* data, size_t size) {
+        uint8_t head[8];
+        Put32(head, uint32_t(size));
+        std::memcpy(head + 4, type, 4);
+        uint32_t crc = uint32_t(crc32(0, head + 4, 4));
+        if (size) crc = uint32_t(crc32(crc, data, uInt(size)));
+        uint8_t tail[4];
+        Put32(tail, crc);
+        return m_stream.Write(head, 1, 8) == 8 && (size == 0 || m_stream.Write(data, 1, size) == size) &&
+               m_stream.Write(tail, 1, 4) == 4;
+    }
+
+private:
+    CxStream& m_stream;
+    uint8_t m_data[kIdatBytes];
+    size_t m_used = 0;
+};
+
+struct Block {
+    std::vector<uint8_t> packed;
+    uint32_t adler = 0;
+    size_t rawBytes = 0;
+    bool ready = false;
+};
+
+// The blocks finished so far, written in order by whichever thread completes the next one due.
+struct BlockQueue {
+    std::mutex mutex;
+    std::condition_variable written;
+    std::vector<Block> blocks;
+    unsigned next = 0;    // first block not yet written
+    unsigned window = 0;  // how far past `next` a block may start, bounding the memory held
+    uint32_t adler = 1;   // of the blocks written
+    bool failed = false;
+    IdatChunks* chunks = nullptr;
+};
+
+class BlockCoder {
+public:
+    BlockCoder(const PngRowLayout& layout, const PngRowSource& source, uint32_t rowsPerBlock, unsigned count)
+        : m_layout(layout), m_source(source), m_rowsPerBlock(rowsPerBlock), m_count(count) {}
+
+    // Filters the block's rows (and, for the dictionary, the rows before it) and deflates them.
+    bool Code(unsigned index, Block& block) const {
+        const size_t stride = m_layout.rowBytes + 1;
+        const uint32_t first = index * m_rowsPerBlock;
+        const uint32_t end = std::min(m_layout.height, first + m_rowsPerBlock);
+        const uint32_t primingRows = std::min<uint32_t>(first, uint32_t((kDictionaryBytes + stride - 1) / stride));
+        const uint32_t from = first - primingRows;
+
+        std::vector<uint8_t> filtered(size_t(end - from) * stride);
+        std::vector<uint8_t> rows(2 * m_layout.rowBytes, 0), scratch(stride);
+        uint8_t* previous = rows.data();
+        uint8_t* current = previous + m_layout.rowBytes;
+        if (from > 0) m_source(from - 1, previous);
+        for (uint32_t r = from; r < end; ++r) {
+            m_source(r, current);
+            FilterPngRow(current, previous, m_layout.rowBytes, m_layout.pixelBytes, m_layout.filters,
+                         filtered.data() + size_t(r - from) * stride, scratch.data());
+            std::swap(previous, current);
+        }
+
+        const size_t primed = size_t(primingRows) * stride;
+        const uint8_t* input = filtered.data() + primed;
+        block.rawBytes = filtered.size() - primed;
+        block.adler = uint32_t(adler32(adler32(0, nullptr, 0), input, uInt(block.rawBytes)));
+        const size_t dictionary = std::min(primed, kDictionaryBytes);
+        return Deflate(input, block.rawBytes, input - dictionary, dictionary, index + 1 == m_count, block.packed);
+    }
+
+private:
+    bool Deflate(const uint8_t* input, size_t size, const uint8_t* dictionary, size_t dictionarySize, bool last,
+                 std::vector<uint8_t>& out) const {
+        z_stream z;
+        std::memset(&z, 0, sizeof(z));
+        if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -kWindowBits, kMemLevel, Strategy(m_layout.filters)) !=
+            Z_OK)
+            return false;
+        bool ok = dictionarySize == 0 || deflateSetDictionary(&z, dictionary, uInt(dictionarySize)) == Z_OK;
+        if (ok) {
+            const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+            out.resize(deflateBound(&z, uLong(size)) + 16);
+            z.next_in = const_cast<Bytef*>(input);
+            z.avail_in = uInt(size);
+            for (;;) {
+                z.next_out = out.data() + z.total_out;
+                z.avail_out = uInt(out.size() - z.total_out);
+                const int status = deflate(&z, flush);
+                // A flush is complete once deflate leaves output space over.
+                if (last ? status == Z_STREAM_END : status == Z_OK && z.avail_out > 0) break;
+                if (status != Z_OK && status != Z_BUF_ERROR) {
+                    ok = false;
+                    break;
+                }
+                out.resize(out.size() * 2);
+            }
+            out.resize(z.total_out);
+        }
+        deflateEnd(&z);
+        return ok;
+    }
+
+    const PngRowLayout& m_layout;
+    const PngRowSource& m_source;
+    uint32_t m_rowsPerBlock;
+    unsigned m_count;
+};
+
+// Writes every finished block that is due; called with the queue's mutex held.
+void WriteDueBlocks(BlockQueue& queue) {
+    while (!queue.failed && queue.next < queue.blocks.size() && queue.blocks[queue.next].ready) {
+        Block& block = queue.blocks[queue.next];
+        if (!queue.chunks->Append(block.packed.data(), block.packed.size())) queue.failed = true;
+        queue.adler = uint32_t(adler32_combine(queue.adler, block.adler, z_off_t(block.rawBytes)));
+        std::vector<uint8_t>().swap(block.packed);
+        ++queue.next;
+    }
+}
+
+uint32_t RowsPerBlock(const PngRowLayout& layout) {
+    return uint32_t(std::max<size_t>(1, BlockBytes() / (layout.rowBytes + 1)));
+}
+
+// The two bytes zlib begins a stream with at libpng's settings.
+bool ZlibHeader(unsigned filters, uint8_t header[2]) {
+    z_stream z;
+    std::memset(&z, 0, sizeof(z));
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kWindowBits, kMemLevel, Strategy(filters)) != Z_OK)
+        return false;
+    uint8_t out[16];
+    z.next_out = out;
+    z.avail_out = sizeof(out);
+    const bool ok = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    deflateEnd(&z);
+    std::memcpy(header, out, 2);
+    return ok;
+}
+
+} // namespace
+
+bool PngIdatInParallelPays(const PngRowLayout& layout) {
+    const uint64_t total = uint64_t(layout.height) * (layout.rowBytes + 1);
+    return CoreThreadBudget() > 1 && total > kSmallImageBytes && layout.height > RowsPerBlock(layout);
+}
+
+bool WritePngIdatInParallel(const PngRowLayout& layout, const PngRowSource& source, CxStream& stream) {
+    uint8_t header[2];
+    if (!ZlibHeader(layout.filters, header)) return false;
+    IdatChunks chunks(stream);
+    if (!chunks.Append(header, 2)) return false;
+
+    const uint32_t rowsPerBlock = RowsPerBlock(layout);
+    const unsigned count = unsigned((uint64_t(layout.height) + rowsPerBlock - 1) / rowsPerBlock);
+    BlockQueue queue;
+    try {
+        queue.blocks.resize(count);
+    } catch (...) {
+        return false;
+    }
+    queue.window = 2 * CoreThreadBudget();
+    queue.chunks = &chunks;
+    const BlockCoder coder(layout, source, rowsPerBlock, count);
+
+    ParallelFor(count, [&](unsigned index) {
+        {
+            // Blocks below this one are all taken by running threads, so the wait ends.
+            std::unique_lock<std::mutex> lock(queue.mutex);
+            queue.written.wait(lock, [&] { return queue.failed || index < queue.next + queue.window; });
+            if (queue.failed) return;
+        }
+        Block block;
+        bool ok = false;
+        try {
+            ok = coder.Code(index, block);
+        } catch (...) {
+            ok = false;
+        }
+        std::lock_guard<std::mutex> lock(queue.mutex);
+        if (!ok) {
+            queue.failed = true;
+        } else {
+            block.ready = true;
+            queue.blocks[index] = std::move(block);
+            WriteDueBlocks(queue);
+        }
+        queue.written.notify_all();
+    });
+    if (queue.failed || queue.next != count) return false;
+
+    uint8_t trailer[4];
+    Put32(trailer, queue.adler);
+    return chunks.Append(trailer, 4) && chunks.Flush() && chunks.WriteChunk("IEND", nullptr, 0);
+}
+
+void SetPngBlockBytesForTesting(size_t bytes) {
+    t_blockBytes = bytes;
+}
+
+} // namespace qv
