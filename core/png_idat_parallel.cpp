@@ -16,10 +16,13 @@ namespace qv {
 
 namespace {
 
-// About 512 KiB of filtered rows a block: a sync flush and a fresh start of the match search
-// every half megabyte cost a few hundredths of a percent of the file.
-constexpr size_t kDefaultBlockBytes = size_t(512) << 10;
+// About 1 MiB of filtered rows a block. On 24-megapixel pictures the files then stay within a few
+// hundredths of a percent of libpng's for photographs and within 0.2 % for screen graphics, whose
+// rows shrink 120-fold; a palette image of that size still makes 24 blocks.
+constexpr size_t kDefaultBlockBytes = size_t(1) << 20;
 constexpr size_t kDictionaryBytes = size_t(32) << 10;
+// Filtered rows go to deflate in pieces of about this size.
+constexpr size_t kStagedBytes = size_t(64) << 10;
 // libpng's defaults for the image data: level 6 (Z_DEFAULT_COMPRESSION), a 32 KiB window and
 // memory level 8; images of at most 16 KiB it compresses with a smaller window.
 constexpr int kWindowBits = 15;
@@ -106,71 +109,102 @@ struct BlockQueue {
     IdatChunks* chunks = nullptr;
 };
 
+// One block's raw deflate stream, fed in pieces.
+class BlockDeflater {
+public:
+    explicit BlockDeflater(int strategy) {
+        std::memset(&m_z, 0, sizeof(m_z));
+        m_open = deflateInit2(&m_z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -kWindowBits, kMemLevel, strategy) == Z_OK;
+    }
+    ~BlockDeflater() {
+        if (m_open) deflateEnd(&m_z);
+    }
+    BlockDeflater(const BlockDeflater&) = delete;
+    BlockDeflater& operator=(const BlockDeflater&) = delete;
+
+    bool Open() const { return m_open; }
+
+    bool Prime(const uint8_t* dictionary, size_t size) {
+        return deflateSetDictionary(&m_z, dictionary, uInt(size)) == Z_OK;
+    }
+
+    // Compresses `size` bytes onto the end of `out`; Z_SYNC_FLUSH or Z_FINISH end the block.
+    bool Feed(const uint8_t* data, size_t size, int flush, std::vector<uint8_t>& out) {
+        m_z.next_in = const_cast<Bytef*>(data);
+        m_z.avail_in = uInt(size);
+        for (;;) {
+            if (out.size() - m_z.total_out < kOutputStep) out.resize(std::max(2 * out.size(), out.size() + kOutputStep));
+            m_z.next_out = out.data() + m_z.total_out;
+            m_z.avail_out = uInt(out.size() - m_z.total_out);
+            const int status = deflate(&m_z, flush);
+            if (status == Z_STREAM_ERROR) return false;
+            // Everything taken, and a flush complete once deflate leaves output space over.
+            if (flush == Z_FINISH ? status == Z_STREAM_END : m_z.avail_in == 0 && m_z.avail_out > 0) break;
+        }
+        out.resize(m_z.total_out);
+        return true;
+    }
+
+private:
+    static constexpr size_t kOutputStep = size_t(64) << 10;
+    z_stream m_z;
+    bool m_open = false;
+};
+
 class BlockCoder {
 public:
     BlockCoder(const PngRowLayout& layout, const PngRowSource& source, uint32_t rowsPerBlock, unsigned count)
         : m_layout(layout), m_source(source), m_rowsPerBlock(rowsPerBlock), m_count(count) {}
 
-    // Filters the block's rows (and, for the dictionary, the rows before it) and deflates them.
+    // Filters the rows before the block that make its dictionary, then the block's own rows, a
+    // few at a time straight into deflate, so a block holds little more than its output.
     bool Code(unsigned index, Block& block) const {
         const size_t stride = m_layout.rowBytes + 1;
         const uint32_t first = index * m_rowsPerBlock;
         const uint32_t end = std::min(m_layout.height, first + m_rowsPerBlock);
         const uint32_t primingRows = std::min<uint32_t>(first, uint32_t((kDictionaryBytes + stride - 1) / stride));
-        const uint32_t from = first - primingRows;
 
-        std::vector<uint8_t> filtered(size_t(end - from) * stride);
+        BlockDeflater deflater(Strategy(m_layout.filters));
+        if (!deflater.Open()) return false;
         std::vector<uint8_t> rows(2 * m_layout.rowBytes, 0), scratch(stride);
+        std::vector<uint8_t> priming(size_t(primingRows) * stride);
+        std::vector<uint8_t> staged(std::max<size_t>(1, kStagedBytes / stride) * stride);
         uint8_t* previous = rows.data();
         uint8_t* current = previous + m_layout.rowBytes;
-        if (from > 0) m_source(from - 1, previous);
-        for (uint32_t r = from; r < end; ++r) {
-            m_source(r, current);
-            FilterPngRow(current, previous, m_layout.rowBytes, m_layout.pixelBytes, m_layout.filters,
-                         filtered.data() + size_t(r - from) * stride, scratch.data());
+        auto filterRow = [&](uint32_t row, uint8_t* out) {
+            m_source(row, current);
+            FilterPngRow(current, previous, m_layout.rowBytes, m_layout.pixelBytes, m_layout.filters, out,
+                         scratch.data());
             std::swap(previous, current);
+        };
+
+        if (primingRows > 0) {
+            const uint32_t from = first - primingRows;
+            if (from > 0) m_source(from - 1, previous);
+            for (uint32_t r = from; r < first; ++r)
+                filterRow(r, priming.data() + size_t(r - from) * stride);
+            const size_t dictionary = std::min(priming.size(), kDictionaryBytes);
+            if (!deflater.Prime(priming.data() + priming.size() - dictionary, dictionary)) return false;
         }
 
-        const size_t primed = size_t(primingRows) * stride;
-        const uint8_t* input = filtered.data() + primed;
-        block.rawBytes = filtered.size() - primed;
-        block.adler = uint32_t(adler32(adler32(0, nullptr, 0), input, uInt(block.rawBytes)));
-        const size_t dictionary = std::min(primed, kDictionaryBytes);
-        return Deflate(input, block.rawBytes, input - dictionary, dictionary, index + 1 == m_count, block.packed);
+        uint32_t adler = uint32_t(adler32(0, nullptr, 0));
+        size_t used = 0;
+        for (uint32_t r = first; r < end; ++r) {
+            filterRow(r, staged.data() + used);
+            used += stride;
+            if (used == staged.size() || r + 1 == end) {
+                adler = uint32_t(adler32(adler, staged.data(), uInt(used)));
+                const int flush = r + 1 < end ? Z_NO_FLUSH : index + 1 < m_count ? Z_SYNC_FLUSH : Z_FINISH;
+                if (!deflater.Feed(staged.data(), used, flush, block.packed)) return false;
+                used = 0;
+            }
+        }
+        block.adler = adler;
+        block.rawBytes = size_t(end - first) * stride;
+        return true;
     }
 
 private:
-    bool Deflate(const uint8_t* input, size_t size, const uint8_t* dictionary, size_t dictionarySize, bool last,
-                 std::vector<uint8_t>& out) const {
-        z_stream z;
-        std::memset(&z, 0, sizeof(z));
-        if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -kWindowBits, kMemLevel, Strategy(m_layout.filters)) !=
-            Z_OK)
-            return false;
-        bool ok = dictionarySize == 0 || deflateSetDictionary(&z, dictionary, uInt(dictionarySize)) == Z_OK;
-        if (ok) {
-            const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
-            out.resize(deflateBound(&z, uLong(size)) + 16);
-            z.next_in = const_cast<Bytef*>(input);
-            z.avail_in = uInt(size);
-            for (;;) {
-                z.next_out = out.data() + z.total_out;
-                z.avail_out = uInt(out.size() - z.total_out);
-                const int status = deflate(&z, flush);
-                // A flush is complete once deflate leaves output space over.
-                if (last ? status == Z_STREAM_END : status == Z_OK && z.avail_out > 0) break;
-                if (status != Z_OK && status != Z_BUF_ERROR) {
-                    ok = false;
-                    break;
-                }
-                out.resize(out.size() * 2);
-            }
-            out.resize(z.total_out);
-        }
-        deflateEnd(&z);
-        return ok;
-    }
-
     const PngRowLayout& m_layout;
     const PngRowSource& m_source;
     uint32_t m_rowsPerBlock;

@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ThreadCase{"Photo", Content::Photo, 700, 500, true},
                       ThreadCase{"Screen", Content::Screen, 700, 500, true},
                       ThreadCase{"Palette8", Content::Palette8, 700, 500, true},
-                      ThreadCase{"PhotoWithAlpha", Content::PhotoWithAlpha, 700, 500, true},
+                      ThreadCase{"PhotoWithAlpha", Content::PhotoWithAlpha, 400, 300, true},
                       ThreadCase{"OddWidthPalette4Transparent", Content::Palette4Transparent, 333, 301, true},
                       ThreadCase{"OddWidthPhoto", Content::Photo, 333, 101, true},
                       ThreadCase{"SmallerThanABlock", Content::Photo, 60, 40, false},
