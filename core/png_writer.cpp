@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "format_writers.h"
+#include "png_idat_parallel.h"
+#include "png_row_filter.h"
 
 namespace {
 
@@ -104,6 +106,34 @@ void FillRgbaRow(const CxImage& image, int32_t y, png_bytep out) {
     }
 }
 
+// How libpng sees the rows of the chosen colour type, and the filters it would try on them.
+qv::PngRowLayout RowLayout(png_uint_32 width, png_uint_32 height, int colourType, int bitDepth) {
+    const unsigned pixelBits = colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 32
+                               : colourType == PNG_COLOR_TYPE_RGB     ? 24
+                                                                      : unsigned(bitDepth);
+    qv::PngRowLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.rowBytes = (size_t(width) * pixelBits + 7) / 8;
+    layout.pixelBytes = (pixelBits + 7) / 8;
+    layout.filters = qv::PngDefaultFilters(colourType, bitDepth, width, height);
+    return layout;
+}
+
+// The rows as the serial road hands them to libpng, top row first, made on the core's threads.
+bool WriteImageDataInParallel(const CxImage& image, int colourType, const qv::PngRowLayout& layout, CxStream& stream) {
+    const int32_t bottom = image.Height() - 1;
+    return qv::WritePngIdatInParallel(layout, [&](uint32_t row, uint8_t* out) {
+        const int32_t y = bottom - int32_t(row);
+        if (colourType == PNG_COLOR_TYPE_RGB_ALPHA) {
+            FillRgbaRow(image, y, out);
+            return;
+        }
+        std::memcpy(out, image.PixelRowAt(y), layout.rowBytes);
+        if (colourType == PNG_COLOR_TYPE_RGB) CxImage::SwapRedBlue(out, layout.rowBytes);
+    }, stream);
+}
+
 // The libpng part of one write. Only plain data lives in this frame across the recovery point:
 // a longjmp must not skip destructors, and everything allocated is reachable through `res`.
 bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* errorText) {
@@ -201,6 +231,16 @@ bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* erro
     }
 
     png_write_info(res.png, res.info);
+
+    // With threads to spare, the image data and the end go out without libpng, in blocks
+    // compressed side by side; the chunks before them are libpng's either way.
+    const qv::PngRowLayout layout = RowLayout(width, height, colourType, bitDepth);
+    if (qv::PngIdatInParallelPays(layout)) {
+        const bool written = WriteImageDataInParallel(image, colourType, layout, stream);
+        ReleasePng(image, res);
+        if (!written) std::strcpy(errorText, kErrorSaving);
+        return written;
+    }
 
     if (alpha) {
         res.row = static_cast<png_bytep>(std::malloc(size_t(width) * 4));
