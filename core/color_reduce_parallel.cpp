@@ -1,6 +1,7 @@
 #include "color_reduce_parallel.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -14,7 +15,6 @@
 
 #include "color_diffusion.h"
 #include "color_nearest_shared.h"
-#include "core/color_depth.h"
 #include "core/thread_pool.h"
 
 using namespace colourdiffusion;
@@ -28,6 +28,21 @@ constexpr int32_t kColumnBlock = 32;
 constexpr int32_t kCatchUpSlack = 256;
 // Pauses a waiting row spins before it sleeps.
 constexpr unsigned kSpins = 256;
+// A wavefront worker takes at least this many pixels, and a row has at least this many columns
+// for each worker, or the workers would spend their time waiting for each other.
+constexpr int64_t kPixelsPerWorker = int64_t(1) << 12;
+constexpr int32_t kColumnsPerWorker = 32;
+// A worker that slept longer than it worked on its row, and at least this long (a neighbour taken
+// off its processor, not a short wait), leaves the pass to the others (never the last one): on a
+// busy machine a thread that waits for a descheduled neighbour only stalls the front, and fewer
+// threads keep it moving.
+constexpr int64_t kRetireAfterSleepNs = 500 * 1000;
+
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // The iterations one row has finished, and the count a sleeping successor waits for, on a
 // cache line of their own.
@@ -40,8 +55,8 @@ struct alignas(64) RowProgress {
         if (wanted.load(std::memory_order_seq_cst) <= iterations) WakeWaiter();
     }
 
-    // Returns the iterations finished, at least `need`.
-    int32_t WaitFor(int32_t need) {
+    // Returns the iterations finished, at least `need`; adds the time spent asleep to `sleptNs`.
+    int32_t WaitFor(int32_t need, int64_t& sleptNs) {
         int32_t seen = done.load(std::memory_order_acquire);
         for (unsigned spins = 0; seen < need && spins < kSpins; ++spins) {
 #if defined(__x86_64__) || defined(__i386__)
@@ -52,11 +67,13 @@ struct alignas(64) RowProgress {
         if (seen >= need) return seen;
         // Sleep: the thread of the row below may need this processor. Announcing the wish
         // before the last look means a publication either is seen here or wakes us.
+        const int64_t start = NowNs();
         wanted.store(need, std::memory_order_seq_cst);
         for (seen = done.load(std::memory_order_seq_cst); seen < need;
              seen = done.load(std::memory_order_seq_cst))
             Sleep(seen);
         wanted.store(INT32_MAX, std::memory_order_relaxed);
+        sleptNs += NowNs() - start;
         return seen;
     }
 
@@ -73,23 +90,20 @@ private:
 };
 static_assert(sizeof(std::atomic<int32_t>) == sizeof(int32_t), "the futex word is the counter itself");
 
-struct LastPixel {
-    int red = 0, green = 0, blue = 0;
-    uint8_t index = 0;
-};
-
 class ParallelReduction {
 public:
-    ParallelReduction(CxImage& source, CxImage& target, SharedNearestColourSearch& search)
-        : m_source(source), m_target(target), m_search(search), m_palette(target.PaletteData()),
-          m_width(source.Width()), m_height(source.Height()), m_bytePerIndex(target.Bpp() == 8) {}
+    ParallelReduction(CxImage& source, const RGBQUAD* palette, const IndexRows& out,
+                      SharedNearestColourSearch& search)
+        : m_source(source), m_out(out), m_search(search), m_palette(palette), m_width(source.Width()),
+          m_height(source.Height()) {}
 
-    bool PrepareWavefront() {
+    bool PrepareWavefront(unsigned workers) {
         try {
             m_progress.reset(new RowProgress[size_t(m_height)]);
         } catch (const std::bad_alloc&) {
             return false;
         }
+        m_active.store(workers, std::memory_order_relaxed);
         return true;
     }
 
@@ -97,7 +111,7 @@ public:
     void RemapRows(int32_t first, int32_t end) {
         for (int32_t y = first; y < end; ++y) {
             const uint8_t* row = m_source.PixelRowAt(y);
-            uint8_t* out = m_target.PixelRowAt(y);
+            uint8_t* out = m_out.Row(y);
             uint32_t lastRgb = 0xFFFFFFFFu; // runs of one colour cost one comparison
             uint8_t index = 0;
             for (int32_t x = 0; x < m_width; ++x) {
@@ -107,7 +121,7 @@ public:
                     index = m_search.Find(p[2], p[1], p[0]);
                     lastRgb = rgb;
                 }
-                Store(out, x, y, index);
+                m_out.Store(out, x, y, index);
             }
             if (y == m_height - 1) {
                 const uint8_t* p = row + 3 * size_t(m_width - 1);
@@ -116,13 +130,38 @@ public:
         }
     }
 
+    // One worker of the wavefront: takes the next row until none is left, or leaves early when it
+    // mostly waited. Rows go out in order and finish in order (a row's last columns wait for the
+    // row below), so the row anyone waits for is always held by a worker that is running it.
+    void DiffuseRows() {
+        for (;;) {
+            const int32_t y = m_nextRow.fetch_add(1, std::memory_order_relaxed);
+            if (y >= m_height) return;
+            const int64_t start = NowNs();
+            int64_t slept = 0;
+            DiffuseRow(y, slept);
+            if (slept >= kRetireAfterSleepNs && 2 * slept > NowNs() - start && Retire()) return;
+        }
+    }
+
+    const LastPixel& Last() const { return m_last; }
+
+private:
+    // True when another worker stays to finish the rows.
+    bool Retire() {
+        unsigned active = m_active.load(std::memory_order_relaxed);
+        while (active > 1)
+            if (m_active.compare_exchange_weak(active, active - 1, std::memory_order_relaxed)) return true;
+        return false;
+    }
+
     // One row of the diffusion pass, the serial loop with a wait wherever it reads a pixel of
     // its own row: column c is final once the row below has finished min(c + 2, width)
     // iterations (iteration c + 1 stores column c, the last one stores the last two).
-    void DiffuseRow(int32_t y) {
+    void DiffuseRow(int32_t y, int64_t& sleptNs) {
         const uint8_t* row = m_source.PixelRowAt(y);
         uint8_t* above = y + 1 < m_height ? m_source.PixelRowAt(y + 1) : nullptr;
-        uint8_t* out = m_target.PixelRowAt(y);
+        uint8_t* out = m_out.Row(y);
         RowProgress* below = y > 0 ? &m_progress[size_t(y - 1)] : nullptr;
         RowProgress& mine = m_progress[size_t(y)];
         int32_t seen = below ? below->done.load(std::memory_order_acquire) : m_width;
@@ -132,7 +171,7 @@ public:
             seen = below->done.load(std::memory_order_acquire);
             if (seen >= need) return;
             const int32_t ahead = need + kCatchUpSlack < m_width ? need + kCatchUpSlack : m_width;
-            seen = below->WaitFor(ahead);
+            seen = below->WaitFor(ahead, sleptNs);
         };
 
         waitForColumn(0);
@@ -145,7 +184,7 @@ public:
         int32_t published = 0;
         for (int32_t x = 0; x < m_width; ++x) {
             index = m_search.Find(uint8_t(value.red), uint8_t(value.green), uint8_t(value.blue));
-            Store(out, x, y, index);
+            m_out.Store(out, x, y, index);
             const RGBQUAD& chosen = m_palette[index];
             const Shares& b = m_shares[value.blue - chosen.rgbBlue];
             const Shares& g = m_shares[value.green - chosen.rgbGreen];
@@ -174,52 +213,48 @@ public:
         if (y == m_height - 1) m_last = LastPixel{value.red, value.green, value.blue, index};
     }
 
-    const LastPixel& Last() const { return m_last; }
-
-private:
-    void Store(uint8_t* out, int32_t x, int32_t y, uint8_t index) {
-        if (m_bytePerIndex)
-            out[x] = index;
-        else
-            m_target.SetPixelIndexAt(x, y, index);
-    }
-
     CxImage& m_source;
-    CxImage& m_target;
+    const IndexRows m_out;
     SharedNearestColourSearch& m_search;
     const RGBQUAD* m_palette;
     const int32_t m_width, m_height;
-    const bool m_bytePerIndex;
     const ShareTable m_shares;
     std::unique_ptr<RowProgress[]> m_progress;
+    std::atomic<int32_t> m_nextRow{0};
+    std::atomic<unsigned> m_active{0};
     LastPixel m_last; // written by the thread of the last row, read after all have finished
 };
 
+// Workers for the wavefront: no more than the rows, than the pixels give work for, or than the
+// row is wide enough to keep apart.
+unsigned WavefrontWorkers(int32_t width, int32_t height, unsigned threads) {
+    int64_t workers = threads;
+    if (workers > height) workers = height;
+    const int64_t byPixels = int64_t(width) * height / kPixelsPerWorker;
+    if (workers > byPixels) workers = byPixels;
+    const int64_t byColumns = 1 + width / kColumnsPerWorker;
+    if (workers > byColumns) workers = byColumns;
+    return workers < 1 ? 1u : unsigned(workers);
+}
+
 } // namespace
 
-bool ReduceTrueColourInParallel(CxImage& source, CxImage& target, bool diffusion, uint32_t searchCount,
-                                unsigned threads) {
+bool ReduceTrueColourInParallel(CxImage& source, const RGBQUAD* palette, uint32_t searchCount,
+                                const IndexRows& out, bool diffusion, unsigned threads, LastPixel& last) {
     std::unique_ptr<SharedNearestColourSearch> search(new (std::nothrow) SharedNearestColourSearch);
-    if (!search || !search->Init(target.PaletteData(), searchCount)) return false;
-    ParallelReduction pass(source, target, *search);
+    if (!search || !search->Init(palette, searchCount)) return false;
+    ParallelReduction pass(source, palette, out, *search);
     const int32_t width = source.Width(), height = source.Height();
     if (diffusion) {
-        if (!pass.PrepareWavefront()) return false;
-        // Rows go out in order, so the row a thread waits for is always being worked on.
-        qv::ParallelFor(unsigned(height), [&](unsigned y) { pass.DiffuseRow(int32_t(y)); });
+        const unsigned workers = WavefrontWorkers(width, height, threads);
+        if (!pass.PrepareWavefront(workers)) return false;
+        qv::ParallelFor(workers, [&](unsigned) { pass.DiffuseRows(); });
     } else {
         const unsigned bands = unsigned(height) < 4 * threads ? unsigned(height) : 4 * threads;
         qv::ParallelFor(bands, [&](unsigned band) {
             pass.RemapRows(int32_t(int64_t(height) * band / bands), int32_t(int64_t(height) * (band + 1) / bands));
         });
     }
-    // The last pixel written was the last colour searched.
-    const LastPixel& last = pass.Last();
-    RGBQUAD colour{uint8_t(last.blue), uint8_t(last.green), uint8_t(last.red), 0};
-    if (source.HasAlpha()) colour.rgbReserved = source.AlphaAt(width - 1, height - 1);
-    NearestColourCache& cache = target.Info().nearestColourCache;
-    cache.lastColour = RgbQuadToU32(colour);
-    cache.lastIndex = last.index;
-    cache.valid = 1;
+    last = pass.Last();
     return true;
 }
