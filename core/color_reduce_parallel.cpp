@@ -32,11 +32,17 @@ constexpr unsigned kSpins = 256;
 // for each worker, or the workers would spend their time waiting for each other.
 constexpr int64_t kPixelsPerWorker = int64_t(1) << 12;
 constexpr int32_t kColumnsPerWorker = 32;
-// A worker that slept longer than it worked on its row, and at least this long (a neighbour taken
-// off its processor, not a short wait), leaves the pass to the others (never the last one): on a
-// busy machine a thread that waits for a descheduled neighbour only stalls the front, and fewer
-// threads keep it moving.
+// A worker that slept longer than it worked on each of its last rows, and at least this long on
+// each (a neighbour taken off its processor, not a short wait), leaves the pass to the others
+// (never the last one): on a busy machine a thread that waits for a descheduled neighbour only
+// stalls the front, and fewer threads keep it moving. Workers leave one at a time, a few rows
+// per worker apart.
 constexpr int64_t kRetireAfterSleepNs = 500 * 1000;
+constexpr unsigned kStalledRowsToRetire = 2;
+constexpr int32_t kRetireSpacingPerWorker = 4;
+// While the shared search fills its tables the first rows are slow and their successors wait for
+// them on any machine; waits in the first rows of every worker never make one leave.
+constexpr int32_t kWarmUpRowsPerWorker = 8;
 
 int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -104,6 +110,8 @@ public:
             return false;
         }
         m_active.store(workers, std::memory_order_relaxed);
+        m_retireSpacing = int64_t(kRetireSpacingPerWorker) * workers;
+        m_retireFrom.store(int64_t(kWarmUpRowsPerWorker) * workers, std::memory_order_relaxed);
         return true;
     }
 
@@ -134,21 +142,30 @@ public:
     // mostly waited. Rows go out in order and finish in order (a row's last columns wait for the
     // row below), so the row anyone waits for is always held by a worker that is running it.
     void DiffuseRows() {
+        unsigned stalledRows = 0; // this worker's last rows in a row that it mostly slept through
         for (;;) {
             const int32_t y = m_nextRow.fetch_add(1, std::memory_order_relaxed);
             if (y >= m_height) return;
             const int64_t start = NowNs();
             int64_t slept = 0;
             DiffuseRow(y, slept);
-            if (slept >= kRetireAfterSleepNs && 2 * slept > NowNs() - start && Retire()) return;
+            const bool stalled = slept >= kRetireAfterSleepNs && 2 * slept > NowNs() - start;
+            stalledRows = stalled ? stalledRows + 1 : 0;
+            if (stalledRows >= kStalledRowsToRetire && Retire(y)) return;
         }
     }
 
     const LastPixel& Last() const { return m_last; }
 
 private:
-    // True when another worker stays to finish the rows.
-    bool Retire() {
+    // True when the worker at row y may leave: another stays to finish the rows, and no other left
+    // within the last rows (one slow row makes every worker behind it wait once; only one leaves
+    // for it, and more only when the stalls go on).
+    bool Retire(int32_t y) {
+        int64_t from = m_retireFrom.load(std::memory_order_relaxed);
+        if (y < from ||
+            !m_retireFrom.compare_exchange_strong(from, int64_t(y) + m_retireSpacing, std::memory_order_relaxed))
+            return false;
         unsigned active = m_active.load(std::memory_order_relaxed);
         while (active > 1)
             if (m_active.compare_exchange_weak(active, active - 1, std::memory_order_relaxed)) return true;
@@ -159,57 +176,74 @@ private:
     // its own row: column c is final once the row below has finished min(c + 2, width)
     // iterations (iteration c + 1 stores column c, the last one stores the last two).
     void DiffuseRow(int32_t y, int64_t& sleptNs) {
+        // Everything the loop reads goes into locals first: its byte stores could alias any member,
+        // which would make the compiler read each one again after every store.
+        const int32_t width = m_width;
+        const RGBQUAD* const palette = m_palette;
+        const ShareTable& shares = m_shares;
+        SharedNearestColourSearch& search = m_search;
+        const IndexRows out = m_out;
         const uint8_t* row = m_source.PixelRowAt(y);
         uint8_t* above = y + 1 < m_height ? m_source.PixelRowAt(y + 1) : nullptr;
-        uint8_t* out = m_out.Row(y);
+        uint8_t* indices = out.Row(y);
         RowProgress* below = y > 0 ? &m_progress[size_t(y - 1)] : nullptr;
         RowProgress& mine = m_progress[size_t(y)];
-        int32_t seen = below ? below->done.load(std::memory_order_acquire) : m_width;
-        const auto waitForColumn = [&](int32_t column) {
-            const int32_t need = column + 2 < m_width ? column + 2 : m_width;
-            if (seen >= need) return;
+        int32_t seen = below ? below->done.load(std::memory_order_acquire) : width;
+        // Each sleep in the row doubles the lead the row below gets before the next one, so a
+        // neighbour that keeps being slower costs a few wake-ups a row, not one every few columns.
+        int32_t slack = kCatchUpSlack;
+        const auto waitFor = [&](int32_t need) {
             seen = below->done.load(std::memory_order_acquire);
             if (seen >= need) return;
-            const int32_t ahead = need + kCatchUpSlack < m_width ? need + kCatchUpSlack : m_width;
+            const int32_t ahead = need < width - slack ? need + slack : width;
+            const int64_t sleptBefore = sleptNs;
             seen = below->WaitFor(ahead, sleptNs);
+            if (sleptNs != sleptBefore && slack < width) slack = slack < width / 2 ? 2 * slack : width;
         };
+        // Column c is final once the row below has finished min(c + 2, width) iterations.
+        const auto needFor = [width](int32_t column) { return column + 2 < width ? column + 2 : width; };
 
-        waitForColumn(0);
+        if (seen < needFor(0)) waitFor(needFor(0));
+        int32_t ready = seen; // a local copy the loop compares against
         Bgr value = LoadBgr(row), done, middle, ahead;
         if (above) {
             middle = LoadBgr(above);
-            if (m_width > 1) ahead = LoadBgr(above + 3);
+            if (width > 1) ahead = LoadBgr(above + 3);
         }
         uint8_t index = 0;
-        int32_t published = 0;
-        for (int32_t x = 0; x < m_width; ++x) {
-            index = m_search.Find(uint8_t(value.red), uint8_t(value.green), uint8_t(value.blue));
-            m_out.Store(out, x, y, index);
-            const RGBQUAD& chosen = m_palette[index];
-            const Shares& b = m_shares[value.blue - chosen.rgbBlue];
-            const Shares& g = m_shares[value.green - chosen.rgbGreen];
-            const Shares& r = m_shares[value.red - chosen.rgbRed];
-            const bool hasRight = x + 1 < m_width;
+        int32_t nextPublish = kColumnBlock;
+        for (int32_t x = 0; x < width; ++x) {
+            index = search.Find(uint8_t(value.red), uint8_t(value.green), uint8_t(value.blue));
+            out.Store(indices, x, y, index);
+            const RGBQUAD& chosen = palette[index];
+            const Shares& b = shares[value.blue - chosen.rgbBlue];
+            const Shares& g = shares[value.green - chosen.rgbGreen];
+            const Shares& r = shares[value.red - chosen.rgbRed];
+            const bool hasRight = x + 1 < width;
             if (above) {
                 uint8_t* q = above + 3 * size_t(x);
                 if (x > 0) StoreBgr(q - 3, Pushed(done, &Shares::aboveLeft, b, g, r));
                 done = Pushed(middle, &Shares::above, b, g, r);
                 if (hasRight) {
                     middle = Pushed(ahead, &Shares::aboveRight, b, g, r);
-                    if (x + 2 < m_width) ahead = LoadBgr(q + 6);
+                    if (x + 2 < width) ahead = LoadBgr(q + 6);
                 } else {
                     StoreBgr(q, done); // the last column gets nothing more
                 }
             }
             if (!hasRight) break;
-            if (x + 1 - published >= kColumnBlock) {
-                published = x + 1;
-                mine.Publish(published);
+            if (x + 1 == nextPublish) {
+                mine.Publish(x + 1);
+                nextPublish += kColumnBlock;
             }
-            waitForColumn(x + 1);
+            const int32_t need = needFor(x + 1);
+            if (ready < need) {
+                waitFor(need);
+                ready = seen;
+            }
             value = Pushed(LoadBgr(row + 3 * size_t(x + 1)), &Shares::right, b, g, r);
         }
-        mine.Publish(m_width);
+        mine.Publish(width);
         if (y == m_height - 1) m_last = LastPixel{value.red, value.green, value.blue, index};
     }
 
@@ -222,6 +256,8 @@ private:
     std::unique_ptr<RowProgress[]> m_progress;
     std::atomic<int32_t> m_nextRow{0};
     std::atomic<unsigned> m_active{0};
+    std::atomic<int64_t> m_retireFrom{0}; // the first row after which a worker may leave
+    int64_t m_retireSpacing = 0;
     LastPixel m_last; // written by the thread of the last row, read after all have finished
 };
 
