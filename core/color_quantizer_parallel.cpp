@@ -20,9 +20,10 @@ constexpr uint32_t kMaxParallelLeaves = 4096;
 constexpr int64_t kPixelsPerListEntry = 8;
 constexpr int64_t kMinListEntries = int64_t(1) << 20;
 
-// A band whose list, over its first sixteenth or more, is on course for twice its share of the cap
-// gives up at once rather than at the cap.
-constexpr int32_t kProjectAfterPart = 16;
+// A band whose list, over its first thirty-second or more, is on course for more than its share of
+// the cap gives up at once rather than at the cap: the serial scan then starts with little work
+// thrown away.
+constexpr int32_t kProjectAfterPart = 32;
 
 struct BandFirsts {
     std::vector<uint32_t> colours; // 0xRRGGBB in order of first appearance within the band
@@ -130,7 +131,7 @@ CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColourInParallel(const ui
             if (abandoned.load(std::memory_order_relaxed)) return giveUp();
             const int32_t done = y - first;
             if (done >= bandHeight / kProjectAfterPart && done > 0 &&
-                uint64_t(out.size()) * uint64_t(bandHeight) > 2 * uint64_t(cap) * uint64_t(done))
+                uint64_t(out.size()) * uint64_t(bandHeight) > uint64_t(cap) * uint64_t(done))
                 return giveUp();
             const uint8_t* row = rows + size_t(y) * stride;
             for (int32_t x = 0; x < width; ++x) {
