@@ -20,7 +20,9 @@ def run(cmd, **kw):
 
 
 def prepare_inputs(work):
-    """Photographs from Debian's wallpapers, a screen graphic and a folder of 200 small photos."""
+    """Photographs from Debian's wallpapers, the large one also with sensor-like noise (a new colour
+    at nearly every pixel, which defeats the nearest-colour memo), a screen graphic and a folder of
+    200 small photos."""
     os.makedirs(work, exist_ok=True)
     autumn = f"{WALLPAPERS}/Autumn/contents/images/2560x1600.jpg"
     cascade = f"{WALLPAPERS}/Cascade/contents/images/3840x2160.png"
@@ -36,6 +38,11 @@ def prepare_inputs(work):
     for name, cmd in made.items():
         if not os.path.exists(os.path.join(work, name)):
             run(cmd, cwd=work)
+    noisy = os.path.join(work, "photo24noisy.png")
+    if not os.path.exists(noisy):
+        # A fixed seed makes the same noise on every run.
+        run(["convert", "photo24.png", "-seed", "21", "-attenuate", "0.6", "+noise", "Gaussian",
+             "photo24noisy.png"], cwd=work)
     for name in ("photo2", "photo24"):
         ppm = os.path.join(work, name + ".ppm")
         if not os.path.exists(ppm):
@@ -120,19 +127,26 @@ def main():
         ratio = (6000 * 4000 * 3) / ours
         return ["opj_compress", "-threads", "1", "-i", "photo24.ppm", "-o", "out/opj.j2k", "-r", f"{ratio:.4f}"]
 
-    jobs = [
-        ("jpeg-q60-24mp", "photo24.png",
-         ("QvConsole", [qv, "/i:photo24.png", "/o:out/qv.jpg", "/q:60"], "out/qv.jpg"),
-         [("vips", ["vips", "copy", "photo24.png", "out/vips.jpg[Q=60]"], "out/vips.jpg"),
-          ("imagemagick", ["convert", "photo24.png", "-quality", "60", "out/im.jpg"], "out/im.jpg")]),
-        ("gif-256-dither-24mp", "photo24.png",
-         ("QvConsole", [qv, "/i:photo24.png", "/o:out/qv.gif", "/bits:8", "/dither:1"], "out/qv.gif"),
-         [("vips", ["vips", "gifsave", "photo24.png", "out/vips.gif"], "out/vips.gif"),
-          ("imagemagick", ["convert", "photo24.png", "-colors", "256", "out/im.gif"], "out/im.gif")]),
-        ("png8-256-dither-24mp", "photo24.png",
-         ("QvConsole", [qv, "/i:photo24.png", "/o:out/qv8.png", "/bits:8", "/dither:1"], "out/qv8.png"),
-         [("pngquant", ["pngquant", "--force", "--output", "out/pq.png", "256", "photo24.png"], "out/pq.png"),
-          ("graphicsmagick", ["gm", "convert", "photo24.png", "-colors", "256", "out/gm8.png"], "out/gm8.png")]),
+    def palette_jobs(tag, picture):
+        """GIF and PNG-8 of one 24 MP picture, against the peers of each."""
+        return [
+            (f"gif-256-dither-{tag}", picture,
+             ("QvConsole", [qv, f"/i:{picture}", "/o:out/qv.gif", "/bits:8", "/dither:1"], "out/qv.gif"),
+             [("vips", ["vips", "gifsave", picture, "out/vips.gif"], "out/vips.gif"),
+              ("imagemagick", ["convert", picture, "-colors", "256", "out/im.gif"], "out/im.gif")]),
+            (f"png8-256-dither-{tag}", picture,
+             ("QvConsole", [qv, f"/i:{picture}", "/o:out/qv8.png", "/bits:8", "/dither:1"], "out/qv8.png"),
+             [("pngquant", ["pngquant", "--force", "--output", "out/pq.png", "256", picture], "out/pq.png"),
+              ("graphicsmagick", ["gm", "convert", picture, "-colors", "256", "out/gm8.png"], "out/gm8.png")]),
+        ]
+
+    def jpeg_job(tag, picture):
+        return (f"jpeg-q60-{tag}", picture,
+                ("QvConsole", [qv, f"/i:{picture}", "/o:out/qv.jpg", "/q:60"], "out/qv.jpg"),
+                [("vips", ["vips", "copy", picture, "out/vips.jpg[Q=60]"], "out/vips.jpg"),
+                 ("imagemagick", ["convert", picture, "-quality", "60", "out/im.jpg"], "out/im.jpg")])
+
+    jobs = [jpeg_job("24mp", "photo24.png")] + palette_jobs("24mp", "photo24.png") + [
         ("png24-24mp", "photo24.png",
          ("QvConsole", [qv, "/i:photo24.ppm", "/o:out/qv24.png", "/bits:24"], "out/qv24.png"),
          [("pnmtopng", "pnmtopng photo24.ppm > out/pnm.png", "out/pnm.png")]),
@@ -142,7 +156,7 @@ def main():
         ("folder-200-png8", None,
          ("QvConsole", [qv, "/i:folder/*.PNG", "/o:png", "/bits:8", "/dither:1"], ("folder", ".png", ".pq.png")),
          [("pngquant", "pngquant --force --ext .pq.png 256 folder/*.PNG", ("folder", ".pq.png"))]),
-    ]
+    ] + [jpeg_job("24mp-noisy", "photo24noisy.png")] + palette_jobs("24mp-noisy", "photo24noisy.png")
     only = set(filter(None, args.only.split(",")))
     rows = []
     for name, reference, ours, peers in jobs:

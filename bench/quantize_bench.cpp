@@ -7,7 +7,8 @@
 // bench/quantize-compare.sh:
 //   quantize_bench --photo=FILE.ppm --diffusion=0|1 [--repeat=N]
 //       timed runs on a binary PPM; prints the best as
-//       "quantize_ms reduce_ms total_ms peak_rss_mb frame_mb cpu_ms"
+//       "quantize_ms reduce_ms total_ms peak_rss_mb frame_mb cpu_ms quantize_cpu_ms" (processor
+//       time of all threads: on a busy machine it shows wasted work that wall time hides)
 //   quantize_bench --make-screen=FILE.ppm --width=W --height=H   writes the generated screen graphic
 //   quantize_bench --make-photo=FILE.ppm --width=W --height=H    writes the generated photo-like picture
 //   quantize_bench --make-noisy=FILE.ppm --width=W --height=H    writes uniform noise (defeats the memo)
@@ -90,7 +91,7 @@ void MakeScreen(CxImage& image, int32_t width, int32_t height) {
 }
 
 struct Timing {
-    double quantizeMs = 0, reduceMs = 0, cpuMs = 0;
+    double quantizeMs = 0, reduceMs = 0, cpuMs = 0, quantizeCpuMs = 0;
 };
 
 // The whole process's processor time, so that the pool's workers count too.
@@ -111,12 +112,14 @@ bool QuantizeAndReduce(CxImage& image, bool diffusion, Timing* timing = nullptr)
         quantizer.FillColorTable(table);
     }
     const auto t1 = Clock::now();
+    const double cpu1 = ProcessCpuMs();
     const bool ok = ReduceColorDepth(image, 8, diffusion, table, 0);
     const auto t2 = Clock::now();
     if (timing) {
         timing->quantizeMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
         timing->reduceMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
         timing->cpuMs = ProcessCpuMs() - cpu0;
+        timing->quantizeCpuMs = cpu1 - cpu0;
     }
     return ok;
 }
@@ -242,8 +245,8 @@ int TimePhoto(const char* path, bool diffusion, int repeat) {
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f\n", t.quantizeMs, t.reduceMs, t.quantizeMs + t.reduceMs,
-                usage.ru_maxrss / 1024.0, frameMb, t.cpuMs);
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", t.quantizeMs, t.reduceMs, t.quantizeMs + t.reduceMs,
+                usage.ru_maxrss / 1024.0, frameMb, t.cpuMs, t.quantizeCpuMs);
     return 0;
 }
 

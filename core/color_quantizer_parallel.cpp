@@ -1,8 +1,10 @@
+#include <atomic>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "color_quantizer_node.h"
+#include "color_quantizer_testing.h"
 #include "core/color_quantizer.h"
 #include "core/thread_pool.h"
 
@@ -18,10 +20,57 @@ constexpr uint32_t kMaxParallelLeaves = 4096;
 constexpr int64_t kPixelsPerListEntry = 8;
 constexpr int64_t kMinListEntries = int64_t(1) << 20;
 
+// A band whose list, over its first thirty-second or more, is on course for more than its share of
+// the cap gives up at once rather than at the cap: the serial scan then starts with little work
+// thrown away.
+constexpr int32_t kProjectAfterPart = 32;
+
 struct BandFirsts {
     std::vector<uint32_t> colours; // 0xRRGGBB in order of first appearance within the band
-    bool taken = true;             // false: past the cap or out of memory
 };
+
+// The colours a band has met, as a bit a colour in blocks of 16 x 16 x 16 colours that are made
+// on first use: a photograph's band touches a fraction of the cube, so it costs far less than the
+// 2 MiB of a flat bit table.
+class ColourSeenSet {
+public:
+    // False when memory runs out (nothing is recorded then).
+    bool Insert(uint32_t rgb, bool& inserted) {
+        const uint32_t block = ((rgb >> 12) & 0xF00u) | ((rgb >> 8) & 0xF0u) | ((rgb >> 4) & 0xFu);
+        const uint32_t local = ((rgb >> 8) & 0xF00u) | ((rgb >> 4) & 0xF0u) | (rgb & 0xFu);
+        uint64_t* words = m_blocks[block];
+        if (!words && !(words = m_blocks[block] = NewBlock())) return false;
+        uint64_t& word = words[local >> 6];
+        const uint64_t bit = uint64_t(1) << (local & 63);
+        inserted = !(word & bit);
+        word |= bit;
+        return true;
+    }
+
+private:
+    static constexpr size_t kBlockWords = 4096 / 64;
+    static constexpr size_t kChunkBlocks = 64;
+
+    uint64_t* NewBlock() {
+        if (m_chunkUsed == kChunkBlocks) {
+            std::unique_ptr<uint64_t[]> chunk(new (std::nothrow) uint64_t[kChunkBlocks * kBlockWords]());
+            if (!chunk) return nullptr;
+            try {
+                m_chunks.push_back(std::move(chunk));
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
+            m_chunkUsed = 0;
+        }
+        return m_chunks.back().get() + kBlockWords * m_chunkUsed++;
+    }
+
+    uint64_t* m_blocks[4096] = {};
+    std::vector<std::unique_ptr<uint64_t[]>> m_chunks;
+    size_t m_chunkUsed = kChunkBlocks;
+};
+
+thread_local long t_listCap = -1;
 
 struct LeafSums {
     uint64_t pixels = 0, red = 0, green = 0, blue = 0;
@@ -40,6 +89,10 @@ void CollectLeafNodes(QuantizerNode* node, std::vector<QuantizerNode*>& leaves) 
 
 } // namespace
 
+void SetQuantizerListCapForTesting(long entries) {
+    t_listCap = entries < 0 ? -1 : entries;
+}
+
 CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColourInParallel(const uint8_t* rows, int32_t width,
                                                                        int32_t height, uint32_t stride) {
     const unsigned threads = qv::CoreThreadBudget();
@@ -51,7 +104,8 @@ CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColourInParallel(const ui
         end = int32_t(int64_t(height) * (band + 1) / bands);
     };
 
-    // 1. Each band's first appearances, in pixel order.
+    // 1. Each band's first appearances, in pixel order. The first band past its share of the cap
+    // (or out of memory) stops every band, and the serial scan starts at once.
     std::vector<BandFirsts> firsts;
     try {
         firsts.resize(bands);
@@ -59,43 +113,45 @@ CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColourInParallel(const ui
         return ParallelScan::kNotTaken;
     }
     const int64_t entries = pixels / kPixelsPerListEntry > kMinListEntries ? pixels / kPixelsPerListEntry : kMinListEntries;
-    const size_t cap = size_t(entries / bands);
+    const size_t cap = t_listCap >= 0 ? size_t(t_listCap) : size_t(entries / bands);
+    std::atomic<bool> abandoned{false};
     qv::ParallelFor(bands, [&](unsigned band) {
-        BandFirsts& out = firsts[band];
-        std::unique_ptr<uint64_t[]> seen(new (std::nothrow) uint64_t[(size_t(1) << 24) / 64]());
-        if (!seen) {
-            out.taken = false;
-            return;
-        }
+        std::vector<uint32_t>& out = firsts[band].colours;
+        const auto giveUp = [&] {
+            abandoned.store(true, std::memory_order_relaxed);
+            std::vector<uint32_t>().swap(out);
+        };
+        std::unique_ptr<ColourSeenSet> seen(new (std::nothrow) ColourSeenSet);
+        if (!seen) return giveUp();
         int32_t first, end;
         bandRows(band, first, end);
+        const int32_t bandHeight = end - first;
         uint32_t last = 0xFFFFFFFFu;
         for (int32_t y = first; y < end; ++y) {
+            if (abandoned.load(std::memory_order_relaxed)) return giveUp();
+            const int32_t done = y - first;
+            if (done >= bandHeight / kProjectAfterPart && done > 0 &&
+                uint64_t(out.size()) * uint64_t(bandHeight) > uint64_t(cap) * uint64_t(done))
+                return giveUp();
             const uint8_t* row = rows + size_t(y) * stride;
             for (int32_t x = 0; x < width; ++x) {
                 const uint8_t* p = row + 3 * size_t(x);
                 const uint32_t rgb = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
                 if (rgb == last) continue;
                 last = rgb;
-                uint64_t& word = seen[rgb >> 6];
-                const uint64_t bit = uint64_t(1) << (rgb & 63);
-                if (word & bit) continue;
-                word |= bit;
-                if (out.colours.size() >= cap) {
-                    out.taken = false;
-                    return;
-                }
+                bool inserted = false;
+                if (!seen->Insert(rgb, inserted)) return giveUp();
+                if (!inserted) continue;
+                if (out.size() >= cap) return giveUp();
                 try {
-                    out.colours.push_back(rgb);
+                    out.push_back(rgb);
                 } catch (const std::bad_alloc&) {
-                    out.taken = false;
-                    return;
+                    return giveUp();
                 }
             }
         }
     });
-    for (const BandFirsts& band : firsts)
-        if (!band.taken) return ParallelScan::kNotTaken;
+    if (abandoned.load(std::memory_order_relaxed)) return ParallelScan::kNotTaken;
 
     // 2. The tree's shape: the lists replayed in band order on this thread (a colour an earlier
     // band already brought changes nothing, as in the serial scan).

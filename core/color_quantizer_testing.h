@@ -12,3 +12,8 @@ void SetQuantizerNodeBudgetForTesting(long count);
 // False makes quantizers constructed afterwards on the calling thread walk every colour from the
 // root, without the prefix table and the last-leaf shortcut, to compare against. Default true.
 void SetQuantizerShortcutsForTesting(bool enabled);
+
+// Sets each band's share of the parallel scan's first-appearance lists to `entries` for scans
+// started on the calling thread, so that the early give-up and the serial fallback can be
+// exercised on small pictures. A negative count restores the share by picture size (the default).
+void SetQuantizerListCapForTesting(long entries);

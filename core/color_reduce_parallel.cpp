@@ -1,6 +1,7 @@
 #include "color_reduce_parallel.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -14,7 +15,6 @@
 
 #include "color_diffusion.h"
 #include "color_nearest_shared.h"
-#include "core/color_depth.h"
 #include "core/thread_pool.h"
 
 using namespace colourdiffusion;
@@ -28,6 +28,27 @@ constexpr int32_t kColumnBlock = 32;
 constexpr int32_t kCatchUpSlack = 256;
 // Pauses a waiting row spins before it sleeps.
 constexpr unsigned kSpins = 256;
+// A wavefront worker takes at least this many pixels, and a row has at least this many columns
+// for each worker, or the workers would spend their time waiting for each other.
+constexpr int64_t kPixelsPerWorker = int64_t(1) << 12;
+constexpr int32_t kColumnsPerWorker = 32;
+// A worker that slept longer than it worked on each of its last rows, and at least this long on
+// each (a neighbour taken off its processor, not a short wait), leaves the pass to the others
+// (never the last one): on a busy machine a thread that waits for a descheduled neighbour only
+// stalls the front, and fewer threads keep it moving. Workers leave one at a time, a few rows
+// per worker apart.
+constexpr int64_t kRetireAfterSleepNs = 500 * 1000;
+constexpr unsigned kStalledRowsToRetire = 2;
+constexpr int32_t kRetireSpacingPerWorker = 4;
+// While the shared search fills its tables the first rows are slow and their successors wait for
+// them on any machine; waits in the first rows of every worker never make one leave.
+constexpr int32_t kWarmUpRowsPerWorker = 8;
+
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // The iterations one row has finished, and the count a sleeping successor waits for, on a
 // cache line of their own.
@@ -40,8 +61,8 @@ struct alignas(64) RowProgress {
         if (wanted.load(std::memory_order_seq_cst) <= iterations) WakeWaiter();
     }
 
-    // Returns the iterations finished, at least `need`.
-    int32_t WaitFor(int32_t need) {
+    // Returns the iterations finished, at least `need`; adds the time spent asleep to `sleptNs`.
+    int32_t WaitFor(int32_t need, int64_t& sleptNs) {
         int32_t seen = done.load(std::memory_order_acquire);
         for (unsigned spins = 0; seen < need && spins < kSpins; ++spins) {
 #if defined(__x86_64__) || defined(__i386__)
@@ -52,11 +73,13 @@ struct alignas(64) RowProgress {
         if (seen >= need) return seen;
         // Sleep: the thread of the row below may need this processor. Announcing the wish
         // before the last look means a publication either is seen here or wakes us.
+        const int64_t start = NowNs();
         wanted.store(need, std::memory_order_seq_cst);
         for (seen = done.load(std::memory_order_seq_cst); seen < need;
              seen = done.load(std::memory_order_seq_cst))
             Sleep(seen);
         wanted.store(INT32_MAX, std::memory_order_relaxed);
+        sleptNs += NowNs() - start;
         return seen;
     }
 
@@ -73,23 +96,22 @@ private:
 };
 static_assert(sizeof(std::atomic<int32_t>) == sizeof(int32_t), "the futex word is the counter itself");
 
-struct LastPixel {
-    int red = 0, green = 0, blue = 0;
-    uint8_t index = 0;
-};
-
 class ParallelReduction {
 public:
-    ParallelReduction(CxImage& source, CxImage& target, SharedNearestColourSearch& search)
-        : m_source(source), m_target(target), m_search(search), m_palette(target.PaletteData()),
-          m_width(source.Width()), m_height(source.Height()), m_bytePerIndex(target.Bpp() == 8) {}
+    ParallelReduction(CxImage& source, const RGBQUAD* palette, const IndexRows& out,
+                      SharedNearestColourSearch& search)
+        : m_source(source), m_out(out), m_search(search), m_palette(palette), m_width(source.Width()),
+          m_height(source.Height()) {}
 
-    bool PrepareWavefront() {
+    bool PrepareWavefront(unsigned workers) {
         try {
             m_progress.reset(new RowProgress[size_t(m_height)]);
         } catch (const std::bad_alloc&) {
             return false;
         }
+        m_active.store(workers, std::memory_order_relaxed);
+        m_retireSpacing = int64_t(kRetireSpacingPerWorker) * workers;
+        m_retireFrom.store(int64_t(kWarmUpRowsPerWorker) * workers, std::memory_order_relaxed);
         return true;
     }
 
@@ -97,7 +119,7 @@ public:
     void RemapRows(int32_t first, int32_t end) {
         for (int32_t y = first; y < end; ++y) {
             const uint8_t* row = m_source.PixelRowAt(y);
-            uint8_t* out = m_target.PixelRowAt(y);
+            uint8_t* out = m_out.Row(y);
             uint32_t lastRgb = 0xFFFFFFFFu; // runs of one colour cost one comparison
             uint8_t index = 0;
             for (int32_t x = 0; x < m_width; ++x) {
@@ -107,7 +129,7 @@ public:
                     index = m_search.Find(p[2], p[1], p[0]);
                     lastRgb = rgb;
                 }
-                Store(out, x, y, index);
+                m_out.Store(out, x, y, index);
             }
             if (y == m_height - 1) {
                 const uint8_t* p = row + 3 * size_t(m_width - 1);
@@ -116,110 +138,159 @@ public:
         }
     }
 
+    // One worker of the wavefront: takes the next row until none is left, or leaves early when it
+    // mostly waited. Rows go out in order and finish in order (a row's last columns wait for the
+    // row below), so the row anyone waits for is always held by a worker that is running it.
+    void DiffuseRows() {
+        unsigned stalledRows = 0; // this worker's last rows in a row that it mostly slept through
+        for (;;) {
+            const int32_t y = m_nextRow.fetch_add(1, std::memory_order_relaxed);
+            if (y >= m_height) return;
+            const int64_t start = NowNs();
+            int64_t slept = 0;
+            DiffuseRow(y, slept);
+            const bool stalled = slept >= kRetireAfterSleepNs && 2 * slept > NowNs() - start;
+            stalledRows = stalled ? stalledRows + 1 : 0;
+            if (stalledRows >= kStalledRowsToRetire && Retire(y)) return;
+        }
+    }
+
+    const LastPixel& Last() const { return m_last; }
+
+private:
+    // True when the worker at row y may leave: another stays to finish the rows, and no other left
+    // within the last rows (one slow row makes every worker behind it wait once; only one leaves
+    // for it, and more only when the stalls go on).
+    bool Retire(int32_t y) {
+        int64_t from = m_retireFrom.load(std::memory_order_relaxed);
+        if (y < from ||
+            !m_retireFrom.compare_exchange_strong(from, int64_t(y) + m_retireSpacing, std::memory_order_relaxed))
+            return false;
+        unsigned active = m_active.load(std::memory_order_relaxed);
+        while (active > 1)
+            if (m_active.compare_exchange_weak(active, active - 1, std::memory_order_relaxed)) return true;
+        return false;
+    }
+
     // One row of the diffusion pass, the serial loop with a wait wherever it reads a pixel of
     // its own row: column c is final once the row below has finished min(c + 2, width)
     // iterations (iteration c + 1 stores column c, the last one stores the last two).
-    void DiffuseRow(int32_t y) {
+    void DiffuseRow(int32_t y, int64_t& sleptNs) {
+        // Everything the loop reads goes into locals first: its byte stores could alias any member,
+        // which would make the compiler read each one again after every store.
+        const int32_t width = m_width;
+        const RGBQUAD* const palette = m_palette;
+        const ShareTable& shares = m_shares;
+        SharedNearestColourSearch& search = m_search;
+        const IndexRows out = m_out;
         const uint8_t* row = m_source.PixelRowAt(y);
         uint8_t* above = y + 1 < m_height ? m_source.PixelRowAt(y + 1) : nullptr;
-        uint8_t* out = m_target.PixelRowAt(y);
+        uint8_t* indices = out.Row(y);
         RowProgress* below = y > 0 ? &m_progress[size_t(y - 1)] : nullptr;
         RowProgress& mine = m_progress[size_t(y)];
-        int32_t seen = below ? below->done.load(std::memory_order_acquire) : m_width;
-        const auto waitForColumn = [&](int32_t column) {
-            const int32_t need = column + 2 < m_width ? column + 2 : m_width;
-            if (seen >= need) return;
+        int32_t seen = below ? below->done.load(std::memory_order_acquire) : width;
+        // Each sleep in the row doubles the lead the row below gets before the next one, so a
+        // neighbour that keeps being slower costs a few wake-ups a row, not one every few columns.
+        int32_t slack = kCatchUpSlack;
+        const auto waitFor = [&](int32_t need) {
             seen = below->done.load(std::memory_order_acquire);
             if (seen >= need) return;
-            const int32_t ahead = need + kCatchUpSlack < m_width ? need + kCatchUpSlack : m_width;
-            seen = below->WaitFor(ahead);
+            const int32_t ahead = need < width - slack ? need + slack : width;
+            const int64_t sleptBefore = sleptNs;
+            seen = below->WaitFor(ahead, sleptNs);
+            if (sleptNs != sleptBefore && slack < width) slack = slack < width / 2 ? 2 * slack : width;
         };
+        // Column c is final once the row below has finished min(c + 2, width) iterations.
+        const auto needFor = [width](int32_t column) { return column + 2 < width ? column + 2 : width; };
 
-        waitForColumn(0);
+        if (seen < needFor(0)) waitFor(needFor(0));
+        int32_t ready = seen; // a local copy the loop compares against
         Bgr value = LoadBgr(row), done, middle, ahead;
         if (above) {
             middle = LoadBgr(above);
-            if (m_width > 1) ahead = LoadBgr(above + 3);
+            if (width > 1) ahead = LoadBgr(above + 3);
         }
         uint8_t index = 0;
-        int32_t published = 0;
-        for (int32_t x = 0; x < m_width; ++x) {
-            index = m_search.Find(uint8_t(value.red), uint8_t(value.green), uint8_t(value.blue));
-            Store(out, x, y, index);
-            const RGBQUAD& chosen = m_palette[index];
-            const Shares& b = m_shares[value.blue - chosen.rgbBlue];
-            const Shares& g = m_shares[value.green - chosen.rgbGreen];
-            const Shares& r = m_shares[value.red - chosen.rgbRed];
-            const bool hasRight = x + 1 < m_width;
+        int32_t nextPublish = kColumnBlock;
+        for (int32_t x = 0; x < width; ++x) {
+            index = search.Find(uint8_t(value.red), uint8_t(value.green), uint8_t(value.blue));
+            out.Store(indices, x, y, index);
+            const RGBQUAD& chosen = palette[index];
+            const Shares& b = shares[value.blue - chosen.rgbBlue];
+            const Shares& g = shares[value.green - chosen.rgbGreen];
+            const Shares& r = shares[value.red - chosen.rgbRed];
+            const bool hasRight = x + 1 < width;
             if (above) {
                 uint8_t* q = above + 3 * size_t(x);
                 if (x > 0) StoreBgr(q - 3, Pushed(done, &Shares::aboveLeft, b, g, r));
                 done = Pushed(middle, &Shares::above, b, g, r);
                 if (hasRight) {
                     middle = Pushed(ahead, &Shares::aboveRight, b, g, r);
-                    if (x + 2 < m_width) ahead = LoadBgr(q + 6);
+                    if (x + 2 < width) ahead = LoadBgr(q + 6);
                 } else {
                     StoreBgr(q, done); // the last column gets nothing more
                 }
             }
             if (!hasRight) break;
-            if (x + 1 - published >= kColumnBlock) {
-                published = x + 1;
-                mine.Publish(published);
+            if (x + 1 == nextPublish) {
+                mine.Publish(x + 1);
+                nextPublish += kColumnBlock;
             }
-            waitForColumn(x + 1);
+            const int32_t need = needFor(x + 1);
+            if (ready < need) {
+                waitFor(need);
+                ready = seen;
+            }
             value = Pushed(LoadBgr(row + 3 * size_t(x + 1)), &Shares::right, b, g, r);
         }
-        mine.Publish(m_width);
+        mine.Publish(width);
         if (y == m_height - 1) m_last = LastPixel{value.red, value.green, value.blue, index};
     }
 
-    const LastPixel& Last() const { return m_last; }
-
-private:
-    void Store(uint8_t* out, int32_t x, int32_t y, uint8_t index) {
-        if (m_bytePerIndex)
-            out[x] = index;
-        else
-            m_target.SetPixelIndexAt(x, y, index);
-    }
-
     CxImage& m_source;
-    CxImage& m_target;
+    const IndexRows m_out;
     SharedNearestColourSearch& m_search;
     const RGBQUAD* m_palette;
     const int32_t m_width, m_height;
-    const bool m_bytePerIndex;
     const ShareTable m_shares;
     std::unique_ptr<RowProgress[]> m_progress;
+    std::atomic<int32_t> m_nextRow{0};
+    std::atomic<unsigned> m_active{0};
+    std::atomic<int64_t> m_retireFrom{0}; // the first row after which a worker may leave
+    int64_t m_retireSpacing = 0;
     LastPixel m_last; // written by the thread of the last row, read after all have finished
 };
 
+// Workers for the wavefront: no more than the rows, than the pixels give work for, or than the
+// row is wide enough to keep apart.
+unsigned WavefrontWorkers(int32_t width, int32_t height, unsigned threads) {
+    int64_t workers = threads;
+    if (workers > height) workers = height;
+    const int64_t byPixels = int64_t(width) * height / kPixelsPerWorker;
+    if (workers > byPixels) workers = byPixels;
+    const int64_t byColumns = 1 + width / kColumnsPerWorker;
+    if (workers > byColumns) workers = byColumns;
+    return workers < 1 ? 1u : unsigned(workers);
+}
+
 } // namespace
 
-bool ReduceTrueColourInParallel(CxImage& source, CxImage& target, bool diffusion, uint32_t searchCount,
-                                unsigned threads) {
+bool ReduceTrueColourInParallel(CxImage& source, const RGBQUAD* palette, uint32_t searchCount,
+                                const IndexRows& out, bool diffusion, unsigned threads, LastPixel& last) {
     std::unique_ptr<SharedNearestColourSearch> search(new (std::nothrow) SharedNearestColourSearch);
-    if (!search || !search->Init(target.PaletteData(), searchCount)) return false;
-    ParallelReduction pass(source, target, *search);
+    if (!search || !search->Init(palette, searchCount)) return false;
+    ParallelReduction pass(source, palette, out, *search);
     const int32_t width = source.Width(), height = source.Height();
     if (diffusion) {
-        if (!pass.PrepareWavefront()) return false;
-        // Rows go out in order, so the row a thread waits for is always being worked on.
-        qv::ParallelFor(unsigned(height), [&](unsigned y) { pass.DiffuseRow(int32_t(y)); });
+        const unsigned workers = WavefrontWorkers(width, height, threads);
+        if (!pass.PrepareWavefront(workers)) return false;
+        qv::ParallelFor(workers, [&](unsigned) { pass.DiffuseRows(); });
     } else {
         const unsigned bands = unsigned(height) < 4 * threads ? unsigned(height) : 4 * threads;
         qv::ParallelFor(bands, [&](unsigned band) {
             pass.RemapRows(int32_t(int64_t(height) * band / bands), int32_t(int64_t(height) * (band + 1) / bands));
         });
     }
-    // The last pixel written was the last colour searched.
-    const LastPixel& last = pass.Last();
-    RGBQUAD colour{uint8_t(last.blue), uint8_t(last.green), uint8_t(last.red), 0};
-    if (source.HasAlpha()) colour.rgbReserved = source.AlphaAt(width - 1, height - 1);
-    NearestColourCache& cache = target.Info().nearestColourCache;
-    cache.lastColour = RgbQuadToU32(colour);
-    cache.lastIndex = last.index;
-    cache.valid = 1;
+    last = pass.Last();
     return true;
 }

@@ -58,7 +58,7 @@ LoadOutcome ImagePane::Load(const std::string& path) {
 }
 
 CxImage* ImagePane::OptimizedImageForEditing() {
-    if (m_optimized.SharesPixels()) {
+    if (m_optimized.HasPixels() && !m_optimized.OwnsPixels()) {
         CxImage own(FORMAT_UNKNOWN);
         if (!own.CopyFrom(m_optimized)) return nullptr;
         m_optimized.TakeOver(own);

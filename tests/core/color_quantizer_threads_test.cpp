@@ -31,6 +31,7 @@ struct QuantizerThreadCase {
     void (*make)(CxImage&, int32_t, int32_t, uint32_t);
     int32_t width, height;
     bool shortcuts;
+    long listCap = -1; // each band's share of the first-appearance lists; -1: by picture size
 };
 
 class QuantizerOnThreads : public ::testing::TestWithParam<QuantizerThreadCase> {
@@ -38,6 +39,7 @@ protected:
     void TearDown() override {
         qv::SetCoreThreadBudget(0);
         SetQuantizerShortcutsForTesting(true);
+        SetQuantizerListCapForTesting(-1);
     }
 };
 
@@ -46,6 +48,7 @@ TEST_P(QuantizerOnThreads, GivesTheSerialTableAtEveryThreadCount) {
     CxImage image;
     c.make(image, c.width, c.height, 11);
     SetQuantizerShortcutsForTesting(c.shortcuts);
+    SetQuantizerListCapForTesting(c.listCap);
     for (uint32_t wanted : {256u, 64u, 16u, 5u}) {
         SCOPED_TRACE(std::to_string(wanted) + " colours");
         const Table serial = Quantize(image, wanted, 1);
@@ -61,14 +64,19 @@ TEST_P(QuantizerOnThreads, GivesTheSerialTableAtEveryThreadCount) {
     }
 }
 
-// The noisy picture brings a new colour at nearly every pixel, the screen graphic long runs.
+// The noisy picture brings a new colour at nearly every pixel, the screen graphic long runs. With
+// small shares of the lists the scan gives up (at the cap, or early when a band is on course for
+// more than its share) and falls back to the serial scan.
 INSTANTIATE_TEST_SUITE_P(
     Pictures, QuantizerOnThreads,
     ::testing::Values(QuantizerThreadCase{"photo", colourtest::MakePhotoLike, 300, 220, true},
                       QuantizerThreadCase{"photo_tall_odd", colourtest::MakePhotoLike, 97, 701, true},
                       QuantizerThreadCase{"photo_without_shortcuts", colourtest::MakePhotoLike, 300, 220, false},
                       QuantizerThreadCase{"noisy", colourtest::MakeNoisy, 300, 220, true},
-                      QuantizerThreadCase{"screen", colourtest::MakeScreen, 300, 220, true}),
+                      QuantizerThreadCase{"screen", colourtest::MakeScreen, 300, 220, true},
+                      QuantizerThreadCase{"noisy_past_the_cap", colourtest::MakeNoisy, 300, 220, true, 500},
+                      QuantizerThreadCase{"noisy_on_course_past_the_cap", colourtest::MakeNoisy, 300, 220, true, 3000},
+                      QuantizerThreadCase{"photo_within_the_cap", colourtest::MakePhotoLike, 300, 220, true, 30000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QuantizerOnThreadsMemory, NodeAllocationFailureEndsTheScanWithFalse) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "color_test_images.h"
+#include "core/color_reduce_testing.h"
 #include "core/color_depth.h"
 #include "core/thread_pool.h"
 
@@ -19,14 +20,21 @@ struct ThreadCase {
     int32_t width, height;
     uint32_t bits;
     uint32_t colours; // of the octree palette; 0: the depth's own table
-    bool alpha;
+    bool alpha;       // with an alpha plane and a transparent colour
+    uint32_t important = 0;
+    bool inPlace = false; // an 8-bit result fits into the 24-bit block
 };
 
 class ReductionOnThreads : public ::testing::TestWithParam<ThreadCase> {
 protected:
-    void TearDown() override { qv::SetCoreThreadBudget(0); }
+    void TearDown() override {
+        qv::SetCoreThreadBudget(0);
+        SetInPlaceReductionForTesting(true);
+    }
 };
 
+// The oracle is the serial pass into a separate target; the parallel passes and the reduction
+// inside the frame's own block must give the same bitmap, alpha and information block.
 TEST_P(ReductionOnThreads, GivesTheSerialResultAtEveryThreadCount) {
     const ThreadCase& c = GetParam();
     CxImage source;
@@ -37,6 +45,8 @@ TEST_P(ReductionOnThreads, GivesTheSerialResultAtEveryThreadCount) {
         for (int32_t y = 0; y < c.height; ++y)
             for (int32_t x = 0; x < c.width; ++x)
                 source.SetAlphaAt(x, y, uint8_t(x * 3 + y));
+        source.Info().transparentIndex = 3;
+        source.Info().transparentColour = MakeRgbQuad(20, 180, 60);
     }
     const std::vector<RGBQUAD> table =
         c.colours ? colourtest::QuantizedPalette(source, c.colours) : std::vector<RGBQUAD>();
@@ -44,30 +54,66 @@ TEST_P(ReductionOnThreads, GivesTheSerialResultAtEveryThreadCount) {
     for (bool diffusion : {false, true}) {
         SCOPED_TRACE(diffusion ? "with diffusion" : "without diffusion");
         qv::SetCoreThreadBudget(1);
+        SetInPlaceReductionForTesting(false);
         CxImage serial;
         ASSERT_TRUE(serial.CopyFrom(source));
-        ASSERT_TRUE(ReduceColorDepth(serial, c.bits, diffusion, palette, 0));
-        for (unsigned threads : {2u, 4u, 8u}) {
-            SCOPED_TRACE(std::to_string(threads) + " threads");
-            qv::SetCoreThreadBudget(threads);
-            CxImage parallel;
-            ASSERT_TRUE(parallel.CopyFrom(source));
-            ASSERT_TRUE(ReduceColorDepth(parallel, c.bits, diffusion, palette, 0));
-            ExpectSameImage(parallel, serial);
+        ASSERT_TRUE(ReduceColorDepth(serial, c.bits, diffusion, palette, c.important));
+        for (bool inPlace : {false, true}) {
+            SCOPED_TRACE(inPlace ? "in place allowed" : "separate target");
+            SetInPlaceReductionForTesting(inPlace);
+            for (unsigned threads : {1u, 2u, 4u, 8u}) {
+                SCOPED_TRACE(std::to_string(threads) + " threads");
+                qv::SetCoreThreadBudget(threads);
+                CxImage reduced;
+                ASSERT_TRUE(reduced.CopyFrom(source));
+                const uint8_t* block = reduced.GetDib();
+                ASSERT_TRUE(ReduceColorDepth(reduced, c.bits, diffusion, palette, c.important));
+                EXPECT_EQ(reduced.GetDib() == block, inPlace && c.inPlace);
+                ExpectSameImage(reduced, serial);
+            }
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, ReductionOnThreads,
-    ::testing::Values(ThreadCase{"photo", colourtest::MakePhotoLike, 300, 200, 8, 256, false},
-                      ThreadCase{"photo_tall_odd", colourtest::MakePhotoLike, 77, 613, 8, 256, false},
-                      ThreadCase{"photo_alpha", colourtest::MakePhotoLike, 300, 200, 8, 256, true},
+    ::testing::Values(ThreadCase{"photo", colourtest::MakePhotoLike, 300, 200, 8, 256, false, 0, true},
+                      ThreadCase{"photo_tall_odd", colourtest::MakePhotoLike, 77, 613, 8, 256, false, 0, true},
+                      ThreadCase{"photo_alpha", colourtest::MakePhotoLike, 300, 200, 8, 256, true, 0, true},
+                      ThreadCase{"photo_important", colourtest::MakePhotoLike, 301, 203, 8, 256, true, 200, true},
                       ThreadCase{"photo_four_bits", colourtest::MakePhotoLike, 301, 199, 4, 16, false},
-                      ThreadCase{"noisy", MakeNoisy, 300, 200, 8, 256, false},
-                      ThreadCase{"noisy_stock", MakeNoisy, 300, 200, 8, 0, false},
-                      ThreadCase{"screen", MakeScreen, 300, 200, 8, 256, false},
+                      // Two and three columns: the first 256 and 128 rows are set aside while
+                      // the rows move down; one column never fits in place, nor a small picture.
+                      ThreadCase{"photo_two_columns", colourtest::MakePhotoLike, 2, 300, 8, 256, false, 0, true},
+                      ThreadCase{"photo_three_columns", colourtest::MakePhotoLike, 3, 600, 8, 256, false, 0, true},
+                      ThreadCase{"photo_one_column", colourtest::MakePhotoLike, 1, 400, 8, 256, false},
+                      ThreadCase{"photo_small", colourtest::MakePhotoLike, 16, 8, 8, 256, false},
+                      ThreadCase{"noisy", MakeNoisy, 300, 200, 8, 256, false, 0, true},
+                      ThreadCase{"noisy_stock", MakeNoisy, 300, 200, 8, 0, false, 0, true},
+                      ThreadCase{"screen", MakeScreen, 300, 200, 8, 256, false, 0, true},
                       ThreadCase{"screen_one_bit", MakeScreen, 299, 201, 1, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A shared view borrows its block: the reduction builds its own target and the viewed image
+// keeps its 24 bits.
+TEST(ReductionInPlace, LeavesTheBlockOfAViewedImage) {
+    CxImage original;
+    colourtest::MakePhotoLike(original, 300, 200, 3);
+    const std::vector<RGBQUAD> table = colourtest::QuantizedPalette(original, 256);
+    CxImage before;
+    ASSERT_TRUE(before.CopyFrom(original));
+    CxImage expected;
+    ASSERT_TRUE(expected.CopyFrom(original));
+    SetInPlaceReductionForTesting(false);
+    ASSERT_TRUE(ReduceColorDepth(expected, 8, false, table.data(), 0));
+    SetInPlaceReductionForTesting(true);
+
+    CxImage view;
+    view.MakeSharedView(&original);
+    ASSERT_TRUE(ReduceColorDepth(view, 8, false, table.data(), 0));
+    ExpectSameImage(view, expected);
+    EXPECT_TRUE(view.OwnsPixels());
+    ExpectSameImage(original, before);
+}
 
 } // namespace

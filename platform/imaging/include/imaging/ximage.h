@@ -113,8 +113,8 @@ public:
     bool CopyFrom(const CxImage& other, bool pixels = true, bool selection = true, bool alpha = true);
 
     bool HasPixels() const { return m_dib != nullptr; }
-    // True for a view (MakeSharedView) that reads another image's pixels without owning them.
-    bool SharesPixels() const { return m_dib != nullptr && !m_ownsDib; }
+    // False for a shared view: the pixel block belongs to the image it views.
+    bool OwnsPixels() const { return m_dib != nullptr && m_ownsDib; }
     int32_t Width() const { return m_dib ? Header()->biWidth : 0; }
     int32_t Height() const { return m_dib ? Header()->biHeight : 0; }
     uint32_t Bpp() const { return m_dib ? Header()->biBitCount : 0; }
