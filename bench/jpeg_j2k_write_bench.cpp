@@ -1,5 +1,6 @@
 // JPEG and JPEG 2000 writer speed on the 24-megapixel benchmark photograph (bench_photo.h),
-// encoding into memory: JPEG at qualities 60 and 90, J2K at the quality bytes of levels 30 and 60.
+// encoding into memory: JPEG at qualities 60 and 90, J2K at the quality bytes of levels 30 and 60;
+// and the J2K planes alone, built as the writer builds them and the former serial way.
 //
 //   jpeg_j2k_write_bench [benchmark flags]
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 
 #include "bench/bench_photo.h"
+#include "core/j2k_planes.h"
 
 namespace {
 
@@ -26,6 +28,17 @@ void Encode(benchmark::State& state, CxImage* image, int format, int quality) {
         std::free(buffer);
     }
     state.counters["bytes"] = bytes;
+}
+
+void BuildPlanes(benchmark::State& state, CxImage* image, bool serial) {
+    for (auto _ : state) {
+        opj_image_t* planes = serial ? MakeJ2kPlanesSerially(*image, false) : MakeJ2kPlanes(*image, false);
+        if (!planes) {
+            state.SkipWithError("no memory for the planes");
+            return;
+        }
+        opj_image_destroy(planes);
+    }
 }
 
 } // namespace
@@ -48,6 +61,13 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(3);
+
+    benchmark::RegisterBenchmark("j2k/planes", BuildPlanes, &photo, false)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("j2k/planes_serial", BuildPlanes, &photo, true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
