@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "format_writers.h"
+#include "j2k_planes.h"
 #include "j2k_threads.h"
+#include "writer_oracles_testing.h"
 
 namespace {
 
 std::atomic<int> g_encoderThreads{0};
+thread_local bool t_serialPlanesForTesting = false;
 
 } // namespace
 
@@ -24,6 +27,10 @@ int J2kEncoderThreads() {
 
 void SetJ2kEncoderThreads(int threads) {
     g_encoderThreads.store(threads < 0 ? 0 : threads);
+}
+
+void SetJ2kSerialPlanesForTesting(bool serial) {
+    t_serialPlanesForTesting = serial;
 }
 
 namespace {
@@ -102,44 +109,6 @@ int64_t J2kBudget(uint8_t quality, int32_t width, int32_t height) {
     return std::min<int64_t>(budget, INT_MAX);
 }
 
-// One component per channel: a grey ramp's indices, or red, green and blue; top row first.
-opj_image_t* MakeJ2kImage(const CxImage& image, bool grey) {
-    const int32_t width = image.Width();
-    const int32_t height = image.Height();
-    const int components = grey ? 1 : 3;
-    opj_image_cmptparm_t params[3];
-    std::memset(params, 0, sizeof(params));
-    for (int c = 0; c < components; ++c) {
-        params[c].dx = params[c].dy = 1;
-        params[c].w = OPJ_UINT32(width);
-        params[c].h = OPJ_UINT32(height);
-        params[c].prec = 8;
-        params[c].sgnd = 0;
-    }
-    opj_image_t* j2k =
-        opj_image_create(OPJ_UINT32(components), params, grey ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
-    if (!j2k) return nullptr;
-    j2k->x0 = j2k->y0 = 0;
-    j2k->x1 = OPJ_UINT32(width);
-    j2k->y1 = OPJ_UINT32(height);
-
-    size_t out = 0;
-    for (int32_t y = height - 1; y >= 0; --y) {
-        const uint8_t* row = image.PixelRowAt(y);
-        for (int32_t x = 0; x < width; ++x, ++out) {
-            if (grey) {
-                j2k->comps[0].data[out] = image.Bpp() == 8 ? row[x] : image.PixelIndexAt(x, y);
-            } else {
-                const uint8_t* p = row + 3 * size_t(x);
-                j2k->comps[0].data[out] = p[2];
-                j2k->comps[1].data[out] = p[1];
-                j2k->comps[2].data[out] = p[0];
-            }
-        }
-    }
-    return j2k;
-}
-
 // One encoding into the sink, aiming the packets at `target` bytes.
 bool EncodeOnce(const CxImage& image, bool grey, int64_t target, J2kSink& sink) {
     const int components = grey ? 1 : 3;
@@ -164,7 +133,8 @@ bool EncodeOnce(const CxImage& image, bool grey, int64_t target, J2kSink& sink) 
     params.res_spec = 0;
     params.cp_comment = const_cast<char*>(kComment);
 
-    opj_image_t* j2k = MakeJ2kImage(image, grey);
+    opj_image_t* j2k =
+        t_serialPlanesForTesting ? MakeJ2kPlanesSerially(image, grey) : MakeJ2kPlanes(image, grey);
     if (!j2k) return false;
     opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
     opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE);

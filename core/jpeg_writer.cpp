@@ -11,10 +11,15 @@ extern "C" {
 
 #include "format_writers.h"
 #include "imaging/jpeg_errors.h"
+#include "writer_oracles_testing.h"
 
 namespace {
 
 constexpr size_t kJpegBufferSize = 4096;
+// Rows handed to the library per call: enough for a whole band of 2 x 2 subsampled blocks.
+constexpr int32_t kRowsPerCall = 16;
+
+thread_local bool t_rowCopyForTesting = false;
 
 // Joins libjpeg's destination manager to a CxStream through a 4096-byte buffer.
 struct JpegStreamAdaptor {
@@ -84,7 +89,9 @@ bool CompressJpeg(const JpegJob& job) {
     cinfo.image_width = JDIMENSION(img.Width());
     cinfo.image_height = JDIMENSION(img.Height());
     cinfo.input_components = job.grey ? 1 : 3;
-    cinfo.in_color_space = job.grey ? JCS_GRAYSCALE : JCS_RGB;
+    // The bitmap's own channel order, which libjpeg-turbo converts exactly as it converts RGB.
+    const bool copyRows = t_rowCopyForTesting;
+    cinfo.in_color_space = job.grey ? JCS_GRAYSCALE : (copyRows ? JCS_RGB : JCS_EXT_BGR);
 
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, img.Info().quality, TRUE);
@@ -96,21 +103,37 @@ bool CompressJpeg(const JpegJob& job) {
 
     jpeg_start_compress(&cinfo, TRUE);
 
-    const uint32_t rowSize = img.RowSize();
-    JSAMPARRAY row =
-        (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, rowSize + 8, 1);
-    const bool palette = img.ColoursUsed() != 0;
-    const bool packed = palette && img.Bpp() < 8;
-    for (int32_t y = img.Height() - 1; y >= 0 && cinfo.next_scanline < cinfo.image_height; --y) {
-        if (packed) {
-            // A 1- or 4-bit grey ramp: one 8-bit sample per pixel, taken from its index.
-            for (int32_t x = 0; x < img.Width(); ++x)
-                row[0][x] = img.PixelIndexAt(x, y);
-        } else {
-            std::memcpy(row[0], img.PixelRowAt(y), rowSize);
-            if (!palette) CxImage::SwapRedBlue(row[0], size_t(img.Width()) * 3);
+    const bool packed = img.ColoursUsed() != 0 && img.Bpp() < 8;
+    if (packed || copyRows) {
+        // A packed row widens to one byte a pixel: more than its stored bytes.
+        const uint32_t rowSize = img.RowSize();
+        const JDIMENSION samples = std::max<JDIMENSION>(rowSize, JDIMENSION(img.Width()));
+        JSAMPARRAY row =
+            (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, samples, 1);
+        for (int32_t y = img.Height() - 1; y >= 0 && cinfo.next_scanline < cinfo.image_height; --y) {
+            if (packed) {
+                // A 1- or 4-bit grey ramp: one 8-bit sample per pixel, taken from its index.
+                for (int32_t x = 0; x < img.Width(); ++x)
+                    row[0][x] = img.PixelIndexAt(x, y);
+            } else {
+                std::memcpy(row[0], img.PixelRowAt(y), rowSize);
+                if (!job.grey) CxImage::SwapRedBlue(row[0], size_t(img.Width()) * 3);
+            }
+            jpeg_write_scanlines(&cinfo, row, 1);
         }
-        jpeg_write_scanlines(&cinfo, row, 1);
+    } else {
+        // The bitmap's rows themselves, bottom-up in memory and so given in reverse; the library
+        // only reads them.
+        JSAMPROW rows[kRowsPerCall];
+        while (cinfo.next_scanline < cinfo.image_height) {
+            const JDIMENSION first = cinfo.next_scanline;
+            const int32_t count = int32_t(std::min<JDIMENSION>(kRowsPerCall, cinfo.image_height - first));
+            for (int32_t i = 0; i < count; ++i)
+                rows[i] = const_cast<JSAMPLE*>(img.PixelRowAt(img.Height() - 1 - int32_t(first) - i));
+            // Our destination never suspends, so every call takes rows; should one take none,
+            // finishing reports the missing rows instead of this loop spinning.
+            if (jpeg_write_scanlines(&cinfo, rows, JDIMENSION(count)) == 0) break;
+        }
     }
 
     jpeg_finish_compress(&cinfo);
@@ -120,6 +143,10 @@ bool CompressJpeg(const JpegJob& job) {
 }
 
 } // namespace
+
+void SetJpegRowCopyForTesting(bool copy) {
+    t_rowCopyForTesting = copy;
+}
 
 bool CxJpegWriter::WriteJpeg(CxStream& stream) {
     if (CheckEncodable(&stream)) return false;

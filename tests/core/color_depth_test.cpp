@@ -588,7 +588,7 @@ TEST(RaiseColorDepth, NarrowPalettesWidenWithTheirIndices) {
 
 // ---- a new image that cannot be allocated ---------------------------------------------------------
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define QV_COLOUR_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
