@@ -20,10 +20,12 @@ constexpr uint32_t kMaxParallelLeaves = 4096;
 constexpr int64_t kPixelsPerListEntry = 8;
 constexpr int64_t kMinListEntries = int64_t(1) << 20;
 
-// A band whose list, over its first thirty-second or more, is on course for more than its share of
-// the cap gives up at once rather than at the cap: the serial scan then starts with little work
-// thrown away.
+// A band whose list, over its first thirty-second or more, is on course for more than twice its
+// share of the cap gives up at once rather than at the cap: the serial scan then starts with
+// little work thrown away. Twice, since new colours come thickest at a band's start: a
+// photograph's bands would look bound for their share when they are not.
 constexpr int32_t kProjectAfterPart = 32;
+constexpr uint64_t kProjectionMargin = 2;
 
 struct BandFirsts {
     std::vector<uint32_t> colours; // 0xRRGGBB in order of first appearance within the band
@@ -104,8 +106,9 @@ CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColourInParallel(const ui
         end = int32_t(int64_t(height) * (band + 1) / bands);
     };
 
-    // 1. Each band's first appearances, in pixel order. The first band past its share of the cap
-    // (or out of memory) stops every band, and the serial scan starts at once.
+    // 1. Each band's first appearances, in pixel order. Lists past the cap together, a band on
+    // course for far more than its share, or memory running out stop every band, and the serial
+    // scan starts at once.
     std::vector<BandFirsts> firsts;
     try {
         firsts.resize(bands);
@@ -114,6 +117,9 @@ CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColourInParallel(const ui
     }
     const int64_t entries = pixels / kPixelsPerListEntry > kMinListEntries ? pixels / kPixelsPerListEntry : kMinListEntries;
     const size_t cap = t_listCap >= 0 ? size_t(t_listCap) : size_t(entries / bands);
+    // The cap is on all lists together: one band with many colours may use what others leave.
+    const size_t totalCap = cap * bands;
+    std::atomic<size_t> listed{0};
     std::atomic<bool> abandoned{false};
     qv::ParallelFor(bands, [&](unsigned band) {
         std::vector<uint32_t>& out = firsts[band].colours;
@@ -131,8 +137,9 @@ CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColourInParallel(const ui
             if (abandoned.load(std::memory_order_relaxed)) return giveUp();
             const int32_t done = y - first;
             if (done >= bandHeight / kProjectAfterPart && done > 0 &&
-                uint64_t(out.size()) * uint64_t(bandHeight) > uint64_t(cap) * uint64_t(done))
+                uint64_t(out.size()) * uint64_t(bandHeight) > kProjectionMargin * uint64_t(cap) * uint64_t(done))
                 return giveUp();
+            const size_t before = out.size();
             const uint8_t* row = rows + size_t(y) * stride;
             for (int32_t x = 0; x < width; ++x) {
                 const uint8_t* p = row + 3 * size_t(x);
@@ -142,13 +149,14 @@ CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColourInParallel(const ui
                 bool inserted = false;
                 if (!seen->Insert(rgb, inserted)) return giveUp();
                 if (!inserted) continue;
-                if (out.size() >= cap) return giveUp();
                 try {
                     out.push_back(rgb);
                 } catch (const std::bad_alloc&) {
                     return giveUp();
                 }
             }
+            const size_t added = out.size() - before;
+            if (listed.fetch_add(added, std::memory_order_relaxed) + added > totalCap) return giveUp();
         }
     });
     if (abandoned.load(std::memory_order_relaxed)) return ParallelScan::kNotTaken;

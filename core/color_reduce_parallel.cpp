@@ -29,9 +29,14 @@ constexpr int32_t kCatchUpSlack = 256;
 // Pauses a waiting row spins before it sleeps.
 constexpr unsigned kSpins = 256;
 // A wavefront worker takes at least this many pixels, and a row has at least this many columns
-// for each worker, or the workers would spend their time waiting for each other.
-constexpr int64_t kPixelsPerWorker = int64_t(1) << 12;
-constexpr int32_t kColumnsPerWorker = 32;
+// for each worker, or the workers would spend their time waiting for each other and the shared
+// search's warm-up. Measured on 8 cores: a 640 x 480 photograph diffuses fastest serially, 2000 x
+// 1500 with 3 or 4 workers, 3000 x 2000 with 4 and 6000 x 4000 with 8.
+constexpr int64_t kPixelsPerWorker = 750 * 1000;
+constexpr int32_t kColumnsPerWorker = 750;
+// Tests make small pictures run as a wavefront; 0 keeps the measured sizes.
+thread_local int64_t t_pixelsPerWorker = 0;
+thread_local int32_t t_columnsPerWorker = 0;
 // A worker that slept longer than it worked on each of its last rows, and at least this long on
 // each (a neighbour taken off its processor, not a short wait), leaves the pass to the others
 // (never the last one): on a busy machine a thread that waits for a descheduled neighbour only
@@ -266,23 +271,30 @@ private:
 unsigned WavefrontWorkers(int32_t width, int32_t height, unsigned threads) {
     int64_t workers = threads;
     if (workers > height) workers = height;
-    const int64_t byPixels = int64_t(width) * height / kPixelsPerWorker;
+    const int64_t byPixels = int64_t(width) * height / (t_pixelsPerWorker ? t_pixelsPerWorker : kPixelsPerWorker);
     if (workers > byPixels) workers = byPixels;
-    const int64_t byColumns = 1 + width / kColumnsPerWorker;
+    const int64_t byColumns = 1 + width / (t_columnsPerWorker ? t_columnsPerWorker : kColumnsPerWorker);
     if (workers > byColumns) workers = byColumns;
     return workers < 1 ? 1u : unsigned(workers);
 }
 
 } // namespace
 
+void SetWavefrontSizesForTesting(int64_t pixelsPerWorker, int32_t columnsPerWorker) {
+    t_pixelsPerWorker = pixelsPerWorker > 0 ? pixelsPerWorker : 0;
+    t_columnsPerWorker = columnsPerWorker > 0 ? columnsPerWorker : 0;
+}
+
 bool ReduceTrueColourInParallel(CxImage& source, const RGBQUAD* palette, uint32_t searchCount,
                                 const IndexRows& out, bool diffusion, unsigned threads, LastPixel& last) {
+    const int32_t width = source.Width(), height = source.Height();
+    // One worker would only pay for the shared search: the serial pass does it better.
+    const unsigned workers = diffusion ? WavefrontWorkers(width, height, threads) : threads;
+    if (workers < 2) return false;
     std::unique_ptr<SharedNearestColourSearch> search(new (std::nothrow) SharedNearestColourSearch);
     if (!search || !search->Init(palette, searchCount)) return false;
     ParallelReduction pass(source, palette, out, *search);
-    const int32_t width = source.Width(), height = source.Height();
     if (diffusion) {
-        const unsigned workers = WavefrontWorkers(width, height, threads);
         if (!pass.PrepareWavefront(workers)) return false;
         qv::ParallelFor(workers, [&](unsigned) { pass.DiffuseRows(); });
     } else {

@@ -66,7 +66,7 @@ TEST_P(QuantizerOnThreads, GivesTheSerialTableAtEveryThreadCount) {
 
 // The noisy picture brings a new colour at nearly every pixel, the screen graphic long runs. With
 // small shares of the lists the scan gives up (at the cap, or early when a band is on course for
-// more than its share) and falls back to the serial scan.
+// far more than its share) and falls back to the serial scan.
 INSTANTIATE_TEST_SUITE_P(
     Pictures, QuantizerOnThreads,
     ::testing::Values(QuantizerThreadCase{"photo", colourtest::MakePhotoLike, 300, 220, true},

@@ -27,9 +27,12 @@ struct ThreadCase {
 
 class ReductionOnThreads : public ::testing::TestWithParam<ThreadCase> {
 protected:
+    // Small pictures run as a wavefront too, so that every thread count is one.
+    void SetUp() override { SetWavefrontSizesForTesting(4096, 32); }
     void TearDown() override {
         qv::SetCoreThreadBudget(0);
         SetInPlaceReductionForTesting(true);
+        SetWavefrontSizesForTesting(0, 0);
     }
 };
 
