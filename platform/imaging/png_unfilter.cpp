@@ -46,15 +46,30 @@ void UnfilterPaethScalar(uint8_t* row, const uint8_t* previous, size_t bytes, un
 }
 
 #ifdef __SSE2__
-inline __m128i LoadPixel(const uint8_t* p, unsigned bpp) {
-    uint32_t v = 0;
-    std::memcpy(&v, p, bpp);
+// bpp is a constant at every call (3 or 4). Three bytes are put together in a register: a
+// three-byte copy through memory would be read back wider than it was written, which the
+// processor cannot forward from its stores and which stalls every pixel.
+template <unsigned bpp>
+inline __m128i LoadPixel(const uint8_t* p) {
+    uint32_t v;
+    if (bpp == 4) {
+        std::memcpy(&v, p, 4);
+    } else {
+        v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    }
     return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), _mm_setzero_si128());
 }
 
-inline void StorePixel(uint8_t* p, __m128i v, unsigned bpp) {
+template <unsigned bpp>
+inline void StorePixel(uint8_t* p, __m128i v) {
     const uint32_t bytes = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
-    std::memcpy(p, &bytes, bpp);
+    if (bpp == 4) {
+        std::memcpy(p, &bytes, 4);
+    } else {
+        p[0] = uint8_t(bytes);
+        p[1] = uint8_t(bytes >> 8);
+        p[2] = uint8_t(bytes >> 16);
+    }
 }
 
 inline __m128i Abs16(__m128i v) {
@@ -67,12 +82,13 @@ inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
 
 // Whole pixels of three or four bytes at a time in 16-bit lanes: the chain from one pixel to the
 // next is a handful of vector operations instead of three or four scalar predictors.
-void UnfilterPaethPixels(uint8_t* row, const uint8_t* previous, size_t bytes, unsigned bpp) {
+template <unsigned bpp>
+void UnfilterPaethPixels(uint8_t* row, const uint8_t* previous, size_t bytes) {
     __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
     const __m128i low = _mm_set1_epi16(0xFF);
     for (size_t i = 0; i + bpp <= bytes; i += bpp) {
-        const __m128i b = LoadPixel(previous + i, bpp);
-        const __m128i x = LoadPixel(row + i, bpp);
+        const __m128i b = LoadPixel<bpp>(previous + i);
+        const __m128i x = LoadPixel<bpp>(row + i);
         const __m128i pa0 = _mm_sub_epi16(b, c); // p - a
         const __m128i pb0 = _mm_sub_epi16(a, c); // p - b
         const __m128i pa = Abs16(pa0), pb = Abs16(pb0), pc = Abs16(_mm_add_epi16(pa0, pb0));
@@ -80,17 +96,58 @@ void UnfilterPaethPixels(uint8_t* row, const uint8_t* previous, size_t bytes, un
         const __m128i nearest =
             Select(_mm_cmpeq_epi16(smallest, pa), a, Select(_mm_cmpeq_epi16(smallest, pb), b, c));
         a = _mm_and_si128(_mm_add_epi16(nearest, x), low);
-        StorePixel(row + i, a, bpp);
+        StorePixel<bpp>(row + i, a);
         c = b;
+    }
+}
+
+// Sub and Average the same way: the left pixel stays in a register, where the byte loops would
+// load each byte they have just stored.
+template <unsigned bpp>
+void UnfilterSubPixels(uint8_t* row, size_t bytes) {
+    __m128i a = _mm_setzero_si128();
+    const __m128i low = _mm_set1_epi16(0xFF);
+    for (size_t i = 0; i + bpp <= bytes; i += bpp) {
+        a = _mm_and_si128(_mm_add_epi16(LoadPixel<bpp>(row + i), a), low);
+        StorePixel<bpp>(row + i, a);
+    }
+}
+
+template <unsigned bpp>
+void UnfilterAveragePixels(uint8_t* row, const uint8_t* previous, size_t bytes) {
+    __m128i a = _mm_setzero_si128();
+    const __m128i low = _mm_set1_epi16(0xFF);
+    for (size_t i = 0; i + bpp <= bytes; i += bpp) {
+        const __m128i b = LoadPixel<bpp>(previous + i);
+        const __m128i mean = _mm_srli_epi16(_mm_add_epi16(a, b), 1);
+        a = _mm_and_si128(_mm_add_epi16(LoadPixel<bpp>(row + i), mean), low);
+        StorePixel<bpp>(row + i, a);
     }
 }
 #endif
 
 void UnfilterPaeth(uint8_t* row, const uint8_t* previous, size_t bytes, unsigned bpp) {
 #ifdef __SSE2__
-    if (bpp >= 3) return UnfilterPaethPixels(row, previous, bytes, bpp);
+    if (bpp == 3) return UnfilterPaethPixels<3>(row, previous, bytes);
+    if (bpp == 4) return UnfilterPaethPixels<4>(row, previous, bytes);
 #endif
     UnfilterPaethScalar(row, previous, bytes, bpp);
+}
+
+void UnfilterSubRow(uint8_t* row, size_t bytes, unsigned bpp) {
+#ifdef __SSE2__
+    if (bpp == 3) return UnfilterSubPixels<3>(row, bytes);
+    if (bpp == 4) return UnfilterSubPixels<4>(row, bytes);
+#endif
+    UnfilterSub(row, bytes, bpp);
+}
+
+void UnfilterAverageRow(uint8_t* row, const uint8_t* previous, size_t bytes, unsigned bpp) {
+#ifdef __SSE2__
+    if (bpp == 3) return UnfilterAveragePixels<3>(row, previous, bytes);
+    if (bpp == 4) return UnfilterAveragePixels<4>(row, previous, bytes);
+#endif
+    UnfilterAverage(row, previous, bytes, bpp);
 }
 
 } // namespace
@@ -101,13 +158,13 @@ bool UnfilterPngRow(uint8_t filter, uint8_t* row, const uint8_t* previous, size_
     case 0:
         return true;
     case 1:
-        UnfilterSub(row, bytes, pixelBytes);
+        UnfilterSubRow(row, bytes, pixelBytes);
         return true;
     case 2:
         UnfilterUp(row, previous, bytes);
         return true;
     case 3:
-        UnfilterAverage(row, previous, bytes, pixelBytes);
+        UnfilterAverageRow(row, previous, bytes, pixelBytes);
         return true;
     case 4:
         UnfilterPaeth(row, previous, bytes, pixelBytes);
