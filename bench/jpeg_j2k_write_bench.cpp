@@ -9,26 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/bench_encode.h"
 #include "bench/bench_photo.h"
 #include "core/j2k_planes.h"
 
 namespace {
 
-void Encode(benchmark::State& state, CxImage* image, int format, int quality) {
-    image->SetQuality(uint8_t(quality));
-    int32_t bytes = 0;
-    for (auto _ : state) {
-        uint8_t* buffer = nullptr;
-        int32_t size = 0;
-        if (!EncodeToMemory(*image, buffer, size, format)) {
-            state.SkipWithError(image->LastError());
-            return;
-        }
-        bytes = size;
-        std::free(buffer);
-    }
-    state.counters["bytes"] = bytes;
-}
+using qv_bench::Encode;
 
 void BuildPlanes(benchmark::State& state, CxImage* image, bool serial) {
     for (auto _ : state) {

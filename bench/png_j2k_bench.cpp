@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_encode.h"
 #include "core/encode.h"
 #include "imaging/ximage.h"
 
@@ -70,23 +71,7 @@ bool MapTo332(const CxImage& source, CxImage& image) {
     return true;
 }
 
-// quality 0 keeps the image's own quality byte.
-void Encode(benchmark::State& state, CxImage* image, int format, int quality) {
-    if (quality) image->SetQuality(uint8_t(quality));
-    int32_t bytes = 0;
-    for (auto _ : state) {
-        uint8_t* buffer = nullptr;
-        int32_t size = 0;
-        if (!EncodeToMemory(*image, buffer, size, format)) {
-            state.SkipWithError(image->LastError());
-            return;
-        }
-        bytes = size;
-        std::free(buffer);
-    }
-    state.counters["bytes"] = bytes;
-    state.counters["pixels"] = double(image->Width()) * image->Height();
-}
+using qv_bench::Encode;
 
 } // namespace
 
