@@ -9,6 +9,7 @@
 #include "support/png_chunks.h"
 #include "support/test_images.h"
 #include "system/thread_pool.h"
+#include "png_channels.h"
 
 using namespace qvtest;
 
@@ -26,23 +27,10 @@ struct PipelineCase {
     bool transparentGrey; // a tRNS grey level
 };
 
-unsigned Channels(int colourType) {
-    switch (colourType) {
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-        return 2;
-    case PNG_COLOR_TYPE_RGB:
-        return 3;
-    case PNG_COLOR_TYPE_RGB_ALPHA:
-        return 4;
-    default:
-        return 1;
-    }
-}
-
 constexpr uint32_t kWidth = 61, kHeight = 23;
 
 size_t RowBytes(const PipelineCase& c, uint32_t width) {
-    return (size_t(width) * Channels(c.colourType) * unsigned(c.bitDepth) + 7) / 8;
+    return (size_t(width) * unsigned(PngChannels(c.colourType)) * unsigned(c.bitDepth) + 7) / 8;
 }
 
 std::vector<uint8_t> RawRows(const PipelineCase& c, uint32_t width, uint32_t height) {

@@ -6,6 +6,7 @@
 
 #include "imaging/codecs.h"
 #include "support/raster_fixtures.h"
+#include "png_channels.h"
 
 using namespace qvtest;
 
@@ -22,21 +23,6 @@ struct PngCase {
 };
 
 const int32_t kWidth = 19, kHeight = 11;
-
-int Channels(int colourType) {
-    switch (colourType) {
-    case PNG_COLOR_TYPE_GRAY:
-        return 1;
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-        return 2;
-    case PNG_COLOR_TYPE_RGB:
-        return 3;
-    case PNG_COLOR_TYPE_RGB_ALPHA:
-        return 4;
-    default:
-        return 1;
-    }
-}
 
 unsigned Sample(const PngCase& s, int32_t x, int32_t y, int channel) {
     if (s.colourType == PNG_COLOR_TYPE_PALETTE)
@@ -118,7 +104,7 @@ std::vector<uint8_t> WritePng(const PngCase& s, const Extras& extras = {}) {
     if (extras.ppm) png_set_pHYs(png, info, extras.ppm, extras.ppm, PNG_RESOLUTION_METER);
     png_write_info(png, info);
     if (s.bitDepth < 8) png_set_packing(png);
-    const int channels = Channels(s.colourType);
+    const int channels = PngChannels(s.colourType);
     const int bytesPerSample = s.bitDepth == 16 ? 2 : 1;
     std::vector<png_byte> image(size_t(kWidth) * kHeight * channels * bytesPerSample);
     std::vector<png_bytep> rows;

@@ -18,6 +18,7 @@
 #include "system/cpu_info.h"
 #include "system/temp_folder.h"
 #include "ui/id_table.h"
+#include "support/gui/press_button.h"
 
 // The About sheet on the display: its pages, the facts in its list, the copy on the clipboard.
 namespace {
@@ -116,9 +117,7 @@ TEST_F(AboutSheetTest, CopyPutsTheListOnTheClipboard) {
     wxWindow* button = page->FindWindow(qv::ToWindowId(1011));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(Utf8(button->GetLabel()), "Kopieren zur Zwischenablage");
-    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
+    qvtest::SendButtonPress(button);
 
     const std::string expected = qv::FactsClipboardText(ListRows(page->List()));
     ASSERT_TRUE(wxTheClipboard->Open());

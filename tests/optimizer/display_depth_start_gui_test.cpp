@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "optimizer/display_mode_dialog_ui.h"
+#include "support/gui/press_button.h"
 
 // Start-up's depth step on a display of 256 colours (its own 8-bit Xvfb; on a deeper display the
 // step passes without a dialog). The dialog is answered by pressing its buttons once it shows.
@@ -25,9 +26,7 @@ public:
             Stop();
             m_look(*dialog);
             wxWindow* button = dialog->FindWindow(m_button);
-            wxCommandEvent click(wxEVT_BUTTON, m_button);
-            click.SetEventObject(button);
-            button->GetEventHandler()->ProcessEvent(click);
+            qvtest::SendButtonPress(button);
             return;
         }
     }

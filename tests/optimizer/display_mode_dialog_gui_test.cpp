@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "optimizer/display_mode_dialog_ui.h"
+#include "support/gui/press_button.h"
 
 // The display-mode dialog over a given list of modes, and the modes of the test display itself.
 namespace {
@@ -37,9 +38,7 @@ protected:
     void Press(int id) {
         wxWindow* button = m_dialog->FindWindow(id);
         ASSERT_NE(button, nullptr);
-        wxCommandEvent click(wxEVT_BUTTON, id);
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
+        qvtest::SendButtonPress(button);
     }
     wxString Text(int id) const { return m_dialog->Controls().Control(id)->GetLabel(); }
 

@@ -34,6 +34,7 @@
 #include "ui/id_table.h"
 #include "ui/image_view_ui.h"
 #include "ui/profile.h"
+#include "support/gui/press_button.h"
 
 // The optimizer's main window on the display: its menus and their states, the title, opening,
 // applying, saving and closing through the workspace with the dialogs answered by the test, the
@@ -400,9 +401,7 @@ TEST_F(MainFrameGuiTest, TheAboutCommandShowsTheFactsAndCopiesThem) {
             caption = sheet->GetTitle();
             rows = sheet->SystemInfoPage()->List()->GetItemCount();
             wxWindow* copy = sheet->SystemInfoPage()->FindWindow(qv::ToWindowId(1011));
-            wxCommandEvent click(wxEVT_BUTTON, copy->GetId());
-            click.SetEventObject(copy);
-            copy->GetEventHandler()->ProcessEvent(click);
+            qvtest::SendButtonPress(copy);
             if (wxTheClipboard->Open()) {
                 wxTextDataObject text;
                 if (wxTheClipboard->GetData(text)) copied = text.GetText();

@@ -12,6 +12,7 @@
 #include "optimizer/options_dialog_ui.h"
 #include "support/test_images.h"
 #include "ui/profile.h"
+#include "support/gui/press_button.h"
 
 // The options dialog over a profile file of its own: what it shows, and what OK and Cancel leave
 // in the profile for the next start and the next Open.
@@ -43,9 +44,7 @@ protected:
     void Press(int id) {
         wxWindow* button = m_dialog->FindWindow(id);
         ASSERT_NE(button, nullptr);
-        wxCommandEvent click(wxEVT_BUTTON, id);
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
+        qvtest::SendButtonPress(button);
     }
     // What the next start and the next Open read: the file as a fresh profile sees it.
     qv::OptionsValues Stored() const { return qv::LoadOptions(qv::CProfile(m_folder + "/QvMain.conf")); }
@@ -121,13 +120,11 @@ TEST_F(OptionsDialogGuiTest, BrowsePutsThePickedFolderIntoTheField) {
         asked = start;
         return std::string("/picked/Bilder");
     });
-    wxCommandEvent click(wxEVT_BUTTON, dialog.BrowseButton()->GetId());
-    click.SetEventObject(dialog.BrowseButton());
-    dialog.BrowseButton()->GetEventHandler()->ProcessEvent(click);
+    qvtest::SendButtonPress(dialog.BrowseButton());
     EXPECT_EQ(asked, "/start");
     EXPECT_EQ(dialog.FolderEdit()->GetValue(), "/picked/Bilder");
     dialog.SetFolderPicker([](const std::string&) { return std::string(); });
-    dialog.BrowseButton()->GetEventHandler()->ProcessEvent(click);
+    qvtest::SendButtonPress(dialog.BrowseButton());
     EXPECT_EQ(dialog.FolderEdit()->GetValue(), "/picked/Bilder");
 }
 

@@ -21,6 +21,7 @@
 #include "wizard/results_page_ui.h"
 #include "wizard/target_format_page_ui.h"
 #include "wizard/wizard_frame_ui.h"
+#include "support/gui/press_button.h"
 
 // Whole runs of the wizard on the display, from the target format page through the encoding page
 // to the results: each target read back by its own library, a photograph written byte for byte as
@@ -52,9 +53,7 @@ protected:
 // started after itself runs too.
 void Press(wxButton* button) {
     ASSERT_TRUE(button->IsEnabled()) << button->GetLabel();
-    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-    click.SetEventObject(button);
-    button->HandleWindowEvent(click);
+    qvtest::SendButtonPress(button);
     wxTheApp->ProcessPendingEvents();
     wxTheApp->Yield(true);
 }

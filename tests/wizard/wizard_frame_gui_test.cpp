@@ -11,6 +11,7 @@
 #include "wizard/welcome_page_ui.h"
 #include "wizard/wizard_art_ui.h"
 #include "wizard/wizard_frame_ui.h"
+#include "support/gui/press_button.h"
 
 // The wizard's dialog on the display: built from its table, Next and Back over its pages, Cancel
 // asking the page, and its controls following a resize.
@@ -45,9 +46,7 @@ private:
 
 void Press(wxButton* button) {
     ASSERT_TRUE(button->IsEnabled());
-    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
+    qvtest::SendButtonPress(button);
 }
 
 class WizardFrameGuiTest : public testing::Test {
