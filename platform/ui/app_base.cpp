@@ -36,7 +36,24 @@ int CWinAppBase::OnExit() {
     return wxApp::OnExit();
 }
 
+namespace {
+
+void LogAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                  const wxString& message) {
+    std::fprintf(stderr, "%s: %s:%d in %s: \"%s\"%s%s\n", kAssertionLineStart, file.utf8_str().data(), line,
+                 function.utf8_str().data(), condition.utf8_str().data(), message.empty() ? "" : ": ",
+                 message.utf8_str().data());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+void LogAssertionsToStderr() {
+    wxSetAssertHandler(LogAssertion);
+}
+
 int RunWindowProgram(int argc, char** argv) {
+    LogAssertionsToStderr();
     // Scroll bars that take their room in the window, as the views measure them; overlay bars
     // would cover the picture's edge. A user's own choice stays.
     setenv("GTK_OVERLAY_SCROLLING", "0", 0);

@@ -35,6 +35,11 @@ _MAX_LISTED = 300
 # The process exit code by which ctest reports a test as skipped (SKIP_RETURN_CODE).
 SKIP = 77
 
+# What a program must never write: a failed wx assertion (the programs log each one on stderr), a
+# critical or a warning of GTK or the libraries below it.
+_FAULT_LINE = re.compile(r"^.*(wx assertion failed|\b(Gtk|Gdk|GLib|GLib-GObject|GLib-GIO|Pango|GdkPixbuf|Atk)"
+                         r"-(CRITICAL|WARNING)\b).*$", re.M)
+
 
 class RigError(AssertionError):
     """A step of the drive failed: what was looked for, and what was there instead."""
@@ -248,6 +253,14 @@ class Session:
                 tail = log.read()[-4000:]
             if tail:
                 print("--- output of %s (%s) ---\n%s" % (self.name, self._log, tail), file=sys.stderr)
+        if not failed and self._log and os.path.exists(self._log):
+            self.check_output()
+
+    def check_output(self):
+        """Fails when the program wrote a line it must never write (see _FAULT_LINE)."""
+        faults = [m.group(0) for m in _FAULT_LINE.finditer(self.output())]
+        if faults:
+            raise RigError("%s wrote on stderr:\n%s" % (self.name, "\n".join(faults[:20])))
 
     def wait_for_exit(self, timeout=None):
         """Waits for the program to end on its own (after the test closed it) and returns its exit
