@@ -2,6 +2,7 @@
 
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/toplevel.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <new>
 
 #include "ui/profile.h"
+#include "ui/notebook_teardown.h"
 
 namespace qv {
 
@@ -50,6 +52,16 @@ void LogAssertion(const wxString& file, int line, const wxString& function, cons
 
 void LogAssertionsToStderr() {
     wxSetAssertHandler(LogAssertion);
+}
+
+int CWinAppBase::FilterEvent(wxEvent& event) {
+    // A top-level window announces its end before its children are destroyed: its notebooks
+    // still hold their pages.
+    if (event.GetEventType() == wxEVT_DESTROY) {
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (window && window->IsTopLevel()) HideNotebookTabsBelow(window);
+    }
+    return wxApp::FilterEvent(event);
 }
 
 int RunWindowProgram(int argc, char** argv) {

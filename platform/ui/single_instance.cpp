@@ -173,10 +173,10 @@ void CSingleInstance::BringToFront(wxTopLevelWindow* window) {
 }
 
 void CSingleInstance::BringShownWindowsToFront() {
-    auto* main = wxTheApp ? wxDynamicCast(wxTheApp->GetTopWindow(), wxTopLevelWindow) : nullptr;
+    auto* main = wxTheApp ? dynamic_cast<wxTopLevelWindow*>(wxTheApp->GetTopWindow()) : nullptr;
     if (main && main->IsShown() && !main->IsBeingDeleted()) BringToFront(main);
     for (wxWindow* window : wxTopLevelWindows) {
-        auto* shown = wxDynamicCast(window, wxTopLevelWindow);
+        auto* shown = dynamic_cast<wxTopLevelWindow*>(window);
         if (shown && shown != main && shown->IsShown() && !shown->IsBeingDeleted()) {
             if (shown->IsIconized()) shown->Iconize(false);
             // A window that stays on top (the splash) does not take the focus from the others.

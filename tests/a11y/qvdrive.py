@@ -36,9 +36,11 @@ _MAX_LISTED = 300
 SKIP = 77
 
 # What a program must never write: a failed wx assertion (the programs log each one on stderr), a
-# critical or a warning of GTK or the libraries below it.
+# critical or a warning of GTK or the libraries below it. GTK warns of a menu that pops up without
+# an input event; only an accessibility action opens one so, a user's click never does.
 _FAULT_LINE = re.compile(r"^.*(wx assertion failed|\b(Gtk|Gdk|GLib|GLib-GObject|GLib-GIO|Pango|GdkPixbuf|Atk)"
                          r"-(CRITICAL|WARNING)\b).*$", re.M)
+_RIG_MADE = re.compile(r"no trigger event for menu popup")
 
 
 class RigError(AssertionError):
@@ -258,7 +260,7 @@ class Session:
 
     def check_output(self):
         """Fails when the program wrote a line it must never write (see _FAULT_LINE)."""
-        faults = [m.group(0) for m in _FAULT_LINE.finditer(self.output())]
+        faults = [m.group(0) for m in _FAULT_LINE.finditer(self.output()) if not _RIG_MADE.search(m.group(0))]
         if faults:
             raise RigError("%s wrote on stderr:\n%s" % (self.name, "\n".join(faults[:20])))
 
@@ -353,7 +355,10 @@ class Session:
 
     def press(self, node):
         """Presses a button or chooses a menu item, through its first action (click, press,
-        activate), as a mouse click or the Return key does."""
+        activate), as a mouse click or the Return key does. A menu item's menus are opened
+        first, as a user opens them: GTK cannot take the pointer for a menu that is not up."""
+        if node.getRoleName() == "menu item" and not self.has_state(node, pyatspi.STATE_SHOWING):
+            self._open_menus_of(node)
         self._enabled(node)
         action = node.queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
@@ -371,6 +376,18 @@ class Session:
             # The program may end inside the action (a menu item "Beenden"), before it replies.
             if self._program is None or self._program.poll() is None:
                 raise
+
+    def _open_menus_of(self, node):
+        menus = []
+        parent = node.parent
+        while parent is not None and parent.getRoleName() == "menu":
+            menus.append(parent)
+            parent = parent.parent
+        for menu in reversed(menus):
+            if not self.has_state(node, pyatspi.STATE_SHOWING):
+                self.press(menu)
+        wait_until(lambda: self.has_state(node, pyatspi.STATE_SHOWING),
+                   "the menu of %r opens" % node.name, self.timeout)
 
     def click(self, node):
         """Clicks the middle of a control (enabled or not) with the pointer, through the X server as a mouse does.

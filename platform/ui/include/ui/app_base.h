@@ -39,6 +39,8 @@ private:
     bool OnInit() final;
     int OnRun() final;
     int OnExit() final;
+    // Sees each window's destruction before its children go.
+    int FilterEvent(wxEvent& event) override;
 
     int m_exitStatus = 0;
     std::unique_ptr<CProfile> m_profile;
