@@ -294,6 +294,21 @@ class Session:
         found = self.find_all(role, name, root, showing, timeout, at_least=1)
         return found[0]
 
+    def find_app(self, name, timeout=None):
+        """Another program on the accessibility desktop (one the program started), by its name,
+        once it shows a window."""
+        def look():
+            desktop = pyatspi.Registry.getDesktop(0)
+            desktop.clearCache()
+            for app in desktop:
+                if (app is not None and app.name == name and app.get_process_id() != self._program.pid
+                        and any(w is not None and w.getState().contains(pyatspi.STATE_SHOWING) for w in app)):
+                    return app
+            return None
+
+        return wait_until(look, "%s appears on the accessibility desktop" % name,
+                          self.timeout if timeout is None else timeout, self._describe_desktop)
+
     def find_all(self, role, name=None, root=None, showing=False, timeout=None, at_least=1):
         """All such controls, in tree order, once at least `at_least` are there."""
         timeout = self.timeout if timeout is None else timeout
