@@ -68,6 +68,7 @@ TEST(AppBaseStatusTest, AnyProfileContentStartsAndEndsCleanly) {
         {"random bytes after a group", "[Settings]\n" + noise},
         {"lines without a name or '='", "[Settings]\n  =\n\\ =2\n!=3\nno equals sign\n[\n[]\n[a/..]\n"},
         {"duplicate keys", "[Settings]\nProbe=1\nprobe=2\nProbe=3\n[settings]\nProbe=4\n"},
+        {"a huge file", "[Settings]\n" + std::string(8 << 20, 'x') + "\nA=1\n"},
     };
     const std::string path = testing::TempDir() + "app base junk profile/QvProbe.conf";
     for (const auto& c : cases) {
