@@ -7,6 +7,7 @@
 #include "optimizer/splash_ui.h"
 #include "optimizer/display_mode_dialog_ui.h"
 #include "optimizer/options.h"
+#include "ui/first_show.h"
 #include "ui/message_box.h"
 #include "ui/profile.h"
 #include "ui/single_instance.h"
@@ -42,6 +43,7 @@ bool CQvMainApp::StartUp() {
 
     auto* frame = new CQvMainFrame(*Profile());
     SetTopWindow(frame);
+    PrepareFirstShow(frame);
     frame->RestoreWindowPlacement();
     // The frame, shown after the splash, would cover it where no window manager keeps the splash
     // on top.

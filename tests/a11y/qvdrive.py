@@ -127,20 +127,17 @@ class Session:
     """One program on the display with its accessibility tree reachable."""
 
     def __init__(self, argv, artifacts, name="program", env=None, window_manager=False,
-                 timeout=DEFAULT_TIMEOUT, known_faults=()):
+                 timeout=DEFAULT_TIMEOUT):
         """argv: the program and its arguments. artifacts: the folder for screenshots and the
         program's output. env: variables added to the program's environment. window_manager: run
         openbox on the display (for placement, minimize and raise); it manages every window there
-        while it runs, so such tests take a ctest RESOURCE_LOCK against each other. known_faults:
-        patterns of output lines that name a fault known and not yet mended, which the end of the
-        session then lets pass (each drive that passes one says why)."""
+        while it runs, so such tests take a ctest RESOURCE_LOCK against each other."""
         self.argv = [str(a) for a in argv]
         self.artifacts = str(artifacts)
         self.name = name
         self.extra_env = dict(env or {})
         self.window_manager = window_manager
         self.timeout = timeout
-        self.known_faults = [re.compile(p) for p in known_faults]
         self.app = None
         self.exit_status = None
         self._program = None
@@ -263,8 +260,7 @@ class Session:
 
     def check_output(self):
         """Fails when the program wrote a line it must never write (see _FAULT_LINE)."""
-        faults = [m.group(0) for m in _FAULT_LINE.finditer(self.output())
-                  if not _RIG_MADE.search(m.group(0)) and not any(k.search(m.group(0)) for k in self.known_faults)]
+        faults = [m.group(0) for m in _FAULT_LINE.finditer(self.output()) if not _RIG_MADE.search(m.group(0))]
         if faults:
             raise RigError("%s wrote on stderr:\n%s" % (self.name, "\n".join(faults[:20])))
 

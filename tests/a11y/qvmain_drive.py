@@ -16,11 +16,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import qvdrive  # noqa: E402
 
 TITLE = "Velbrook Quorvane 2004"
-# Known and not yet mended: under a window manager the frame's first show lays out its toolbar and
-# image tabs once in a window a few pixels wide, and GTK complains of the sizes.
-FIRST_SHOW_LAYOUT = (r"gtk_distribute_natural_allocation: assertion 'extra_space >= 0'",
-                     r"Negative content width .* \(node toolbar, owner GtkToolbar\)",
-                     r"gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkNotebook")
 
 
 def expect(condition, message):
@@ -116,8 +111,7 @@ def run_program(program, artifacts, home):
         f.write("[Options]\nDefaultImageFolder=%s\n" % pictures)
     saved = os.path.join(home, "klein")
 
-    with qvdrive.Session([program], artifacts, name="QvMain", env=env, window_manager=True,
-                         known_faults=FIRST_SHOW_LAYOUT) as s:
+    with qvdrive.Session([program], artifacts, name="QvMain", env=env, window_manager=True) as s:
         s.find("frame", TITLE)
         press_menu(s, "Datei", "Öffnen...")
         s.open_in_file_dialog(["photo.ppm"])
@@ -163,8 +157,7 @@ def run_program(program, artifacts, home):
 
 def run_again(program, artifacts, home):
     env, conf_file = places(home)
-    with qvdrive.Session([program], artifacts, name="QvMain-second", env=env, window_manager=True,
-                         known_faults=FIRST_SHOW_LAYOUT) as s:
+    with qvdrive.Session([program], artifacts, name="QvMain-second", env=env, window_manager=True) as s:
         s.find("frame", TITLE)
         wid = qvdrive.wait_until(lambda: window_of(TITLE), "the frame is managed")
         qvdrive.wait_until(lambda: maximized(wid), "the frame opens maximized")
