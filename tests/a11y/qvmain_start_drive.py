@@ -68,8 +68,12 @@ def drive_splash(program, artifacts, home):
         s.screenshot("qvmain-splash.png")
         expect(watch.splash_seen, "no splash was shown")
         expect(watch.looks, "the splash had gone before the frame was shown")
-        expect(all(watch.looks), "the frame covered the splash in %d of %d looks"
-               % (watch.looks.count(False), len(watch.looks)))
+        # Start-up shows the frame, which X puts on top, and then lifts the splash over it: a look
+        # may fall between the two. From then on the splash stays above.
+        expect(True in watch.looks, "the frame covered the splash in all %d looks" % len(watch.looks))
+        after = watch.looks[watch.looks.index(True):]
+        expect(all(after), "the frame covered the splash again in %d of %d looks"
+               % (after.count(False), len(after)))
         s.press(s.find("menu item", "Beenden"))
         expect(s.wait_for_exit() == 0, "QvMain ended badly")
 
