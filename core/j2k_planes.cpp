@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/thread_pool.h"
+#include "system/thread_pool.h"
 #include "system/huge_pages.h"
 
 namespace {

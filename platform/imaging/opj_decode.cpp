@@ -7,6 +7,7 @@
 #include "failure.h"
 #include "opj_io.h"
 #include "reader_palettes.h"
+#include "system/thread_pool.h"
 
 // JPEG 2000 decoding over OpenJPEG for the J2K, JPC and JP2 readers. One or two components
 // become an 8-bit grey image (the second as alpha), three or more an RGB image (a fourth, or the
@@ -259,8 +260,9 @@ bool DecodeOpenJpeg(CxStream& stream, CxImage& image, OPJ_CODEC_FORMAT codecForm
     // Strict: a code stream cut short fails instead of giving a partly decoded picture.
     if (!opj_setup_decoder(codec.get(), &parameters) || !opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE))
         return FailAndFree(image, messages.error, "JPEG 2000: cannot start the decoder");
-    // Code blocks decode on every core; the samples are the same for any number of threads.
-    if (opj_has_thread_support()) opj_codec_set_threads(codec.get(), std::max(1, opj_get_num_cpus()));
+    // Code blocks decode on the shared thread budget; the samples are the same for any number of
+    // threads.
+    if (opj_has_thread_support()) opj_codec_set_threads(codec.get(), int(qv::LibraryWorkerThreads()));
 
     opj_image_t* raw = nullptr;
     const bool header = opj_read_header(input.get(), codec.get(), &raw);
