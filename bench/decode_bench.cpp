@@ -1,5 +1,5 @@
-// CPU time of decoding (or refusing) each file named in QV_DECODE_FILES (separated by ':'), one
-// run each: hostile inputs must be settled within a fixed time whatever they claim.
+// CPU time (of all threads) of decoding (or refusing) each file named in QV_DECODE_FILES (separated by ':'),
+// one run each: hostile inputs must be settled within a fixed time whatever they claim.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         if (!path.empty())
             benchmark::RegisterBenchmark(path.c_str(), [path](benchmark::State& s) { DecodeFile(s, path); })
                 ->Iterations(1)
+                ->MeasureProcessCPUTime()
                 ->Unit(benchmark::kMillisecond);
         start = end + 1;
     }

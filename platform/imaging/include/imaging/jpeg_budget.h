@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "imaging/jpeg_errors.h"
@@ -33,3 +34,8 @@ constexpr uint64_t kJpegWorkAllowance = uint64_t(256) << 20;
 // jpeg_create_decompress; an exceeded budget formats its message and jumps to err.recovery.
 void UseJpegWorkBudget(j_decompress_ptr cinfo, JpegWorkBudget& budget, JpegErrorManager& err,
                        int64_t inputBytes);
+
+// The work libjpeg would charge for the JPEG data in `bytes` by the same measure, read from its
+// markers alone (for the JPEG streams inside TIFF strips, which libtiff decodes out of reach of
+// a monitor). Marker segments it cannot follow end the count.
+uint64_t JpegStreamWork(const uint8_t* bytes, size_t size);
