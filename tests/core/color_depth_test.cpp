@@ -631,7 +631,8 @@ TEST(ColourDepthDeathTest, ConversionWithoutMemoryFailsAndKeepsTheImage) {
     // tables it still succeeds, with the same pixels as when it has all it asks for.
     EXPECT_EXIT(
         {
-            CxImage image, wanted;
+            CxImage image;
+            CxImage wanted;
             MakePhotoLike(image, 2500, 2000, 1);
             CopyImage(image, wanted);
             if (!ReduceColorDepth(wanted, 8, true, table.data(), 0)) std::_Exit(2);
