@@ -18,8 +18,8 @@
 #include "core/encode.h"
 #include "core/png_idat_parallel.h"
 #include "core/quantize_to_palette.h"
-#include "system/thread_pool.h"
 #include "imaging/ximage.h"
+#include "system/thread_pool.h"
 
 namespace {
 

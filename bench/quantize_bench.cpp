@@ -27,8 +27,8 @@
 
 #include "core/color_depth.h"
 #include "core/color_quantizer.h"
-#include "system/thread_pool.h"
 #include "imaging/ximage.h"
+#include "system/thread_pool.h"
 
 namespace {
 

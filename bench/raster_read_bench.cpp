@@ -9,8 +9,8 @@
 
 #include "bench_photo.h"
 #include "core/encode.h"
-#include "system/thread_pool.h"
 #include "imaging/ximage.h"
+#include "system/thread_pool.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "color_reduce_parallel.h"
 #include "color_reduce_testing.h"
 #include "core/color_depth.h"
-#include "system/thread_pool.h"
 #include "imaging/ximage.h"
+#include "system/thread_pool.h"
 
 using colourdiffusion::ClampChannel;
 using colourdiffusion::Bgr;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "format_writers.h"
-#include "system/thread_pool.h"
 #include "j2k_planes.h"
+#include "system/thread_pool.h"
 #include "writer_oracles_testing.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <vector>
 
-#include "system/thread_pool.h"
 #include "png_row_filter.h"
+#include "system/thread_pool.h"
 
 namespace qv {
 

@@ -41,8 +41,8 @@ public:
 
     // The samples of picture row y.
     const OPJ_INT32* Row(int64_t y) const {
-        const int64_t cy = std::clamp<int64_t>((m_originY + y) / m_comp.dy - int64_t(m_comp.y0), 0,
-                                               int64_t(m_comp.h) - 1);
+        const int64_t cy =
+            std::clamp<int64_t>((m_originY + y) / m_comp.dy - int64_t(m_comp.y0), 0, int64_t(m_comp.h) - 1);
         return m_comp.data + cy * int64_t(m_comp.w);
     }
 

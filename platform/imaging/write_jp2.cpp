@@ -105,7 +105,8 @@ bool EncodeOpenJpeg(CxImage& image, CxStream& stream, OPJ_CODEC_FORMAT codecForm
     if (ok) {
         CaptureOpjMessages(codec.get(), messages);
         ok = opj_setup_encoder(codec.get(), &p, img.get()) &&
-             (!opj_has_thread_support() || opj_codec_set_threads(codec.get(), int(qv::LibraryWorkerThreads()))) &&
+             (!opj_has_thread_support() ||
+              opj_codec_set_threads(codec.get(), int(qv::LibraryWorkerThreads()))) &&
              opj_start_compress(codec.get(), img.get(), output.get()) &&
              opj_encode(codec.get(), output.get()) && opj_end_compress(codec.get(), output.get());
     }

@@ -421,7 +421,8 @@ TEST_F(ConsoleProgramTest, AWriteThatRunsOutOfRoomIsNamedAsTheReason) {
         Args limited = {"--fsize=64", kProgram};
         limited.insert(limited.end(), args.begin(), args.end());
         const ProgramRun run = RunProgram("/usr/bin/prlimit", "prlimit", limited, m_folder);
-        EXPECT_NE(run.out.find(std::string("Schreibe ") + output + "... FEHLGESCHLAGEN!!\n"), std::string::npos)
+        EXPECT_NE(run.out.find(std::string("Schreibe ") + output + "... FEHLGESCHLAGEN!!\n"),
+                  std::string::npos)
             << run.out;
         EXPECT_EQ(run.err, std::string(output) + ": File too large\n");
         EXPECT_EQ(run.exitCode, 2);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "color_test_images.h"
-#include "core/color_reduce_testing.h"
 #include "core/color_depth.h"
+#include "core/color_reduce_testing.h"
 #include "system/thread_pool.h"
 
 namespace {

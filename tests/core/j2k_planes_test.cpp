@@ -5,10 +5,10 @@
 
 #include "core/encode.h"
 #include "core/j2k_planes.h"
-#include "system/thread_pool.h"
 #include "core/writer_oracles_testing.h"
 #include "imaging/memory_stream.h"
 #include "support/j2k_decode.h"
+#include "system/thread_pool.h"
 #include "writer_oracle_pictures.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "core/color_depth.h"
 #include "core/encode.h"
 #include "core/png_idat_parallel.h"
-#include "system/thread_pool.h"
 #include "imaging/memory_stream.h"
 #include "imaging/ximage.h"
 #include "support/png_decode.h"
+#include "system/thread_pool.h"
 
 namespace {
 

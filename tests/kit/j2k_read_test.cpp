@@ -157,7 +157,8 @@ TEST(J2kReaderThreads, DecoderStaysWithinTheThreadBudget) {
         uint8_t* bytes = nullptr;
         int32_t size = 0;
         bool written = false;
-        EXPECT_LE(qvtest::ThreadsAddedWhile([&] { written = qvtest::WriteKitBytes(picture, bytes, size, FORMAT_JPC); }),
+        EXPECT_LE(qvtest::ThreadsAddedWhile(
+                      [&] { written = qvtest::WriteKitBytes(picture, bytes, size, FORMAT_JPC); }),
                   limit)
             << "writing, budget " << budget;
         ASSERT_TRUE(written);

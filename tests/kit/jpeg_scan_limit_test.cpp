@@ -50,7 +50,8 @@ TEST_P(JpegScanLimit, RefusesFilesWithMoreScansThanAnyRealOne) {
     const ScanCase& c = GetParam();
     const qvtest::Picture picture =
         c.grey ? qvtest::MakeGreyPicture(24, 16) : qvtest::MakeSmoothPicture(24, 16);
-    const std::vector<jpeg_scan_info> script = qvtest::SingleCoefficientScans(c.grey ? 1 : 3, c.split < 0 ? 0 : c.split);
+    const std::vector<jpeg_scan_info> script =
+        qvtest::SingleCoefficientScans(c.grey ? 1 : 3, c.split < 0 ? 0 : c.split);
     const std::vector<uint8_t> file = WriteProgressive(picture, c.grey, c.split < 0 ? nullptr : &script);
     ASSERT_EQ(CountScans(file), c.wantScans);
 

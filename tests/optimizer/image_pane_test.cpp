@@ -190,7 +190,8 @@ TEST_F(ImagePaneTest, AWriteThatRunsOutOfRoomIsNamed) {
             std::fprintf(stderr, "[%s]", m_pane.LastError().c_str());
             std::_Exit(!saved && access(out.c_str(), F_OK) != 0 ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "\\[Die Datei kann nicht gespeichert werden \\(File too large\\)\\.\\]");
+        ::testing::ExitedWithCode(0),
+        "\\[Die Datei kann nicht gespeichert werden \\(File too large\\)\\.\\]");
 }
 
 TEST_F(ImagePaneTest, LoadKeepsTheSelectedTab) {

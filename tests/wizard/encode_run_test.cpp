@@ -143,7 +143,8 @@ TEST(EncodeRunDeathTest, AWriteThatRunsOutOfRoomIsNamedInTheLog) {
                 std::fprintf(stderr, "%s", reports.log.c_str());
                 std::_Exit(results.size() == 1 && results[0].m_status == qv::ENCODE_FAILED ? 0 : 1);
             },
-            ::testing::ExitedWithCode(0), "^Kodiere von 'a.bmp' nach 'a\\.[a-z0-9]+' \\.\\.\\. \\(File too large\\)\n$")
+            ::testing::ExitedWithCode(0),
+            "^Kodiere von 'a.bmp' nach 'a\\.[a-z0-9]+' \\.\\.\\. \\(File too large\\)\n$")
             << target;
     }
 }

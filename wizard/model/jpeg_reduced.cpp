@@ -80,8 +80,9 @@ ReducedJpegResult Decode(std::FILE* file, int box, CxImage& picture, int32_t& fu
     JpegWorkBudget budget;
     struct stat info;
     const long start = std::ftell(file);
-    const int64_t inputBytes =
-        fstat(fileno(file), &info) == 0 && start >= 0 && info.st_size >= start ? int64_t(info.st_size - start) : -1;
+    const int64_t inputBytes = fstat(fileno(file), &info) == 0 && start >= 0 && info.st_size >= start
+                                   ? int64_t(info.st_size - start)
+                                   : -1;
     char message[256] = {};
 
     cinfo.err = InitJpegErrorManager(err, message);
