@@ -18,6 +18,7 @@
 #include "optimizer/image_size_tab_ui.h"
 #include "optimizer/settings_pane_ui.h"
 #include "optimizer_fixtures.h"
+#include "support/gui/event_loop.h"
 #include "support/test_images.h"
 #include "ui/accessible_name.h"
 #include "ui/profile.h"
@@ -44,7 +45,7 @@ protected:
     }
     void TearDown() override {
         m_frame->Destroy();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
         qvtest::RemoveTree(m_folder);
     }
     qv::CSettingsDlg& dlg() { return m_pane->Dialog(); }
@@ -225,7 +226,7 @@ TEST_F(SettingsPaneGuiTest, TheSliderAndTheArrowsStayInRange) {
         key.m_keyCode = WXK_UP;
         key.SetEventObject(spin);
         spin->GetEventHandler()->ProcessEvent(key);
-        wxTheApp->Yield(true);
+        qvtest::Yield();
         EXPECT_EQ(Get<wxTextCtrl>(1010)->GetValue(), expected);
         EXPECT_EQ(spin->GetValue(), 100);
     }

@@ -13,6 +13,7 @@
 #include "optimizer/image_size_tab_ui.h"
 #include "optimizer/settings_pane_ui.h"
 #include "optimizer_fixtures.h"
+#include "support/gui/event_loop.h"
 #include "support/test_images.h"
 
 // The image pane and the settings pane side by side, wired as the workspace wires them: the
@@ -50,7 +51,7 @@ protected:
     void TearDown() override {
         m_pane->SetOuterSink(nullptr);
         m_frame->Destroy();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
         qvtest::RemoveTree(m_folder);
     }
     qv::CSettingsDlg& dlg() { return m_settingsPane->Dialog(); }

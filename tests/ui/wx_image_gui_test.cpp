@@ -5,6 +5,7 @@
 #include <wx/statbmp.h>
 
 #include "imaging/ximage.h"
+#include "support/gui/event_loop.h"
 #include "ui/wx_image.h"
 #include "ui_test_images.h"
 
@@ -22,7 +23,7 @@ TEST(WxImageWindow, FrameShowsTheConvertedPicture) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Bild");
     auto* view = new wxStaticBitmap(frame, wxID_ANY, bitmap);
     frame->Show();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
     EXPECT_TRUE(frame->IsShown());
 
     const wxImage back = view->GetBitmap().ConvertToImage();
@@ -38,7 +39,7 @@ TEST(WxImageWindow, FrameShowsTheConvertedPicture) {
         }
     EXPECT_EQ(wrong, 0);
     frame->Destroy();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
 }
 
 } // namespace
