@@ -6,7 +6,7 @@
 
 #include "imaging/ximage.h"
 #include "support/gui/event_loop.h"
-#include "ui/wx_image.h"
+#include "support/gui/wx_image.h"
 #include "ui_test_images.h"
 
 namespace {
@@ -17,7 +17,7 @@ using qvtest::Rgba;
 TEST(WxImageWindow, FrameShowsTheConvertedPicture) {
     CxImage image;
     ASSERT_TRUE(qvtest::MakeTestPicture(image, 7, 5, 8, true));
-    const wxBitmap bitmap(qv::ToWxImage(image));
+    const wxBitmap bitmap(qvtest::ToWxImage(image));
     ASSERT_TRUE(bitmap.IsOk());
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Bild");
