@@ -2,6 +2,10 @@
 # Fails when a wx header is included below the windows: in the core, the kit, platform/system or a
 # program's model part. Those build and test without a display; only platform/ui and the programs'
 # ui parts may see wx. Usage: check-wx-wall.sh [source tree], by default the tree this script is in.
+#
+# The wall itself is the build: those libraries get no wx include path, so any wx include there
+# fails to compile. This script is a quick first look without a build; it reads plain include
+# lines only and misses one with a comment inside it or one behind a macro.
 set -eu
 top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 status=0
