@@ -17,6 +17,8 @@
 #include "imaging/image_format.h"
 #include "wildcard.h"
 
+namespace qv {
+
 namespace {
 
 constexpr int kDefaultQuality = qv::DEFAULT_QUALITY;
@@ -179,3 +181,5 @@ int RunConsole(int argc, const char* const* argv, const std::string& programPath
     out.EndLine();
     return exitCode;
 }
+
+} // namespace qv

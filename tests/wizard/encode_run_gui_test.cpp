@@ -203,7 +203,8 @@ TEST_F(EncodeRunGuiTest, APhotographIsWrittenAsTheConsoleWritesIt) {
         ASSERT_TRUE(WaitForResults());
         FILE* quiet = std::fopen("/dev/null", "w");
         // The console at the wizard's start values: quality 60, 256 colours with diffusion.
-        ASSERT_EQ(ConvertFile(copy.c_str(), c.word, c.format, qv::DEFAULT_QUALITY, 1, 8, quiet, quiet), 1);
+        ASSERT_EQ(qv::ConvertFile(copy.c_str(), c.word, c.format, qv::DEFAULT_QUALITY, 1, 8, quiet, quiet),
+                  1);
         std::fclose(quiet);
         const std::string name = std::string("landscape.") + (c.target == qv::TARGET_PNG8 ? "png" : c.word);
         EXPECT_EQ(qvtest::ReadWholeFile(wizardOut.Path() + name), qvtest::ReadWholeFile(consoleIn.Path() + name))
