@@ -10,6 +10,7 @@
 #include "ui/accessible_name.h"
 #include "ui/id_table.h"
 #include "ui/message_box.h"
+#include "wizard/wizard_strings_ui.h"
 
 namespace qv {
 
@@ -97,7 +98,7 @@ bool CEncodePage::QueryCancel() {
     // closable.
     if (!m_worker.Running()) return m_cancel || m_startFailed;
     m_worker.Hold();
-    const int answer = ShowMessageBox(this, wxString::FromUTF8(EncodeText(kStringConfirmCancel)), Caption(),
+    const int answer = ShowMessageBox(this, WizardStrings().Get(kStringConfirmCancel), Caption(),
                                       MessageButtons::YesNo, MessageIcon::Question);
     m_cancel = answer == wxID_YES;
     m_worker.Release(m_cancel);

@@ -14,9 +14,9 @@
 #include "ui/balloon_tip.h"
 #include "ui/file_filter_model.h"
 #include "ui/id_table.h"
-#include "wizard/page_texts.h"
 #include "wizard/thumbnail_loader.h"
 #include "wizard/wizard_strings_ui.h"
+#include "wizard/wizard_texts.h"
 
 namespace qv {
 

@@ -1,17 +1,14 @@
 #include "wizard/wizard_strings_ui.h"
 
-#include "wizard/page_texts.h"
-#include "wizard/wizard_frame.h"
+#include "wizard/wizard_texts.h"
 
 namespace qv {
 
 const StringTable& WizardStrings() {
     static const StringTable strings = [] {
-        StringTable table{
-            {kStringFinish, "Beenden"},
-            {kStringCancel, "Abbrechen"},
-        };
-        for (const auto& text : PageTexts()) table.Set(text.first, text.second);
+        StringTable table;
+        for (const auto& text : WizardTexts())
+            table.Set(text.first, text.second);
         return table;
     }();
     return strings;

@@ -1,8 +1,8 @@
-#include "wizard/page_texts.h"
+#include "wizard/wizard_texts.h"
 
 namespace qv {
 
-const std::vector<std::pair<int, const char*>>& PageTexts() {
+const std::vector<std::pair<int, const char*>>& WizardTexts() {
     static const std::vector<std::pair<int, const char*>> texts = {
         {1, "Name"},
         {2, "Größe"},
@@ -15,8 +15,16 @@ const std::vector<std::pair<int, const char*>>& PageTexts() {
         {11, "Keine Imagedatei"},
         {12, "Klicken Sie auf \"Hinzufügen\", um mindestens eine Bilddatei hinzuzufügen bevor Sie versuchen "
              "fortzufahren."},
+        {kStringFinish, "Beenden"},
+        {kStringCancel, "Abbrechen"},
         {29, "Ordner nicht ereichbar"},
         {30, "Bitte korrigieren Sie dies bevor Sie versuchen fortzufahren."},
+        {kStringEncodingImage, "Kodiere Bild %d of %d ..."},
+        {kStringOverwrite, "'%s' besteht bereits. Möchten Sie es überschreiben?"},
+        {kStringSkipDeclined, "Überspringe '%s'. Überschreiben von '%s' nicht erlaubt.\n"},
+        {kStringConverting, "Kodiere von '%s' nach '%s' ..."},
+        {kStringSkipSame, "Überspringe '%s' (Quelle und Ziel gleich).\n"},
+        {kStringConfirmCancel, "Sind Sie sicher das Sie das Kodieren abbrechen möchten?"},
         {37, "Datei"},
         {38, "Dateien"},
         {39, "Qualitätsstufe"},
@@ -33,8 +41,8 @@ const std::vector<std::pair<int, const char*>>& PageTexts() {
     return texts;
 }
 
-std::string PageText(int id) {
-    for (const auto& entry : PageTexts())
+std::string WizardText(int id) {
+    for (const auto& entry : WizardTexts())
         if (entry.first == id) return entry.second;
     return std::string();
 }
