@@ -105,6 +105,12 @@ void SettingsPane::SetFilePalette(const RGBQUAD* table) {
     m_fromFile = true;
 }
 
+void SettingsPane::ApplyFilePalette(const RGBQUAD* table, int count) {
+    m_colorsText = std::to_string(count);
+    SetFilePalette(table);
+    Apply(true);
+}
+
 void SettingsPane::Apply(bool markModified) {
     if (m_pane) {
         int quality = ReadTypedNumber(m_qualityText);

@@ -73,12 +73,8 @@ void CImagePaneWnd::ShowImage(const CxImage* image) {
         m_view->ClearImage();
 }
 
-void CImagePaneWnd::SetColors(const RGBQUAD* table, int count) {
-    if (m_outer) m_outer->SetColors(table, count);
-}
-
-void CImagePaneWnd::EnablePaletteButtons(bool enable) {
-    if (m_outer) m_outer->EnablePaletteButtons(enable);
+void CImagePaneWnd::PaletteChanged(const RGBQUAD* table, int count, bool paletteTarget) {
+    if (m_outer) m_outer->PaletteChanged(table, count, paletteTarget);
 }
 
 void CImagePaneWnd::MarkModified() {

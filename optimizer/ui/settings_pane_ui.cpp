@@ -96,9 +96,9 @@ void CSettingsDlg::InitControls() {
 
 void CSettingsDlg::AddPages() {
     m_imageSizeTab = new CImageSizeTab(m_tabCtrl);
-    m_colorTableTab = new CColorTableTab(m_tabCtrl);
+    m_colors.Connect(nullptr, &m_model);
+    m_colorTableTab = new CColorTableTab(m_tabCtrl, m_colors);
     m_imageSizeTab->SetSettingsDialog(this);
-    m_colorTableTab->SetSettingsDialog(this);
     m_tabCtrl->AddPage(m_imageSizeTab, PageTitles().Get(CImageSizeTab::kTitleStringId), true);
     m_tabCtrl->AddPage(m_colorTableTab, PageTitles().Get(CColorTableTab::kTitleStringId), false);
 }
@@ -158,6 +158,21 @@ void CSettingsDlg::ScheduleColorsEdit() {
         m_colorsEditScheduled = false;
         m_model.SelectColors(std::string(m_colorsCombo->GetValue().utf8_str()));
     });
+}
+
+void CSettingsDlg::SetImagePane(ImagePane* pane) {
+    m_model.SetImagePane(pane);
+    m_colors.Connect(pane, &m_model);
+}
+
+void CSettingsDlg::PaletteChanged(const RGBQUAD* table, int count, bool paletteTarget) {
+    m_colors.PaletteChanged(table, count, paletteTarget);
+    m_colorTableTab->Mirror();
+}
+
+void CSettingsDlg::ResetColorTable() {
+    m_colors.Reset();
+    m_colorTableTab->Mirror();
 }
 
 void CSettingsDlg::Apply(bool markModified) {

@@ -150,7 +150,7 @@ void CWorkspaceWnd::ClearImage(bool keepTab) {
     CSettingsDlg& dlg = SettingsDialog();
     dlg.ResetResults();
     dlg.ImageSizeTab()->Reset();
-    dlg.ColorTableTab()->Reset();
+    dlg.ResetColorTable();
 }
 
 LoadOutcome CWorkspaceWnd::LoadImage(const std::string& path) {
@@ -191,12 +191,8 @@ void CWorkspaceWnd::ShowFailure(const std::string& message) {
 
 // ---- what the image pane reports ---------------------------------------------------------------
 
-void CWorkspaceWnd::SetColors(const RGBQUAD* table, int count) {
-    SettingsDialog().ColorTableTab()->SetColors(table, count);
-}
-
-void CWorkspaceWnd::EnablePaletteButtons(bool enable) {
-    SettingsDialog().ColorTableTab()->EnablePaletteButtons(enable);
+void CWorkspaceWnd::PaletteChanged(const RGBQUAD* table, int count, bool paletteTarget) {
+    SettingsDialog().PaletteChanged(table, count, paletteTarget);
 }
 
 void CWorkspaceWnd::MarkModified() {

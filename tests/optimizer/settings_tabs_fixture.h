@@ -16,15 +16,16 @@
 #include "support/test_images.h"
 
 // The image pane and the settings pane side by side, wired as the workspace wires them: the
-// pane's colours and palette buttons reach the colour-table tab, its Apply requests the settings
+// pane's palette reaches the colour-table tab, its Apply requests the settings
 // dialog; the tabs reach the pane. Messages the tabs would show in a box are collected.
 namespace qvopt_test {
 
 class TabsWiring : public qv::ImagePaneSink {
 public:
     qv::CSettingsDlg* dialog = nullptr;
-    void SetColors(const RGBQUAD* table, int count) override { dialog->ColorTableTab()->SetColors(table, count); }
-    void EnablePaletteButtons(bool enable) override { dialog->ColorTableTab()->EnablePaletteButtons(enable); }
+    void PaletteChanged(const RGBQUAD* table, int count, bool paletteTarget) override {
+        dialog->PaletteChanged(table, count, paletteTarget);
+    }
     void ApplySettings(bool markModified) override { dialog->Apply(markModified); }
 };
 
@@ -41,7 +42,6 @@ protected:
         m_wiring.dialog = &dlg();
         m_pane->SetOuterSink(&m_wiring);
         dlg().SetImagePane(&m_pane->Model());
-        colorTab().SetImagePane(m_pane);
         sizeTab().SetImagePane(m_pane);
         colorTab().SetMessageShower([this](const wxString& text) { m_messages.push_back(text); });
         sizeTab().SetMessageShower([this](const wxString& text) { m_messages.push_back(text); });

@@ -45,6 +45,10 @@ public:
     // count changes.
     void SetFilePalette(const RGBQUAD* table);
     void ClearFilePalette() { m_fromFile = false; }
+    // A palette file of `count` colours was loaded: the count goes into the colour field and the
+    // table is the palette of one Apply marked as modified, the only one (no automatic apply of the
+    // field's change runs before it).
+    void ApplyFilePalette(const RGBQUAD* table, int count);
     bool HasFilePalette() const { return m_fromFile; }
 
     // ---- Apply and results ----------------------------------------------------------------------------

@@ -44,7 +44,7 @@ public:
     CImagePaneWnd(wxWindow* parent, wxWindowID id);
     ~CImagePaneWnd() override;
 
-    // Hears the colours, palette buttons, modified marker, Apply requests and encodings (none:
+    // Hears the palette, the modified marker, Apply requests and encodings (none:
     // nobody hears them).
     void SetOuterSink(ImagePaneSink* sink) { m_outer = sink; }
 
@@ -76,8 +76,7 @@ private:
     void SelectTab(ImageTab tab) override;
     void ShowImage(const CxImage* image) override;
     // ImagePaneSink: passed on to the outer sink.
-    void SetColors(const RGBQUAD* table, int count) override;
-    void EnablePaletteButtons(bool enable) override;
+    void PaletteChanged(const RGBQUAD* table, int count, bool paletteTarget) override;
     void MarkModified() override;
     void Encoded(const uint8_t* bytes, size_t length, int format) override;
     void ApplySettings(bool markModified) override;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "optimizer/color_table.h"
 #include "optimizer/settings_pane.h"
 #include "ui/dialog_builder.h"
 
@@ -46,8 +47,13 @@ public:
     explicit CSettingsDlg(wxWindow* parent);
     ~CSettingsDlg() override;
 
-    // The image pane's model; until it is set, Apply only disables "Anwenden".
-    void SetImagePane(ImagePane* pane) { m_model.SetImagePane(pane); }
+    // The image pane's model; until it is set, Apply only disables "Anwenden" and the colour
+    // table's edits and loads change only the table.
+    void SetImagePane(ImagePane* pane);
+    // What an optimization reports about its palette, shown on the colour-table tab; the table
+    // of no image.
+    void PaletteChanged(const RGBQUAD* table, int count, bool paletteTarget);
+    void ResetColorTable();
     void Apply(bool markModified);
     void LoadSettings(const ProfileStore& profile);
     bool SaveSettings(ProfileStore& profile) const;
@@ -84,6 +90,7 @@ private:
     void MirrorGroup(const int (&ids)[5], const GroupState& state);
 
     SettingsPane m_model;
+    ColorTable m_colors;
     std::shared_ptr<CDialogControls> m_controls;
     wxChoice* m_formatCombo = nullptr;
     wxTextCtrl* m_qualityEdit = nullptr;

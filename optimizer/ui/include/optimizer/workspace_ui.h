@@ -74,8 +74,7 @@ private:
     bool SaveOptimized(const std::string& path, int format, std::string& error) override;
     void ShowFailure(const std::string& message) override;
     // ImagePaneSink: what the image pane tells the windows around it.
-    void SetColors(const RGBQUAD* table, int count) override;
-    void EnablePaletteButtons(bool enable) override;
+    void PaletteChanged(const RGBQUAD* table, int count, bool paletteTarget) override;
     void MarkModified() override;
     void ApplySettings(bool markModified) override;
 
