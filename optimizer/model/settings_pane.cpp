@@ -178,6 +178,14 @@ void SettingsPane::ShowPaletteGroup(bool show, bool enable) {
     m_paletteGroup = {show, enable};
 }
 
+void SettingsPane::SetControlsEnabled(bool enable) {
+    m_qualityGroup.enabled = enable;
+    m_paletteGroup.enabled = enable;
+    if (m_formatText == "PNG-24") m_paletteGroup = {true, false};
+    m_applyEnabled = enable;
+    Changed();
+}
+
 void SettingsPane::LoadSettings(const ProfileStore& profile) {
     std::string format = profile.GetString(kSection, "Format", kDefaultFormat);
     int formatIndex = FindFirstPrefixNoCase(FormatItems(), format);

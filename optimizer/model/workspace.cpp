@@ -64,7 +64,7 @@ bool Workspace::SettleUnsavedCopy() {
 bool Workspace::Close(bool ask) {
     if (ask && IsUnsaved() && !SettleUnsavedCopy()) return false;
     // A close the user asked for also shows "Original" again; the one inside Open keeps the tab.
-    m_host.ClearImage(!ask);
+    m_document.ClearImage(!ask);
     m_currentPath.clear();
     return true;
 }
@@ -79,18 +79,21 @@ bool Workspace::Open(const ProfileStore& profile) {
     if (!m_host.ChooseFileToOpen(request, path) || path.empty()) return false;
     m_host.RepaintNow();
     Close(false);
-    const LoadOutcome outcome = m_host.LoadImage(path);
+    m_host.Busy(true);
+    const LoadOutcome outcome = m_document.LoadImage(path);
+    m_host.Busy(false);
     if (!outcome.ok()) {
         m_host.ShowFailure(outcome.message);
         return false;
     }
-    m_host.ShowLoadedImage(applyOnLoad);
+    m_document.ShowLoadedImage(applyOnLoad);
+    m_host.ShowOpenedImage();
     m_currentPath = path;
     return true;
 }
 
 bool Workspace::SaveAs() {
-    const std::string extension = m_host.AppliedExtension();
+    const std::string extension = m_document.AppliedExtension();
     if (extension.empty()) return false;
     SaveRequest request;
     request.filter = SaveFileFilter(extension);
@@ -98,8 +101,11 @@ bool Workspace::SaveAs() {
     request.extension = extension;
     std::string path;
     if (!m_host.ChooseFileToSave(request, path) || path.empty()) return false;
+    m_host.Busy(true);
     std::string error;
-    if (!m_host.SaveOptimized(path, m_host.AppliedFormatType(), error)) {
+    const bool saved = m_document.SaveOptimized(path, m_document.AppliedFormatType(), error);
+    m_host.Busy(false);
+    if (!saved) {
         m_host.ShowFailure(error);
         return false;
     }

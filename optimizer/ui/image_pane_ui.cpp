@@ -23,9 +23,9 @@ const StringTable& TabTexts() {
 
 } // namespace
 
-CImagePaneWnd::CImagePaneWnd(wxWindow* parent, wxWindowID id)
+CImagePaneWnd::CImagePaneWnd(wxWindow* parent, wxWindowID id, ImagePane& model)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxTAB_TRAVERSAL),
-      m_model(this) {
+      m_model(model) {
     m_view = new CImageView(this, ToWindowId(kViewId));
     SetAccessibleName(m_view, wxString::FromUTF8("Bild"));
     m_tabs = new wxNotebook(this, ToWindowId(kTabsId), wxDefaultPosition, wxDefaultSize,
@@ -45,7 +45,6 @@ CImagePaneWnd::CImagePaneWnd(wxWindow* parent, wxWindowID id)
 CImagePaneWnd::~CImagePaneWnd() {
     // The children go after this body: nothing they send may reach the model any more.
     m_tabs->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CImagePaneWnd::OnPageChanged, this);
-    m_model.SetSink(nullptr);
 }
 
 uint64_t CImagePaneWnd::OptimizeImage(int format, int quality, bool dither, int colors,

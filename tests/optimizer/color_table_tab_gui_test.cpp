@@ -175,7 +175,7 @@ TEST_F(ColorTableTabGuiTest, SavesTheTableAndFollowsTheTarget) {
     EXPECT_FALSE(dlg().Model().HasFilePalette());
 
     colorTab().Model().EnableButtons(true);
-    dlg().ResetColorTable();
+    m_document.ClearImage(true);
     EXPECT_FALSE(colorTab().LoadButton()->IsEnabled());
     EXPECT_FALSE(colorTab().SaveButton()->IsEnabled());
     EXPECT_EQ(colorTab().Grid().GetId(), qv::CColorTableTab::kGridId);

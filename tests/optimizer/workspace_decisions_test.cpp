@@ -13,7 +13,8 @@ namespace {
 
 using qv::SaveAnswer;
 
-class FakeHost : public qv::WorkspaceHost {
+// The document's steps and the user's answers, both recorded.
+class FakeHost : public qv::WorkspaceHost, public qv::WorkspaceDocument {
 public:
     bool OptimizedCopyModified() const override { return modified; }
     SaveAnswer AskSaveChanges(const std::string& question) override {
@@ -73,7 +74,7 @@ struct WorkspaceDecisions : testing::Test {
         host.openPath = "/bilder/zweites.png";
     }
     FakeHost host;
-    qv::Workspace workspace{host};
+    qv::Workspace workspace{host, host};
     qv::MemoryProfileStore profile;
 };
 
@@ -143,7 +144,7 @@ TEST_F(WorkspaceDecisions, OpenAnswersTheQuestionFirst) {
     };
     for (const Case& c : cases) {
         FakeHost h;
-        qv::Workspace ws(h);
+        qv::Workspace ws(h, h);
         ASSERT_TRUE(ws.Open(profile));
         h.modified = true;
         h.openPath = "/bilder/zweites.png";

@@ -58,6 +58,10 @@ public:
     bool ResetResults();
     void ShowQualityGroup(bool show, bool enable);
     void ShowPaletteGroup(bool show, bool enable);
+    // The workspace's switch of every control: both groups and "Anwenden" follow it (with no
+    // image nothing can be applied; an opened one can be applied at once), except that "PNG-24"
+    // keeps its palette group shown but disabled.
+    void SetControlsEnabled(bool enable);
 
     int GetFormatType() const { return m_lastFormatType; }
     std::string GetExtension() const { return m_extension; }
