@@ -1,5 +1,7 @@
 #include "optimizer/workspace.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "core/file_path.h"
@@ -32,6 +34,21 @@ std::string SaveFileName(const std::string& openPath, const std::string& extensi
 
 std::string SaveQuestion(const std::string& openPath) {
     return "Die optimierte Kopie von \"" + openPath + "\" vor dem Beenden in eine neue Datei speichern?";
+}
+
+std::string ReplaceQuestion(const std::string& path) {
+    return "Die Datei \"" + path + "\" ist bereits vorhanden.\nSoll sie ersetzt werden?";
+}
+
+std::string NotAFileMessage(const std::string& path) {
+    return "\"" + path + "\" ist keine gew\u00F6hnliche Datei; dort kann nicht gespeichert werden.";
+}
+
+SaveTarget SaveTargetAt(const std::string& path) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return SaveTarget::New;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? SaveTarget::RegularFile
+                                                                   : SaveTarget::NotAFile;
 }
 
 bool IsFrameCommandEnabled(int id, bool imageOpen) {
@@ -100,7 +117,18 @@ bool Workspace::SaveAs() {
     request.fileName = SaveFileName(m_currentPath, extension);
     request.extension = extension;
     std::string path;
-    if (!m_host.ChooseFileToSave(request, path) || path.empty()) return false;
+    // The dialog checked the name as typed; the question is about the final name, and a No or a
+    // name that is no file goes back to the dialog with that name.
+    for (;;) {
+        if (!m_host.ChooseFileToSave(request, path) || path.empty()) return false;
+        const SaveTarget target = SaveTargetAt(path);
+        if (target == SaveTarget::New) break;
+        if (target == SaveTarget::RegularFile && m_host.AskReplace(ReplaceQuestion(path))) break;
+        if (target == SaveTarget::NotAFile) m_host.ShowFailure(NotAFileMessage(path));
+        const CFilePath chosen(path.c_str());
+        request.folder = chosen.GetDrive() + chosen.GetDir();
+        request.fileName = chosen.GetName() + chosen.GetExt();
+    }
     m_host.Busy(true);
     std::string error;
     const bool saved = m_document.SaveOptimized(path, m_document.AppliedFormatType(), error);

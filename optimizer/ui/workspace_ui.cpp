@@ -129,6 +129,12 @@ SaveAnswer CWorkspaceWnd::AskSaveChanges(const std::string& question) {
     return answer == wxID_YES ? SaveAnswer::Yes : answer == wxID_NO ? SaveAnswer::No : SaveAnswer::Cancel;
 }
 
+bool CWorkspaceWnd::AskReplace(const std::string& question) {
+    if (m_dialogs.askReplace) return m_dialogs.askReplace(question);
+    return ShowMessageBox(this, U(question), ProgramCaption(), MessageButtons::YesNo,
+                          MessageIcon::Question) == wxID_YES;
+}
+
 bool CWorkspaceWnd::ChooseFileToOpen(const OpenRequest& request, std::string& path) {
     if (m_dialogs.chooseOpen) return m_dialogs.chooseOpen(request, path);
     wxFileDialog dialog(this, wxEmptyString, U(request.initialFolder), wxEmptyString,
@@ -141,8 +147,10 @@ bool CWorkspaceWnd::ChooseFileToOpen(const OpenRequest& request, std::string& pa
 
 bool CWorkspaceWnd::ChooseFileToSave(const SaveRequest& request, std::string& path) {
     if (m_dialogs.chooseSave) return m_dialogs.chooseSave(request, path);
-    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, U(request.fileName),
-                        U(ToGtkWildcard(request.filter)), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    // No question of the dialog's own: it would ask about the name as typed, before the extension
+    // is added. The workspace asks about the final name.
+    wxFileDialog dialog(this, wxEmptyString, U(request.folder), U(request.fileName),
+                        U(ToGtkWildcard(request.filter)), wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK) return false;
     path = WithDefaultExtension(dialog.GetPath().utf8_string(), request.extension);
     return true;

@@ -21,6 +21,10 @@ public:
         questions.push_back(question);
         return qv::SaveAnswer::No;
     }
+    bool AskReplace(const std::string& question) override {
+        questions.push_back(question);
+        return true;
+    }
     bool ChooseFileToOpen(const qv::OpenRequest&, std::string& path) override {
         path = openPath;
         return true;
@@ -120,6 +124,22 @@ TEST_F(DocumentTest, OpensAppliesResizesEditsThePaletteAndSaves) {
     EXPECT_EQ(m_document.Colors().Count(), 0);
     EXPECT_EQ(m_document.Size().LoadedWidth(), 0u);
     EXPECT_EQ(settings.GetExtension(), "");
+}
+
+// Whatever format was stored, the start leaves nothing to apply and the groups disabled.
+TEST_F(DocumentTest, TheStartLeavesNothingToApplyForEveryStoredFormat) {
+    for (const char* format : {"GIF", "JPEG", "JPEG2000", "PNG-8", "PNG-24"}) {
+        qv::MemoryProfileStore profile;
+        profile.WriteString("Settings", "Format", format);
+        qv::OptimizerDocument document;
+        document.LoadSettings(profile);
+        document.EnableControls(false);
+        EXPECT_FALSE(document.Settings().ApplyEnabled()) << format;
+        EXPECT_FALSE(document.Settings().QualityGroup().enabled) << format;
+        EXPECT_FALSE(document.Settings().PaletteGroup().enabled) << format;
+        EXPECT_FALSE(document.Colors().LoadEnabled()) << format;
+        EXPECT_FALSE(document.Size().ApplyEnabled()) << format;
+    }
 }
 
 } // namespace

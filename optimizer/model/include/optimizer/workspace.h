@@ -20,6 +20,16 @@ std::string SaveFileFilter(const std::string& extension);
 std::string SaveFileName(const std::string& openPath, const std::string& extension);
 // The question before the optimized copy would be lost, naming the open file's full path.
 std::string SaveQuestion(const std::string& openPath);
+// The question before a save replaces the file that has the final name (after the extension was
+// added), and the refusal of a name that is there but is no regular file (a folder, a device, a
+// pipe, a link to none of these).
+std::string ReplaceQuestion(const std::string& path);
+std::string NotAFileMessage(const std::string& path);
+
+enum class SaveTarget { New, RegularFile, NotAFile };
+// What the final name of a save names now. A name that exists in any form is not new, so a link
+// that leads nowhere is no file either.
+SaveTarget SaveTargetAt(const std::string& path);
 
 // Whether a frame command can be used: "&Schließen" and "Speichern unter..." need an open image.
 bool IsFrameCommandEnabled(int id, bool imageOpen);
@@ -38,6 +48,7 @@ struct OpenRequest {
 };
 struct SaveRequest {
     std::string filter;    // empty: no filter
+    std::string folder;    // empty: the system's choice
     std::string fileName;  // without folder
     std::string extension; // appended when the chosen name has none
 };
@@ -66,7 +77,10 @@ class WorkspaceHost {
 public:
     virtual ~WorkspaceHost() = default;
     virtual SaveAnswer AskSaveChanges(const std::string& question) = 0;
-    // The dialogs; false when the user cancelled.
+    // Yes or No: true to replace the file.
+    virtual bool AskReplace(const std::string& question) = 0;
+    // The dialogs; false when the user cancelled. The save dialog gives the final name, with the
+    // extension added when the user typed none.
     virtual bool ChooseFileToOpen(const OpenRequest& request, std::string& path) = 0;
     virtual bool ChooseFileToSave(const SaveRequest& request, std::string& path) = 0;
     // Paints what the closed dialog covered before a long load starts.

@@ -22,6 +22,7 @@ class ProfileStore;
 // real dialog.
 struct WorkspaceDialogs {
     std::function<SaveAnswer(const std::string& question)> ask;
+    std::function<bool(const std::string& question)> askReplace;
     std::function<bool(const OpenRequest&, std::string& path)> chooseOpen;
     std::function<bool(const SaveRequest&, std::string& path)> chooseSave;
     std::function<void(const std::string& message)> showFailure;
@@ -65,6 +66,7 @@ public:
 private:
     // WorkspaceHost
     SaveAnswer AskSaveChanges(const std::string& question) override;
+    bool AskReplace(const std::string& question) override;
     bool ChooseFileToOpen(const OpenRequest& request, std::string& path) override;
     bool ChooseFileToSave(const SaveRequest& request, std::string& path) override;
     void RepaintNow() override;
