@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -157,6 +158,13 @@ TEST_F(ColorTableTest, ALoadedFileIsAppliedOnceAndStaysInForce) {
     EXPECT_FALSE(m_settings.HasFilePalette());
     EXPECT_FALSE(m_table.Load(m_folder + "/none.pal", message));
     EXPECT_TRUE(message.empty());
+    // A pipe chosen as the file is refused at once, as silently as a missing file.
+    const std::string pipe = m_folder + "/pipe.pal";
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    EXPECT_FALSE(m_table.Load(pipe, message));
+    EXPECT_TRUE(message.empty());
+    EXPECT_FALSE(m_table.Save(pipe));
+    EXPECT_EQ(m_table.Count(), 3);
 }
 
 TEST_F(ColorTableTest, SavesTheTable) {
