@@ -46,13 +46,19 @@ CColorTableTab::CColorTableTab(wxWindow* parent, ColorTable& model)
     m_saveButton = dynamic_cast<wxButton*>(m_controls->Control(kSaveId));
 
     m_grid->SetEditListener([this](int index) { ColorEdited(index); });
+    // The file dialogs open once the press has been answered: a dialog inside it would keep
+    // whoever pressed waiting (an assistive tool waits for its press to be answered).
     m_loadButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        const std::string path = ChoosePath(false);
-        if (!path.empty()) LoadPaletteFile(path);
+        CallAfter([this] {
+            const std::string path = ChoosePath(false);
+            if (!path.empty()) LoadPaletteFile(path);
+        });
     });
     m_saveButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        const std::string path = ChoosePath(true);
-        if (!path.empty()) SavePaletteFile(path);
+        CallAfter([this] {
+            const std::string path = ChoosePath(true);
+            if (!path.empty()) SavePaletteFile(path);
+        });
     });
     Mirror();
     Disable();

@@ -65,6 +65,7 @@ protected:
         wxCommandEvent event(wxEVT_BUTTON, button->GetId());
         event.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(event);
+        wxTheApp->ProcessPendingEvents(); // what the press left for after its answer
     }
     // The colours of the optimized image, as a set of packed RGB values.
     std::vector<uint32_t> OptimizedColours() {
