@@ -1,0 +1,572 @@
+"""QvMain's controls as a user meets them in the real program, in one of three drives:
+
+  size  PROGRAM ARTIFACTS     the image-size tab: 50 % smooth and 200 % jagged resample the picture,
+                              the sizes, the title and the saved file follow; every refused size is
+                              told in a box and leaves the picture as it was
+  start PROGRAM ARTIFACTS     with each stored format the controls start in the same states, and
+                              nothing can be applied without a picture
+  every PREFIX ARTIFACTS      the installed program: every push button pressed and every menu command
+                              run once, each with the effect a user sees
+
+The accessibility library binds to its bus when it is first imported, so each program start runs in
+a process of its own: the drive starts this script again for it."""
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import qvdrive  # noqa: E402
+
+TITLE = "Velbrook Quorvane 2004"
+FORMATS = ["GIF", "JPEG", "JPEG2000", "PNG-8", "PNG-24"]
+SAVE_BUTTON = re.compile("^(Save|Speichern)$")
+
+
+def expect(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def write_photo(path, width, height):
+    """A picture whose neighbouring pixels all differ, so that resampling shows its kind."""
+    row = bytearray()
+    rows = []
+    for y in range(height):
+        row = bytearray(width * 3)
+        for x in range(width):
+            row[3 * x:3 * x + 3] = bytes(((x * 7 + y) & 255, (y * 5 + x * 3) & 255, ((x + y) * 11) & 255))
+        rows.append(bytes(row))
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (width, height) + b"".join(rows))
+
+
+def read_png(path):
+    """Width, height and rows of RGB bytes of an 8-bit truecolour PNG file, unfiltered here."""
+    with open(path, "rb") as f:
+        data = f.read()
+    expect(data[:8] == b"\x89PNG\r\n\x1a\n", "%s is no PNG file" % path)
+    at, idat = 8, b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            expect(depth == 8 and colour == 2, "%s is not 24-bit truecolour" % path)
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * 3
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - 3] if i >= 3 else 0
+            up = previous[i]
+            corner = previous[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, rows
+
+
+def blocky(rows, width, height):
+    """Every 2 x 2 block of pixels is one colour: a nearest-pixel doubling."""
+    for y in range(0, height - 1, 2):
+        for x in range(0, width - 1, 2):
+            p = rows[y][3 * x:3 * x + 3]
+            if rows[y][3 * x + 3:3 * x + 6] != p or rows[y + 1][3 * x:3 * x + 3] != p:
+                return False
+    return True
+
+
+def wait_text(s, node, expected, what="the control"):
+    """Waits until the control reads `expected`; the program may be too busy to answer for a while
+    (a large picture encoded under a sanitizer), which only prolongs the wait."""
+    seen = []
+
+    def reads():
+        seen[:] = [s.text(node)]
+        return seen[0] == expected
+
+    qvdrive.wait_until(reads, "%s reads %r" % (what, expected), 120,
+                       lambda: "it reads %r" % (seen[0] if seen else None))
+
+
+def size_text(width, height):
+    return "{:,} Bytes".format(40 + ((width * 3 + 3) // 4 * 4) * height)
+
+
+def places(home):
+    config = os.path.join(home, "config")
+    env = {"HOME": home, "XDG_CONFIG_HOME": config, "XDG_RUNTIME_DIR": os.path.join(home, "run")}
+    conf = os.path.join(config, "Velbrook", "Quorvane 3", "QvMain.conf")
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+    os.makedirs(os.path.dirname(conf), exist_ok=True)
+    return env, conf
+
+
+ZOOM_LEVELS = ["10%", "12%", "16%", "25%", "33%", "50%", "66%", "100%", "200%", "300%", "400%", "500%",
+               "600%", "700%", "800%", "1000%"]
+CHECK_ITEMS = set(ZOOM_LEVELS) | {"Tatsächliche Pixel", "Immer auf Fenstergröße", "Werkzeugleiste", "Statusleiste"}
+
+
+def menu_item(s, name):
+    return s.find("check menu item" if name in CHECK_ITEMS else "menu item", name)
+
+
+def press_menu(s, *path):
+    """Opens the menu `path[0]`, each submenu after it, and chooses the last item."""
+    s.press(s.find("menu", path[0]))
+    for name in path[1:-1]:
+        s.press(s.find("menu", name))
+    s.press(menu_item(s, path[-1]))
+
+
+def alert_text(s, box):
+    return " ".join(s.text(label) for label in s.find_all("label", re.compile(r"\S"), root=box))
+
+
+def close_alert(s, expected):
+    """The box now shown says `expected` (a pattern); OK closes it."""
+    box = s.find("alert")
+    text = alert_text(s, box)
+    expect(re.search(expected, text), "the box says %r, not %r" % (text, expected.pattern))
+    s.press(s.find("push button", "OK", root=box))
+    qvdrive.wait_until(lambda: s.gone(box), "the box closes")
+    return text
+
+
+def save_as(s, path, via=("Datei", "Speichern unter...")):
+    """Speichern unter...: the final name typed (without its extension) and saved."""
+    press_menu(s, *via) if via else None
+    dialog = s.find("file chooser")
+    s.type_into(s.find("text", None, root=dialog), path)
+    button = s.find("push button", SAVE_BUTTON, root=dialog)
+    s.wait_for_state(button, qvdrive.pyatspi.STATE_SENSITIVE)
+    s.press(button)
+    qvdrive.wait_until(lambda: s.gone(dialog), "the save dialog closes")
+
+
+class Optimizer:
+    """The controls of QvMain's main window that the drives use."""
+
+    def __init__(self, s):
+        self.s = s
+        self.size_page = s.find("page tab", "Imagegröße")
+        self.colour_page = s.find("page tab", "Farbtabelle")
+        buttons = s.find_all("push button", "Anwenden", at_least=2)
+        # The settings' own comes first, before the tabs' pages.
+        self.apply, self.size_apply = buttons[0], buttons[1]
+        self.data = s.find("label", "Image Daten")
+        self.encoded = s.find("label", "Optimierte Datei")
+        self.format = s.find("combo box", "Format")
+
+    def field(self, name):
+        return self.s.find("text", name, root=self.size_page)
+
+    def open(self, name):
+        press_menu(self.s, "Datei", "Öffnen...")
+        self.s.open_in_file_dialog([name])
+        self.s.find("frame", "%s - [%s]" % (TITLE, name))
+
+    def apply_target(self, target):
+        self.s.choose(self.format, target)
+        self.s.press(self.apply)
+        qvdrive.wait_until(lambda: not self.s.has_state(self.apply, qvdrive.pyatspi.STATE_SENSITIVE),
+                           "Anwenden is done")
+
+    def resize(self, percent, quality):
+        s = self.s
+        s.choose(self.size_page, None)
+        s.choose(s.find("combo box", "Qualität", root=self.size_page), quality)
+        s.type_into(self.field("Prozent"), percent)
+        s.wait_for_state(self.size_apply, qvdrive.pyatspi.STATE_SENSITIVE)
+        s.press(self.size_apply)
+
+
+def drive_size(program, artifacts):
+    home = tempfile.mkdtemp(prefix="qvmain-size-")
+    try:
+        env, conf = places(home)
+        with open(conf, "w") as f:
+            f.write("[Options]\nDefaultImageFolder=%s\n" % home)
+        write_photo(os.path.join(home, "photo.ppm"), 640, 480)
+        with qvdrive.Session([program], artifacts, name="QvMain-size", env=env) as s:
+            ui = Optimizer(s)
+            ui.open("photo.ppm")
+            wait_text(s, ui.data, size_text(640, 480), "Image Daten")
+            ui.apply_target("PNG-24")
+            s.find("frame", "%s - [photo.ppm *]" % TITLE)
+            save_as(s, os.path.join(home, "gross"))
+            s.find("frame", "%s - [photo.ppm]" % TITLE)
+
+            # 50 %, smooth: the fields show the new size, the picture and its file follow.
+            ui.resize("50", "Glatt")
+            expect(s.text(ui.field("Breite")) == "320" and s.text(ui.field("Höhe")) == "240",
+                   "the fields read %s x %s" % (s.text(ui.field("Breite")), s.text(ui.field("Höhe"))))
+            wait_text(s, ui.data, size_text(320, 240))
+            s.find("frame", "%s - [photo.ppm *]" % TITLE)
+            qvdrive.wait_until(lambda: not s.has_state(ui.size_apply, qvdrive.pyatspi.STATE_SENSITIVE),
+                               "the tab's Anwenden is done")
+            s.screenshot("qvmain-size-50.png")
+            save_as(s, os.path.join(home, "halb"))
+            s.find("frame", "%s - [photo.ppm]" % TITLE)
+
+            # 200 %, jagged: from the loaded picture again, each pixel doubled.
+            ui.resize("200", "Gezackt")
+            wait_text(s, ui.data, size_text(1280, 960))
+            s.find("frame", "%s - [photo.ppm *]" % TITLE)
+            save_as(s, os.path.join(home, "doppelt"))
+            s.find("frame", "%s - [photo.ppm]" % TITLE)
+            ui.resize("200", "Glatt")
+            wait_text(s, ui.data, size_text(1280, 960))
+            save_as(s, os.path.join(home, "doppelt-glatt"))
+
+            # Sizes the program refuses: told, and nothing changes.
+            unlock = s.find("check box", "Porportionen erzwingen", root=ui.size_page)
+            for percent in ("0",):
+                s.type_into(ui.field("Prozent"), percent)
+                s.press(ui.size_apply)
+                close_alert(s, re.compile("nicht möglich"))
+                wait_text(s, ui.data, size_text(1280, 960))
+            for width, height in (("-5", None), ("abc", None), ("100000", None)):
+                s.type_into(ui.field("Breite"), width)
+                s.press(ui.size_apply)
+                close_alert(s, re.compile("nicht möglich"))
+                wait_text(s, ui.data, size_text(1280, 960))
+            s.press(unlock)  # free proportions: both sides as typed
+            qvdrive.wait_until(lambda: not s.has_state(unlock, qvdrive.pyatspi.STATE_CHECKED), "unlocked")
+            s.type_into(ui.field("Breite"), "100000")
+            s.type_into(ui.field("Höhe"), "100000")
+            s.press(ui.size_apply)
+            close_alert(s, re.compile("100000 x 100000.*nicht möglich"))
+            wait_text(s, ui.data, size_text(1280, 960))
+            s.screenshot("qvmain-size-refused.png")
+            press_menu(s, "Datei", "Beenden")
+            expect(s.wait_for_exit() == 0, "QvMain ended badly\n%s" % s.output()[-3000:])
+
+        for name, want in (("gross", (640, 480)), ("halb", (320, 240)), ("doppelt", (1280, 960)),
+                           ("doppelt-glatt", (1280, 960))):
+            width, height, rows = read_png(os.path.join(home, name + ".PNG"))
+            expect((width, height) == want, "%s.PNG is %d x %d" % (name, width, height))
+            if name == "doppelt":
+                expect(blocky(rows, width, height), "the jagged doubling is not nearest-pixel")
+            if name == "doppelt-glatt":
+                expect(not blocky(rows, width, height), "the smooth doubling is nearest-pixel")
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+# The controls whose states the start shows, by role; the rest of the window is the same for all.
+STATE_ROLES = ("push button", "text", "combo box", "check box", "slider", "spin button", "page tab",
+               "table", "toggle button")
+
+
+def walk(node):
+    yield node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child)
+
+
+def start_states(program, artifacts, format_text):
+    home = tempfile.mkdtemp(prefix="qvmain-start-")
+    try:
+        env, conf = places(home)
+        with open(conf, "w") as f:
+            f.write("[Settings]\nFormat=%s\n" % format_text)
+        states = {}
+        with qvdrive.Session([program], artifacts, name="QvMain-start-" + format_text, env=env) as s:
+            frame = s.find("frame", TITLE)
+            Optimizer(s)  # the window is complete
+            # The toolbar's states follow the frame's idle updates: once "Speichern" is off, all are set.
+            save = s.find("push button", "Speichern", root=frame)
+            qvdrive.wait_until(lambda: not s.has_state(save, qvdrive.pyatspi.STATE_SENSITIVE),
+                               "the toolbar's states are set")
+            frame.clearCache()
+            for node in walk(frame):
+                role = node.getRoleName()
+                if role not in STATE_ROLES or not s.has_state(node, qvdrive.pyatspi.STATE_SHOWING):
+                    continue
+                key = "%s %r" % (role, node.name)
+                states.setdefault(key, []).append(s.has_state(node, qvdrive.pyatspi.STATE_SENSITIVE))
+            s.screenshot("qvmain-start-%s.png" % format_text)
+            press_menu(s, "Datei", "Beenden")
+            expect(s.wait_for_exit() == 0, "QvMain ended badly")
+        return states
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def drive_start(program, artifacts):
+    seen = {}
+    for format_text in FORMATS:
+        result = subprocess.run([sys.executable, os.path.abspath(__file__), "start-one", program, artifacts,
+                                 format_text], capture_output=True, text=True, timeout=240)
+        if result.returncode == qvdrive.SKIP:
+            raise qvdrive.RigMissing(result.stderr.strip())
+        expect(result.returncode == 0, "the start with %s failed:\n%s" % (format_text, result.stderr[-3000:]))
+        seen[format_text] = eval(result.stdout.strip().splitlines()[-1])
+    apply_states = {f: seen[f].get("push button 'Anwenden'") for f in FORMATS}
+    for format_text, states in apply_states.items():
+        expect(states and not any(states), "with %s an Anwenden starts enabled: %r" % (format_text, states))
+    # Each format shows its own group (quality or palette), so a name may stand for more controls
+    # with one format than with another: what counts is that they start alike.
+    reference = seen[FORMATS[0]]
+    for format_text in FORMATS[1:]:
+        for key in sorted(set(reference) & set(seen[format_text])):
+            expect(set(reference[key]) == set(seen[format_text][key]), "%s starts %s with %s, %s with %s"
+                   % (key, seen[format_text][key], format_text, reference[key], FORMATS[0]))
+
+YES = re.compile("^_?(Yes|Ja)$")
+NO = re.compile("^_?(No|Nein)$")
+CANCEL = re.compile("^_?(Cancel|Abbrechen)$")
+
+
+def stub(folder, name, record):
+    """A program that only notes its start and arguments in `record`."""
+    path = os.path.join(folder, name)
+    with open(path, "w") as f:
+        f.write('#!/bin/sh\necho "%s $*" >> "%s"\n' % (name, record))
+    os.chmod(path, 0o755)
+
+
+def recorded(record, line):
+    """Waits until a stand-in noted `line` (or a line for which `line` is true), then forgets it."""
+    def there():
+        if not os.path.exists(record):
+            return False
+        with open(record) as f:
+            lines = f.read().splitlines()
+        return any(line(l) if callable(line) else l == line for l in lines)
+    qvdrive.wait_until(there, "%s is recorded" % (line if not callable(line) else line.__doc__))
+    os.remove(record)
+
+
+def open_menus(s, *path):
+    for name in path:
+        s.press(s.find("menu", name))
+
+
+def checked(s, item_name):
+    item = menu_item(s, item_name)
+    item.clearCache()
+    return s.has_state(item, qvdrive.pyatspi.STATE_CHECKED)
+
+
+def wait_checked(s, item_name, state=True):
+    qvdrive.wait_until(lambda: checked(s, item_name) == state,
+                       "the menu item %r is %s" % (item_name, "checked" if state else "unchecked"))
+
+
+def showing(s, node):
+    node.clearCache()
+    return s.has_state(node, qvdrive.pyatspi.STATE_SHOWING)
+
+
+def drive_every(prefix, artifacts):
+    program = os.path.join(prefix, "bin", "QvMain")
+    expect(os.access(program, os.X_OK), "no installed QvMain at %s" % program)
+    home = tempfile.mkdtemp(prefix="qvmain-every-")
+    try:
+        env, conf = places(home)
+        record = os.path.join(home, "started.txt")
+        # The wizard beside the program and the browser on the path are stand-ins that only note
+        # that they were started, and with what.
+        stubs = os.path.join(home, "stubs")
+        os.makedirs(stubs)
+        stub(stubs, "xdg-open", record)
+        stub(os.path.join(prefix, "bin"), "QvWizard", record)
+        env["PATH"] = stubs + os.pathsep + os.environ.get("PATH", "")
+        pictures = os.path.join(home, "Bilder")
+        os.makedirs(pictures)
+        write_photo(os.path.join(pictures, "photo.ppm"), 96, 64)
+        with open(conf, "w") as f:
+            f.write("[Options]\nDefaultImageFolder=%s\n" % pictures)
+        with open(os.path.join(home, "drei.pal"), "w") as f:
+            f.write("JASC-PAL\n0100\n3\n255 0 0\n0 0 255\n250 250 250\n")
+        # The palette dialogs, which name no folder, start in the program's folder of work.
+        os.chdir(home)
+        help_page = os.path.realpath(os.path.join(prefix, "share", "quorvane", "Help", "default.htm"))
+        with qvdrive.Session([program], artifacts, name="QvMain-every", env=env) as s:
+            run_every(s, home, pictures, record, help_page)
+            press_menu(s, "Datei", "Beenden")  # Datei > Beenden: the program ends well
+            expect(s.wait_for_exit() == 0, "QvMain ended badly\n%s" % s.output()[-3000:])
+        with open(conf) as f:
+            stored = f.read()
+        expect("ApplyOnLoad=" in stored, "Optionen's OK stored nothing:\n%s" % stored)
+    finally:
+        os.chdir("/")
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def run_every(s, home, pictures, record, help_page):
+    """Each control once: what it is, what it needs first, and the effect a user sees."""
+    frame = s.find("frame", TITLE)
+    ui = Optimizer(s)
+
+    # Toolbar "Öffnen": the file dialog, then the picture in the title and its data size.
+    s.press(s.find("push button", "Öffnen", root=frame))
+    s.open_in_file_dialog(["photo.ppm"])
+    s.find("frame", "%s - [photo.ppm]" % TITLE)
+    wait_text(s, ui.data, size_text(96, 64), "Image Daten")
+
+    # Settings "Anwenden" (after a change): the copy is optimized, the title marked.
+    s.choose(ui.format, "GIF")
+    s.press(ui.apply)
+    s.find("frame", "%s - [photo.ppm *]" % TITLE)
+    s.wait_for_state(s.find("page tab", "Optimiert"), qvdrive.pyatspi.STATE_SELECTED)
+
+    # Colour table "Laden...": a palette file through the file dialog sets the colour count.
+    s.choose(ui.colour_page, None)
+    s.press(s.find("push button", "Laden...", root=ui.colour_page))
+    s.open_in_file_dialog(["drei.pal"])
+    wait_text(s, s.find("text", None, root=s.find("combo box", "Farben")), "3", "Farben")
+
+    # Colour table "Speichern...": the table written as a palette file of three colours.
+    s.press(s.find("push button", "Speichern...", root=ui.colour_page))
+    save_as(s, os.path.join(home, "tabelle"), via=None)
+    qvdrive.wait_until(lambda: os.path.exists(os.path.join(home, "tabelle.pal")), "tabelle.pal is written")
+    expect(os.path.getsize(os.path.join(home, "tabelle.pal")) == 28 + 4 * 3, "tabelle.pal's size")
+
+    # Image-size "Anwenden": the picture at half its size.
+    ui.resize("50", "Glatt")
+    wait_text(s, ui.data, size_text(48, 32), "Image Daten")
+
+    # Toolbar "Speichern": the save dialog; the copy is saved and the mark goes.
+    s.choose(ui.format, "PNG-24")
+    s.press(ui.apply)
+    s.find("frame", "%s - [photo.ppm *]" % TITLE)
+    s.press(s.find("push button", "Speichern", root=frame))
+    save_as(s, os.path.join(pictures, "klein"), via=None)
+    s.find("frame", "%s - [photo.ppm]" % TITLE)
+    expect(read_png(os.path.join(pictures, "klein.PNG"))[:2] == (48, 32), "klein.PNG's size")
+
+    # Datei > Speichern unter... onto that name again: asked about the final name; No goes back to
+    # the dialog, where another name is saved.
+    with open(os.path.join(pictures, "klein.PNG"), "rb") as f:
+        first = f.read()
+    press_menu(s, "Datei", "Speichern unter...")
+    dialog = s.find("file chooser")
+    s.type_into(s.find("text", None, root=dialog), os.path.join(pictures, "klein"))
+    s.press(s.find("push button", SAVE_BUTTON, root=dialog))
+    box = s.find("alert")
+    expect(os.path.join(pictures, "klein.PNG") in alert_text(s, box), "the question names the final name")
+    s.press(s.find("push button", NO, root=box))
+    save_as(s, os.path.join(pictures, "zweites"), via=None)
+    expect(os.path.exists(os.path.join(pictures, "zweites.PNG")), "zweites.PNG is written")
+    with open(os.path.join(pictures, "klein.PNG"), "rb") as f:
+        expect(f.read() == first, "klein.PNG was replaced after No")
+
+    # Ansicht > Zoomfaktor > each level, then "Tatsächliche Pixel", "Auf Fenstergröße anpassen" and
+    # "Immer auf Fenstergröße": the next visit to the menu shows each one's level checked.
+    s.choose(s.find("page tab", "Original"), None)
+    previous = None
+    for level in ZOOM_LEVELS:
+        open_menus(s, "Ansicht", "Zoomfaktor")
+        if previous:
+            wait_checked(s, previous)
+        s.press(menu_item(s, level))
+        previous = level
+    open_menus(s, "Ansicht", "Zoomfaktor")
+    wait_checked(s, "1000%")
+    s.press(menu_item(s, "Tatsächliche Pixel"))
+    open_menus(s, "Ansicht")
+    wait_checked(s, "Tatsächliche Pixel")
+    s.press(menu_item(s, "Auf Fenstergröße anpassen"))
+    open_menus(s, "Ansicht")
+    wait_checked(s, "Tatsächliche Pixel", False)  # the fitted level is another one
+    s.press(menu_item(s, "Immer auf Fenstergröße"))
+    open_menus(s, "Ansicht")
+    wait_checked(s, "Immer auf Fenstergröße")
+    s.press(menu_item(s, "Immer auf Fenstergröße"))
+
+    # Ansicht > Werkzeugleiste and Statusleiste: each bar goes and comes back.
+    for item, role, name in (("Werkzeugleiste", "tool bar", None), ("Statusleiste", "panel", "Statusleiste")):
+        bar = s.find(role, name, root=frame)
+        expect(showing(s, bar), "the %s shows" % role)
+        press_menu(s, "Ansicht", item)
+        qvdrive.wait_until(lambda: not showing(s, bar), "the %s goes" % role)
+        press_menu(s, "Ansicht", item)
+        qvdrive.wait_until(lambda: showing(s, bar), "the %s comes back" % role)
+
+    # Werkzeuge > Software Update and Hilfe > Internet > Homepage: the home page in the browser;
+    # Hilfe > Hilfethemen and toolbar "Hilfe": the help page; Werkzeuge > Batch Wizard and toolbar
+    # "Batch Wizard": the wizard.
+    def opens_help(line):
+        """the help page in the browser"""
+        return line.startswith("xdg-open ") and os.path.realpath(line[len("xdg-open "):]) == help_page
+
+    press_menu(s, "Werkzeuge", "Software Update")
+    recorded(record, "xdg-open https://www.velbrook.example/")
+    press_menu(s, "Hilfe", "Internet", "Homepage")
+    recorded(record, "xdg-open https://www.velbrook.example/")
+    press_menu(s, "Hilfe", "Hilfethemen")
+    recorded(record, opens_help)
+    s.press(s.find("push button", "Hilfe", root=frame))
+    recorded(record, opens_help)
+    press_menu(s, "Werkzeuge", "Batch Wizard")
+    recorded(record, "QvWizard ")
+    s.press(s.find("push button", "Batch Wizard", root=frame))
+    recorded(record, "QvWizard ")
+
+    # Werkzeuge > Optionen...: the dialog; "Abbrechen" and "OK" close it (OK stores the options).
+    for button in (CANCEL, re.compile("^_?OK$")):
+        press_menu(s, "Werkzeuge", "Optionen...")
+        dialog = s.find("frame", "Optionen")  # a dialog's window, on a display without a manager
+        s.press(s.find("push button", button, root=dialog))
+        qvdrive.wait_until(lambda: s.gone(dialog), "Optionen closes")
+
+    # Hilfe > Über Quorvane: the sheet; OK closes it.
+    press_menu(s, "Hilfe", "Über Quorvane")
+    sheet = s.find("frame", re.compile("^Über"))
+    s.press(s.find("push button", re.compile("^_?OK$"), root=sheet))
+    qvdrive.wait_until(lambda: s.gone(sheet), "the sheet closes")
+
+    # Datei > Schließen with an unsaved copy: asked; Cancel keeps it, No closes the picture.
+    s.choose(ui.format, "JPEG")
+    s.press(ui.apply)
+    s.find("frame", "%s - [photo.ppm *]" % TITLE)
+    for answer, title in ((CANCEL, "%s - [photo.ppm *]" % TITLE), (NO, TITLE)):
+        press_menu(s, "Datei", "Schließen")
+        box = s.find("alert")
+        s.press(s.find("push button", answer, root=box))
+        qvdrive.wait_until(lambda: s.gone(box), "the question closes")
+        s.find("frame", title)
+    wait_text(s, ui.data, "", "Image Daten")
+    s.screenshot("qvmain-every.png")
+
+
+def drive():
+    mode = sys.argv[1]
+    if mode == "size":
+        drive_size(*sys.argv[2:4])
+    elif mode == "start":
+        drive_start(*sys.argv[2:4])
+    elif mode == "start-one":
+        print(repr(start_states(*sys.argv[2:5])))
+    elif mode == "every":
+        drive_every(*sys.argv[2:4])
+    else:
+        raise AssertionError("unknown drive %r" % mode)
+
+
+qvdrive.run(drive)
