@@ -35,7 +35,6 @@ def expect(condition, message):
 
 def write_photo(path, width, height):
     """A picture whose neighbouring pixels all differ, so that resampling shows its kind."""
-    row = bytearray()
     rows = []
     for y in range(height):
         row = bytearray(width * 3)
@@ -155,7 +154,8 @@ def close_alert(s, expected):
 
 def save_as(s, path, via=("Datei", "Speichern unter...")):
     """Speichern unter...: the final name typed (without its extension) and saved."""
-    press_menu(s, *via) if via else None
+    if via:
+        press_menu(s, *via)
     dialog = s.find("file chooser")
     s.type_into(s.find("text", None, root=dialog), path)
     button = s.find("push button", SAVE_BUTTON, root=dialog)
@@ -239,18 +239,16 @@ def drive_size(program, artifacts):
             wait_text(s, ui.data, size_text(1280, 960))
             save_as(s, os.path.join(home, "doppelt-glatt"))
 
-            # Sizes the program refuses: told, and nothing changes.
+            # Sizes the program refuses, each typed into its field (locked, the others follow):
+            # told in a box, and nothing changes.
+            refused = [("Prozent", "0", "0 x 0"), ("Breite", "-5", "-5 x -3"), ("Breite", "abc", "0 x 0"),
+                       ("Breite", "100000", "100000 x 75000")]
+            for field, text, size in refused:
+                s.type_into(ui.field(field), text)
+                s.press(ui.size_apply)
+                close_alert(s, re.compile(re.escape(size) + ".*nicht möglich"))
+                wait_text(s, ui.data, size_text(1280, 960))
             unlock = s.find("check box", "Porportionen erzwingen", root=ui.size_page)
-            for percent in ("0",):
-                s.type_into(ui.field("Prozent"), percent)
-                s.press(ui.size_apply)
-                close_alert(s, re.compile("nicht möglich"))
-                wait_text(s, ui.data, size_text(1280, 960))
-            for width, height in (("-5", None), ("abc", None), ("100000", None)):
-                s.type_into(ui.field("Breite"), width)
-                s.press(ui.size_apply)
-                close_alert(s, re.compile("nicht möglich"))
-                wait_text(s, ui.data, size_text(1280, 960))
             s.press(unlock)  # free proportions: both sides as typed
             qvdrive.wait_until(lambda: not s.has_state(unlock, qvdrive.pyatspi.STATE_CHECKED), "unlocked")
             s.type_into(ui.field("Breite"), "100000")
@@ -418,140 +416,204 @@ def drive_every(prefix, artifacts):
         shutil.rmtree(home, ignore_errors=True)
 
 
-def run_every(s, home, pictures, record, help_page):
-    """Each control once: what it is, what it needs first, and the effect a user sees."""
-    frame = s.find("frame", TITLE)
-    ui = Optimizer(s)
+class Every:
+    """What the rows of the table below share: the session, the window's controls, the folders."""
 
-    # Toolbar "Öffnen": the file dialog, then the picture in the title and its data size.
-    s.press(s.find("push button", "Öffnen", root=frame))
-    s.open_in_file_dialog(["photo.ppm"])
-    s.find("frame", "%s - [photo.ppm]" % TITLE)
-    wait_text(s, ui.data, size_text(96, 64), "Image Daten")
+    def __init__(self, s, home, pictures, record, help_page):
+        self.s, self.home, self.pictures, self.record, self.help_page = s, home, pictures, record, help_page
+        self.frame = s.find("frame", TITLE)
+        self.ui = Optimizer(s)
 
-    # Settings "Anwenden" (after a change): the copy is optimized, the title marked.
-    s.choose(ui.format, "GIF")
-    s.press(ui.apply)
-    s.find("frame", "%s - [photo.ppm *]" % TITLE)
-    s.wait_for_state(s.find("page tab", "Optimiert"), qvdrive.pyatspi.STATE_SELECTED)
+    def tool(self, name):
+        return self.s.find("push button", name, root=self.frame)
 
-    # Colour table "Laden...": a palette file through the file dialog sets the colour count.
-    s.choose(ui.colour_page, None)
-    s.press(s.find("push button", "Laden...", root=ui.colour_page))
-    s.open_in_file_dialog(["drei.pal"])
-    wait_text(s, s.find("text", None, root=s.find("combo box", "Farben")), "3", "Farben")
+    def applied(self, target):
+        """A target chosen and applied: the copy differs from what is saved."""
+        self.s.choose(self.ui.format, target)
+        self.s.press(self.ui.apply)
+        self.s.find("frame", "%s - [photo.ppm *]" % TITLE)
 
-    # Colour table "Speichern...": the table written as a palette file of three colours.
-    s.press(s.find("push button", "Speichern...", root=ui.colour_page))
-    save_as(s, os.path.join(home, "tabelle"), via=None)
-    qvdrive.wait_until(lambda: os.path.exists(os.path.join(home, "tabelle.pal")), "tabelle.pal is written")
-    expect(os.path.getsize(os.path.join(home, "tabelle.pal")) == 28 + 4 * 3, "tabelle.pal's size")
+    def opens_help(self, line):
+        """the help page in the browser"""
+        return line.startswith("xdg-open ") and os.path.realpath(line[len("xdg-open "):]) == self.help_page
 
-    # Image-size "Anwenden": the picture at half its size.
-    ui.resize("50", "Glatt")
-    wait_text(s, ui.data, size_text(48, 32), "Image Daten")
 
-    # Toolbar "Speichern": the save dialog; the copy is saved and the mark goes.
-    s.choose(ui.format, "PNG-24")
-    s.press(ui.apply)
-    s.find("frame", "%s - [photo.ppm *]" % TITLE)
-    s.press(s.find("push button", "Speichern", root=frame))
-    save_as(s, os.path.join(pictures, "klein"), via=None)
-    s.find("frame", "%s - [photo.ppm]" % TITLE)
-    expect(read_png(os.path.join(pictures, "klein.PNG"))[:2] == (48, 32), "klein.PNG's size")
+def toolbar_open(e):
+    e.s.press(e.tool("Öffnen"))
+    e.s.open_in_file_dialog(["photo.ppm"])
+    e.s.find("frame", "%s - [photo.ppm]" % TITLE)
+    wait_text(e.s, e.ui.data, size_text(96, 64), "Image Daten")
 
-    # Datei > Speichern unter... onto that name again: asked about the final name; No goes back to
-    # the dialog, where another name is saved.
-    with open(os.path.join(pictures, "klein.PNG"), "rb") as f:
+
+def settings_apply(e):
+    e.applied("GIF")
+    e.s.wait_for_state(e.s.find("page tab", "Optimiert"), qvdrive.pyatspi.STATE_SELECTED)
+
+
+def palette_load(e):
+    e.s.choose(e.ui.colour_page, None)
+    e.s.press(e.s.find("push button", "Laden...", root=e.ui.colour_page))
+    e.s.open_in_file_dialog(["drei.pal"])
+    wait_text(e.s, e.s.find("text", None, root=e.s.find("combo box", "Farben")), "3", "Farben")
+
+
+def palette_save(e):
+    e.s.press(e.s.find("push button", "Speichern...", root=e.ui.colour_page))
+    save_as(e.s, os.path.join(e.home, "tabelle"), via=None)
+    written = os.path.join(e.home, "tabelle.pal")
+    qvdrive.wait_until(lambda: os.path.exists(written), "tabelle.pal is written")
+    expect(os.path.getsize(written) == 28 + 4 * 3, "tabelle.pal's size")
+
+
+def size_apply(e):
+    e.ui.resize("50", "Glatt")
+    wait_text(e.s, e.ui.data, size_text(48, 32), "Image Daten")
+
+
+def toolbar_save(e):
+    e.applied("PNG-24")
+    e.s.press(e.tool("Speichern"))
+    save_as(e.s, os.path.join(e.pictures, "klein"), via=None)
+    e.s.find("frame", "%s - [photo.ppm]" % TITLE)
+    expect(read_png(os.path.join(e.pictures, "klein.PNG"))[:2] == (48, 32), "klein.PNG's size")
+
+
+def save_as_onto_a_file(e):
+    kept = os.path.join(e.pictures, "klein.PNG")
+    with open(kept, "rb") as f:
         first = f.read()
-    press_menu(s, "Datei", "Speichern unter...")
-    dialog = s.find("file chooser")
-    s.type_into(s.find("text", None, root=dialog), os.path.join(pictures, "klein"))
-    s.press(s.find("push button", SAVE_BUTTON, root=dialog))
-    box = s.find("alert")
-    expect(os.path.join(pictures, "klein.PNG") in alert_text(s, box), "the question names the final name")
-    s.press(s.find("push button", NO, root=box))
-    save_as(s, os.path.join(pictures, "zweites"), via=None)
-    expect(os.path.exists(os.path.join(pictures, "zweites.PNG")), "zweites.PNG is written")
-    with open(os.path.join(pictures, "klein.PNG"), "rb") as f:
+    press_menu(e.s, "Datei", "Speichern unter...")
+    dialog = e.s.find("file chooser")
+    e.s.type_into(e.s.find("text", None, root=dialog), os.path.join(e.pictures, "klein"))
+    e.s.press(e.s.find("push button", SAVE_BUTTON, root=dialog))
+    box = e.s.find("alert")
+    expect(kept in alert_text(e.s, box), "the question names the final name")
+    e.s.press(e.s.find("push button", NO, root=box))
+    save_as(e.s, os.path.join(e.pictures, "zweites"), via=None)
+    expect(os.path.exists(os.path.join(e.pictures, "zweites.PNG")), "zweites.PNG is written")
+    with open(kept, "rb") as f:
         expect(f.read() == first, "klein.PNG was replaced after No")
 
-    # Ansicht > Zoomfaktor > each level, then "Tatsächliche Pixel", "Auf Fenstergröße anpassen" and
-    # "Immer auf Fenstergröße": the next visit to the menu shows each one's level checked.
-    s.choose(s.find("page tab", "Original"), None)
+
+def zoom_levels(e):
+    e.s.choose(e.s.find("page tab", "Original"), None)
     previous = None
     for level in ZOOM_LEVELS:
-        open_menus(s, "Ansicht", "Zoomfaktor")
+        open_menus(e.s, "Ansicht", "Zoomfaktor")
         if previous:
-            wait_checked(s, previous)
-        s.press(menu_item(s, level))
+            wait_checked(e.s, previous)
+        e.s.press(menu_item(e.s, level))
         previous = level
-    open_menus(s, "Ansicht", "Zoomfaktor")
-    wait_checked(s, "1000%")
-    s.press(menu_item(s, "Tatsächliche Pixel"))
-    open_menus(s, "Ansicht")
-    wait_checked(s, "Tatsächliche Pixel")
-    s.press(menu_item(s, "Auf Fenstergröße anpassen"))
-    open_menus(s, "Ansicht")
-    wait_checked(s, "Tatsächliche Pixel", False)  # the fitted level is another one
-    s.press(menu_item(s, "Immer auf Fenstergröße"))
-    open_menus(s, "Ansicht")
-    wait_checked(s, "Immer auf Fenstergröße")
-    s.press(menu_item(s, "Immer auf Fenstergröße"))
+    open_menus(e.s, "Ansicht", "Zoomfaktor")
+    wait_checked(e.s, previous)
+    e.s.press(menu_item(e.s, "Tatsächliche Pixel"))
 
-    # Ansicht > Werkzeugleiste and Statusleiste: each bar goes and comes back.
-    for item, role, name in (("Werkzeugleiste", "tool bar", None), ("Statusleiste", "panel", "Statusleiste")):
-        bar = s.find(role, name, root=frame)
-        expect(showing(s, bar), "the %s shows" % role)
-        press_menu(s, "Ansicht", item)
-        qvdrive.wait_until(lambda: not showing(s, bar), "the %s goes" % role)
-        press_menu(s, "Ansicht", item)
-        qvdrive.wait_until(lambda: showing(s, bar), "the %s comes back" % role)
 
-    # Werkzeuge > Software Update and Hilfe > Internet > Homepage: the home page in the browser;
-    # Hilfe > Hilfethemen and toolbar "Hilfe": the help page; Werkzeuge > Batch Wizard and toolbar
-    # "Batch Wizard": the wizard.
-    def opens_help(line):
-        """the help page in the browser"""
-        return line.startswith("xdg-open ") and os.path.realpath(line[len("xdg-open "):]) == help_page
+def zoom_fit(e):
+    open_menus(e.s, "Ansicht")
+    wait_checked(e.s, "Tatsächliche Pixel")  # the row before
+    e.s.press(menu_item(e.s, "Auf Fenstergröße anpassen"))
+    open_menus(e.s, "Ansicht")
+    wait_checked(e.s, "Tatsächliche Pixel", False)  # the fitted level is another one
+    e.s.press(menu_item(e.s, "Immer auf Fenstergröße"))
+    open_menus(e.s, "Ansicht")
+    wait_checked(e.s, "Immer auf Fenstergröße")
+    e.s.press(menu_item(e.s, "Immer auf Fenstergröße"))
 
-    press_menu(s, "Werkzeuge", "Software Update")
-    recorded(record, "xdg-open https://www.velbrook.example/")
-    press_menu(s, "Hilfe", "Internet", "Homepage")
-    recorded(record, "xdg-open https://www.velbrook.example/")
-    press_menu(s, "Hilfe", "Hilfethemen")
-    recorded(record, opens_help)
-    s.press(s.find("push button", "Hilfe", root=frame))
-    recorded(record, opens_help)
-    press_menu(s, "Werkzeuge", "Batch Wizard")
-    recorded(record, "QvWizard ")
-    s.press(s.find("push button", "Batch Wizard", root=frame))
-    recorded(record, "QvWizard ")
 
-    # Werkzeuge > Optionen...: the dialog; "Abbrechen" and "OK" close it (OK stores the options).
-    for button in (CANCEL, re.compile("^_?OK$")):
-        press_menu(s, "Werkzeuge", "Optionen...")
-        dialog = s.find("frame", "Optionen")  # a dialog's window, on a display without a manager
-        s.press(s.find("push button", button, root=dialog))
-        qvdrive.wait_until(lambda: s.gone(dialog), "Optionen closes")
+def bar_toggle(item, role, name):
+    def toggle(e):
+        bar = e.s.find(role, name, root=e.frame)
+        expect(showing(e.s, bar), "the %s shows" % item)
+        press_menu(e.s, "Ansicht", item)
+        qvdrive.wait_until(lambda: not showing(e.s, bar), "the %s goes" % item)
+        press_menu(e.s, "Ansicht", item)
+        qvdrive.wait_until(lambda: showing(e.s, bar), "the %s comes back" % item)
+    return toggle
 
-    # Hilfe > Über Quorvane: the sheet; OK closes it.
-    press_menu(s, "Hilfe", "Über Quorvane")
-    sheet = s.find("frame", re.compile("^Über"))
-    s.press(s.find("push button", re.compile("^_?OK$"), root=sheet))
-    qvdrive.wait_until(lambda: s.gone(sheet), "the sheet closes")
 
-    # Datei > Schließen with an unsaved copy: asked; Cancel keeps it, No closes the picture.
-    s.choose(ui.format, "JPEG")
-    s.press(ui.apply)
-    s.find("frame", "%s - [photo.ppm *]" % TITLE)
-    for answer, title in ((CANCEL, "%s - [photo.ppm *]" % TITLE), (NO, TITLE)):
-        press_menu(s, "Datei", "Schließen")
-        box = s.find("alert")
-        s.press(s.find("push button", answer, root=box))
-        qvdrive.wait_until(lambda: s.gone(box), "the question closes")
-        s.find("frame", title)
-    wait_text(s, ui.data, "", "Image Daten")
+def started(command, line):
+    """A menu path or a toolbar button; `line` is what the stand-in notes (or a test of its line)."""
+    def start(e):
+        if isinstance(command, tuple):
+            press_menu(e.s, *command)
+        else:
+            e.s.press(e.tool(command))
+        recorded(e.record, line if line != "help" else e.opens_help)
+    return start
+
+
+def options(button):
+    def press(e):
+        press_menu(e.s, "Werkzeuge", "Optionen...")
+        dialog = e.s.find("frame", "Optionen")  # a dialog's window, on a display without a manager
+        e.s.press(e.s.find("push button", button, root=dialog))
+        qvdrive.wait_until(lambda: e.s.gone(dialog), "Optionen closes")
+    return press
+
+
+def about(e):
+    press_menu(e.s, "Hilfe", "Über Quorvane")
+    sheet = e.s.find("frame", re.compile("^Über"))
+    e.s.press(e.s.find("push button", OK, root=sheet))
+    qvdrive.wait_until(lambda: e.s.gone(sheet), "the sheet closes")
+
+
+def close_asked(answer, title):
+    def close(e):
+        press_menu(e.s, "Datei", "Schließen")
+        box = e.s.find("alert")
+        e.s.press(e.s.find("push button", answer, root=box))
+        qvdrive.wait_until(lambda: e.s.gone(box), "the question closes")
+        e.s.find("frame", title)
+    return close
+
+
+def close_kept(e):
+    e.applied("JPEG")
+    close_asked(CANCEL, "%s - [photo.ppm *]" % TITLE)(e)
+
+
+HOME_PAGE = "xdg-open https://www.velbrook.example/"
+OK = re.compile("^_?OK$")
+
+# Every push button of the main window and every menu command, in the order a user could take them:
+# the control, what it needs first (done by the rows above it, or named here), and the effect a user
+# sees, checked by the row's function. "Datei > Beenden" ends the drive.
+EVERY_CONTROL = [
+    ("toolbar Öffnen", "nothing open", toolbar_open),
+    ("settings Anwenden", "a target chosen", settings_apply),
+    ("Farbtabelle Laden...", "a GIF applied", palette_load),
+    ("Farbtabelle Speichern...", "a table", palette_save),
+    ("Imagegröße Anwenden", "50 % typed", size_apply),
+    ("toolbar Speichern", "PNG-24 applied", toolbar_save),
+    ("Datei > Speichern unter...", "the name of a file there", save_as_onto_a_file),
+    ("Ansicht > Zoomfaktor > each, Tatsächliche Pixel", "the Original tab", zoom_levels),
+    ("Ansicht > Auf Fenstergröße anpassen, Immer auf Fenstergröße", "a level set", zoom_fit),
+    ("Ansicht > Werkzeugleiste", "the bar shown", bar_toggle("Werkzeugleiste", "tool bar", None)),
+    ("Ansicht > Statusleiste", "the bar shown", bar_toggle("Statusleiste", "panel", "Statusleiste")),
+    ("Werkzeuge > Software Update", "", started(("Werkzeuge", "Software Update"), HOME_PAGE)),
+    ("Hilfe > Internet > Homepage", "", started(("Hilfe", "Internet", "Homepage"), HOME_PAGE)),
+    ("Hilfe > Hilfethemen", "", started(("Hilfe", "Hilfethemen"), "help")),
+    ("toolbar Hilfe", "", started("Hilfe", "help")),
+    ("Werkzeuge > Batch Wizard", "", started(("Werkzeuge", "Batch Wizard"), "QvWizard ")),
+    ("toolbar Batch Wizard", "", started("Batch Wizard", "QvWizard ")),
+    ("Werkzeuge > Optionen... > Abbrechen", "", options(CANCEL)),
+    ("Werkzeuge > Optionen... > OK", "", options(OK)),
+    ("Hilfe > Über Quorvane > OK", "", about),
+    ("Datei > Schließen, Abbrechen", "JPEG applied", close_kept),
+    ("Datei > Schließen, Nein", "the copy unsaved", close_asked(NO, TITLE)),
+]
+
+
+def run_every(s, home, pictures, record, help_page):
+    e = Every(s, home, pictures, record, help_page)
+    for control, _needs, row in EVERY_CONTROL:
+        try:
+            row(e)
+        except AssertionError as failure:
+            raise AssertionError("%s: %s" % (control, failure)) from failure
+    wait_text(s, e.ui.data, "", "Image Daten")
     s.screenshot("qvmain-every.png")
 
 
