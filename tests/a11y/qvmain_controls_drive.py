@@ -543,19 +543,50 @@ def started(command, line):
     return start
 
 
-def options(button):
+def find_named(s, root, name):
+    """The control below root with this name, whatever its role."""
+    def look():
+        root.clearCache()
+        return next((node for node in walk(root) if node.name == name), None)
+    return qvdrive.wait_until(look, "a control named %r" % name)
+
+
+def options(button, browse=False):
     def press(e):
         press_menu(e.s, "Werkzeuge", "Optionen...")
         dialog = e.s.find("frame", "Optionen")  # a dialog's window, on a display without a manager
+        if browse:
+            # Its folder picker opens inside the press: clicked with the pointer, as a user does.
+            e.s.click(e.s.find("push button", "Durchsuchen", root=dialog))
+            picker = e.s.find("file chooser")
+            e.s.press(e.s.find("push button", CANCEL, root=picker))
+            qvdrive.wait_until(lambda: e.s.gone(picker), "the folder picker closes")
         e.s.press(e.s.find("push button", button, root=dialog))
         qvdrive.wait_until(lambda: e.s.gone(dialog), "Optionen closes")
     return press
 
 
+def clipboard_text():
+    import gi
+    gi.require_version("Gtk", "3.0")
+    gi.require_version("Gdk", "3.0")
+    from gi.repository import Gdk, Gtk
+    return Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_text() or ""
+
+
 def about(e):
     press_menu(e.s, "Hilfe", "Über Quorvane")
     sheet = e.s.find("frame", re.compile("^Über"))
+    e.s.press(find_named(e.s, sheet, "Besuchen Sie unsere Homepage"))
+    recorded(e.record, HOME_PAGE)
+    e.s.choose(e.s.find("page tab", "System Info", root=sheet), None)
+    e.s.press(e.s.find("push button", "Kopieren zur Zwischenablage", root=sheet))
+    qvdrive.wait_until(lambda: "\n" in clipboard_text(), "the facts are on the clipboard")
     e.s.press(e.s.find("push button", OK, root=sheet))
+    qvdrive.wait_until(lambda: e.s.gone(sheet), "the sheet closes")
+    press_menu(e.s, "Hilfe", "Über Quorvane")
+    sheet = e.s.find("frame", re.compile("^Über"))
+    e.s.press(e.s.find("push button", CANCEL, root=sheet))
     qvdrive.wait_until(lambda: e.s.gone(sheet), "the sheet closes")
 
 
@@ -598,9 +629,9 @@ EVERY_CONTROL = [
     ("toolbar Hilfe", "", started("Hilfe", "help")),
     ("Werkzeuge > Batch Wizard", "", started(("Werkzeuge", "Batch Wizard"), "QvWizard ")),
     ("toolbar Batch Wizard", "", started("Batch Wizard", "QvWizard ")),
-    ("Werkzeuge > Optionen... > Abbrechen", "", options(CANCEL)),
+    ("Werkzeuge > Optionen... > Durchsuchen, Abbrechen", "", options(CANCEL, browse=True)),
     ("Werkzeuge > Optionen... > OK", "", options(OK)),
-    ("Hilfe > Über Quorvane > OK", "", about),
+    ("Hilfe > Über Quorvane > Homepage, Kopieren zur Zwischenablage, OK, Cancel", "", about),
     ("Datei > Schließen, Abbrechen", "JPEG applied", close_kept),
     ("Datei > Schließen, Nein", "the copy unsaved", close_asked(NO, TITLE)),
 ]
