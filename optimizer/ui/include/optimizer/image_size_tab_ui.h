@@ -28,8 +28,7 @@ const std::vector<ControlSpec>& ImageSizeTabTable();
 // percentage, the proportions locked or free, smooth or jagged resampling, and "Anwenden", which
 // rebuilds the working image at that size from the loaded image and optimizes it again. The
 // fields' arithmetic is the document's image-size model, and the resize is the document's; this
-// page only mirrors them. It starts disabled; the workspace
-// enables it when an image opens.
+// page only mirrors them. It starts disabled; the workspace enables it when an image opens.
 class CImageSizeTab : public wxPanel {
 public:
     static constexpr int kTitleStringId = 32850; // "Imagegröße"
