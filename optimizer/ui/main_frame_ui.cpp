@@ -19,6 +19,7 @@
 #include "system/browser.h"
 #include "system/process_start.h"
 #include "toolbar_art.h"
+#include "ui/accessible_name.h"
 #include "ui/id_table.h"
 #include "ui/profile.h"
 #include "ui/string_table.h"
@@ -62,6 +63,8 @@ CQvMainFrame::CQvMainFrame(CProfile& profile)
     BuildMenuBar();
     BuildToolBar();
     CreateStatusBar(1, wxSTB_DEFAULT_STYLE, W(cmd::kViewStatusBar));
+    // Drawn by wx, the bar has no role of its own in the accessibility tree: its name tells it.
+    SetAccessibleName(GetStatusBar(), U("Statusleiste"));
     BindCommands();
     UpdateMinimumSize();
     m_normalRect = GetRect();
@@ -157,7 +160,7 @@ void CQvMainFrame::BindCommands() {
     Bind(wxEVT_MENU, later(&CQvMainFrame::OnExit), W(cmd::kAppExit));
     Bind(wxEVT_MENU, later(&CQvMainFrame::OnAbout), W(cmd::kAbout));
     Bind(wxEVT_MENU, &CQvMainFrame::OnBatchWizard, this, W(cmd::kBatchWizard));
-    Bind(wxEVT_MENU, &CQvMainFrame::OnOptions, this, W(cmd::kOptions));
+    Bind(wxEVT_MENU, later(&CQvMainFrame::OnOptions), W(cmd::kOptions));
     Bind(wxEVT_MENU, &CQvMainFrame::OnHelpTopics, this, W(cmd::kHelpTopics));
     Bind(wxEVT_MENU, &CQvMainFrame::OnHomepage, this, W(cmd::kHomepage));
     Bind(wxEVT_MENU, &CQvMainFrame::OnHomepage, this, W(cmd::kSoftwareUpdate));
