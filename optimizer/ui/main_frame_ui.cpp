@@ -19,6 +19,7 @@
 #include "system/browser.h"
 #include "system/process_start.h"
 #include "toolbar_art.h"
+#include "ui/display_fit.h"
 #include "ui/id_table.h"
 #include "ui/profile.h"
 #include "ui/string_table.h"
@@ -179,6 +180,10 @@ void CQvMainFrame::BindCommands() {
     Bind(wxEVT_CHAR_HOOK, &CQvMainFrame::OnCharHook, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
+        // The window manager's frame is known once the window is shown: the minimum and the
+        // place on the screen follow it.
+        UpdateMinimumSize();
+        if (IsShown()) KeepWithinDisplay(*this);
         TrackNormalRect();
     });
     Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
@@ -190,8 +195,9 @@ void CQvMainFrame::BindCommands() {
 
 void CQvMainFrame::UpdateMinimumSize() {
     wxSize size;
-    // The workspace's minimum is a client size: the frame adds its bars and borders to it.
-    if (m_workspace->GetMinimumSize(size)) SetMinClientSize(size);
+    // The workspace's minimum is a client size: the frame adds its bars and borders to it, as far
+    // as the screen holds it (a pane too tall for it scrolls).
+    if (m_workspace->GetMinimumSize(size)) SetMinClientSizeWithinDisplay(*this, size);
 }
 
 void CQvMainFrame::TrackNormalRect() {

@@ -233,9 +233,12 @@ void CSettingsDlg::Mirror() {
     }
 }
 
-CSettingsPaneWnd::CSettingsPaneWnd(wxWindow* parent) : wxPanel(parent, ToWindowId(kChildId)) {
+CSettingsPaneWnd::CSettingsPaneWnd(wxWindow* parent)
+    : wxScrolled<wxPanel>(parent, ToWindowId(kChildId), wxDefaultPosition, wxDefaultSize, wxVSCROLL) {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     m_settingsDlg = new CSettingsDlg(this);
+    SetVirtualSize(m_settingsDlg->GetSize());
+    SetScrollRate(0, m_settingsDlg->GetCharHeight());
 }
 
 int CSettingsPaneWnd::GetDialogWidth() const {

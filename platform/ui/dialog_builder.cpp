@@ -87,8 +87,10 @@ void GrowToItsText(wxWindow* control, const ControlSpec& spec, const wxSize& par
             rect.width = grown;
         } else {
             int leftward = label && (spec.style & wxALIGN_CENTRE_HORIZONTAL) ? growth / 2 : 0;
-            // What the parent's right edge leaves no room for goes to the left.
-            leftward = std::max(leftward, rect.GetRight() + 1 + growth - leftward - parentSize.x);
+            // What the parent's right edge leaves no room for goes to the left (a parent not yet
+            // sized for its table sets no edge).
+            if (parentSize.x > rect.GetRight())
+                leftward = std::max(leftward, rect.GetRight() + 1 + growth - leftward - parentSize.x);
             leftward = std::clamp(leftward, 0, rect.x);
             rect.x -= leftward;
             rect.width = needed.x;

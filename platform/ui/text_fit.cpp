@@ -52,14 +52,16 @@ wxSize NaturalSize(GtkWidget* widget) {
     return wxSize(width, height);
 }
 
-// A label that wraps needs its longest word's width and, at the width it has, all its lines.
-wxSize LabelNeeds(GtkWidget* label, int givenWidth) {
-    if (!gtk_label_get_line_wrap(GTK_LABEL(label))) return NaturalSize(label);
+// A label needs its lines at their natural width; one that wraps may instead take more lines,
+// as far as the height it has holds them.
+wxSize LabelNeeds(GtkWidget* label, const wxSize& given) {
+    const wxSize natural = NaturalSize(label);
+    if (natural.x <= given.x || !gtk_label_get_line_wrap(GTK_LABEL(label))) return natural;
     const CMeasuring measuring(label);
-    int width = 0, natural = 0, height = 0, minimum = 0;
-    gtk_widget_get_preferred_width(label, &width, &natural);
-    gtk_widget_get_preferred_height_for_width(label, std::max(width, givenWidth), &minimum, &height);
-    return wxSize(width, height);
+    int narrowest = 0, widest = 0, minimum = 0, height = 0;
+    gtk_widget_get_preferred_width(label, &narrowest, &widest);
+    gtk_widget_get_preferred_height_for_width(label, std::max(narrowest, given.x), &minimum, &height);
+    return height <= given.y ? wxSize(std::max(narrowest, given.x), height) : natural;
 }
 
 // The longest item of a list to pick from.
@@ -90,7 +92,7 @@ wxSize TextNeeds(const wxWindow* control) {
     GtkWidget* widget = WidgetOf(control);
     if (!widget || control->IsTopLevel() || ShownText(control).empty()) return wxDefaultSize;
     if (dynamic_cast<const wxStaticText*>(control) && GTK_IS_LABEL(widget))
-        return LabelNeeds(widget, control->GetSize().x);
+        return LabelNeeds(widget, control->GetSize());
     // A list shows its chosen item in the closed control; its height is the toolkit's.
     if (dynamic_cast<const wxChoice*>(control) && GTK_IS_COMBO_BOX(widget))
         return wxSize(NaturalSize(widget).x, -1);
