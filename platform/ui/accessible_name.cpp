@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 #include <wx/choice.h>
+#include <wx/dataview.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/window.h>
@@ -79,6 +80,22 @@ wxString GetAccessibleName(wxWindow* window) {
         return wxString::FromUTF8(caption);
     const char* name = atk_object_get_name(accessible);
     return name ? wxString::FromUTF8(name) : wxString();
+}
+
+void SetCellAccessibleName(wxDataViewCtrl* list, unsigned row, unsigned column, const wxString& name,
+                           const wxString& iconName) {
+    GtkWidget* tree = list ? list->GtkGetTreeView() : nullptr;
+    AtkObject* table = tree ? gtk_widget_get_accessible(tree) : nullptr;
+    if (!table || !ATK_IS_TABLE(table)) return;
+    AtkObject* cell = atk_table_ref_at(ATK_TABLE(table), int(row), int(column));
+    if (!cell) return;
+    atk_object_set_name(cell, name.utf8_str());
+    for (int i = 0; i < atk_object_get_n_accessible_children(cell); ++i) {
+        AtkObject* part = atk_object_ref_accessible_child(cell, i);
+        if (part && ATK_IS_IMAGE(part)) atk_object_set_name(part, iconName.utf8_str());
+        if (part) g_object_unref(part);
+    }
+    g_object_unref(cell);
 }
 
 } // namespace qv

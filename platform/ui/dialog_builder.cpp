@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "ui/grown_row_model.h"
 #include "ui/id_table.h"
 #include "ui/text_fit.h"
 #include "ui/up_down.h"
@@ -100,6 +101,10 @@ void GrowToItsText(wxWindow* control, const ControlSpec& spec, const wxSize& par
     if (rect != control->GetRect()) control->SetSize(rect);
 }
 
+UiRect UiRectOf(const wxRect& rect) {
+    return {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+}
+
 } // namespace
 
 std::shared_ptr<CDialogControls> CDialogControls::Build(wxWindow* parent,
@@ -108,17 +113,28 @@ std::shared_ptr<CDialogControls> CDialogControls::Build(wxWindow* parent,
     controls->m_parent = parent;
     const wxSize client = parent->GetClientSize();
     controls->m_layout.Reset(client.x, client.y);
+    std::vector<GrownControl> places;
     for (const ControlSpec& spec : table) {
         const wxPoint at = parent->ConvertDialogToPixels(wxPoint(spec.x, spec.y));
         const wxSize size = parent->ConvertDialogToPixels(wxSize(spec.width, spec.height));
         const int windowId = ToWindowId(spec.id);
         wxWindow* control =
             MakeControl(parent, spec, windowId == kNoWindowId ? wxID_ANY : windowId, at, size);
+        const wxRect made = control->GetRect();
         GrowToItsText(control, spec, client);
-        const wxRect rect = control->GetRect();
+        const bool movable = spec.kind != ControlKind::GroupBox && spec.kind != ControlKind::Area &&
+                             spec.kind != ControlKind::TabControl && spec.kind != ControlKind::HorizontalLine;
+        places.push_back({UiRectOf(made), UiRectOf(control->GetRect()), movable});
         controls->m_controls.push_back(control);
         controls->m_ids.push_back(spec.id);
-        controls->m_layout.Add({rect.x, rect.y, rect.x + rect.width, rect.y + rect.height}, spec.anchor);
+    }
+    // Neighbours pushed aside keep at least the space of two dialog units between them.
+    PushAsideGrownNeighbours(places, parent->ConvertDialogToPixels(wxSize(2, 0)).x);
+    for (size_t i = 0; i < places.size(); ++i) {
+        const UiRect& r = places[i].grown;
+        const wxRect place(r.left, r.top, r.Width(), r.Height());
+        if (place != controls->m_controls[i]->GetRect()) controls->m_controls[i]->SetSize(place);
+        controls->m_layout.Add({r.left, r.top, r.right, r.bottom}, table[i].anchor);
     }
     // The handler lives as long as the parent and keeps the table's record alive with it.
     parent->Bind(wxEVT_SIZE, [controls](wxSizeEvent& event) {

@@ -96,6 +96,8 @@ void CResultsPage::OnPageActivate() {
             values.push_back(wxVariant(wxString::FromUTF8(row.cells[size_t(column)])));
         m_resultList->AppendItem(values);
         m_encoded.push_back(row.encoded);
+        SetCellAccessibleName(m_resultList, unsigned(m_encoded.size() - 1), 0, first.GetText(),
+                              wxString::FromUTF8(row.encoded ? "Kodiert" : "Nicht kodiert"));
     }
     SizeColumns();
     static_cast<wxStaticText*>(Control(kSummaryId))->SetLabelText(wxString::FromUTF8(view.summary));

@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+class wxDataViewCtrl;
 class wxWindow;
 
 namespace qv {
@@ -16,5 +17,11 @@ namespace qv {
 // toolkit offers no accessible objects.
 void SetAccessibleName(wxWindow* window, const wxString& name);
 wxString GetAccessibleName(wxWindow* window);
+
+// Names the cell at `row` and `column` of a list of rows: a cell that shows an icon and a text
+// reads as a whole only its parts, the text and an icon without a name; it is given `name`, and
+// its icon `iconName`. Call it again after the rows change.
+void SetCellAccessibleName(wxDataViewCtrl* list, unsigned row, unsigned column, const wxString& name,
+                           const wxString& iconName);
 
 } // namespace qv
