@@ -158,7 +158,7 @@ void CQvMainFrame::BindCommands() {
     Bind(wxEVT_MENU, later(&CQvMainFrame::OnExit), W(cmd::kAppExit));
     Bind(wxEVT_MENU, later(&CQvMainFrame::OnAbout), W(cmd::kAbout));
     Bind(wxEVT_MENU, &CQvMainFrame::OnBatchWizard, this, W(cmd::kBatchWizard));
-    Bind(wxEVT_MENU, &CQvMainFrame::OnOptions, this, W(cmd::kOptions));
+    Bind(wxEVT_MENU, later(&CQvMainFrame::OnOptions), W(cmd::kOptions));
     Bind(wxEVT_MENU, &CQvMainFrame::OnHelpTopics, this, W(cmd::kHelpTopics));
     Bind(wxEVT_MENU, &CQvMainFrame::OnHomepage, this, W(cmd::kHomepage));
     Bind(wxEVT_MENU, &CQvMainFrame::OnHomepage, this, W(cmd::kSoftwareUpdate));

@@ -6,7 +6,9 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/control.h>
+#include <wx/dataview.h>
 #include <wx/dcclient.h>
+#include <wx/hyperlink.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -105,7 +107,8 @@ wxSize TextNeeds(const wxWindow* control) {
     // A button's frame may be lower than the toolkit would make it, as long as its caption's
     // line fits.
     const bool button = dynamic_cast<const wxButton*>(control) || dynamic_cast<const wxCheckBox*>(control) ||
-                        dynamic_cast<const wxRadioButton*>(control);
+                        dynamic_cast<const wxRadioButton*>(control) ||
+                        dynamic_cast<const wxHyperlinkCtrl*>(control);
     if (button && GTK_IS_BIN(widget)) {
         GtkWidget* caption = gtk_bin_get_child(GTK_BIN(widget));
         const int line = caption && GTK_IS_LABEL(caption) ? NaturalSize(caption).y : 0;
@@ -118,6 +121,12 @@ wxSize TextNeeds(const wxWindow* control) {
     return wxDefaultSize;
 }
 
+int ColumnHeaderNeeds(const wxDataViewColumn* column) {
+    auto* tree = column ? reinterpret_cast<GtkTreeViewColumn*>(column->GetGtkHandle()) : nullptr;
+    GtkWidget* header = tree ? gtk_tree_view_column_get_button(tree) : nullptr;
+    return header ? NaturalSize(header).x : 0;
+}
+
 std::vector<CutText> FindCutTexts(const wxWindow* top) {
     std::vector<CutText> cut;
     if (!top) return cut;
@@ -125,6 +134,17 @@ std::vector<CutText> FindCutTexts(const wxWindow* top) {
     const wxSize given = top->GetSize();
     if (needed != wxDefaultSize && (needed.x > given.x || needed.y > given.y))
         cut.push_back({top, ShownText(top), needed, given});
+    // A list of rows: each column as wide as its header's title needs.
+    if (auto* list = dynamic_cast<const wxDataViewCtrl*>(top))
+        for (unsigned i = 0; i < list->GetColumnCount(); ++i) {
+            const wxDataViewColumn* column = list->GetColumn(i);
+            const int width = ColumnHeaderNeeds(column);
+            // A list not yet on the screen has only the width it was given.
+            int given = column->GetWidth();
+            if (given <= 0)
+                given = gtk_tree_view_column_get_fixed_width(GTK_TREE_VIEW_COLUMN(column->GetGtkHandle()));
+            if (width > given) cut.push_back({top, column->GetTitle(), wxSize(width, -1), wxSize(given, -1)});
+        }
     for (const wxWindow* child : top->GetChildren()) {
         if (child->IsTopLevel()) continue;
         const std::vector<CutText> below = FindCutTexts(child);

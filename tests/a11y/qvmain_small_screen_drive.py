@@ -2,7 +2,7 @@
 frame (menu, toolbar, image tabs, settings, size and colour tabs, status bar) lies on the screen;
 no text of the settings pane or its tabs is cut, for each target's group of controls; each list
 reads its chosen item, and the arrows beside a number are buttons a reader finds by name and
-presses."""
+presses. The options and About dialogs, too, lie on the screen with their texts whole."""
 import os
 import re
 import sys
@@ -16,6 +16,7 @@ import screen_checks as checks  # noqa: E402
 
 TITLE = "Velbrook Quorvane 2004"
 SCREEN = (0, 0, 1024, 768)
+ABOUT = "Über Quorvane"
 
 
 def write_photo(path, width=96, height=64):
@@ -95,6 +96,17 @@ def drive():
             s.choose(s.find("page tab", "Imagegröße"), None)
             s.choose(s.find("page tab", "Optimiert"), None)
             check_pane(s, "the size tab and the optimized image", "qvmain-1024x768-size.png")
+
+            # The dialogs the menus open, each on the screen with its texts whole.
+            for menu, item, dialog, close, shot in (
+                    ("Werkzeuge", "Optionen...", "Optionen", "Abbrechen", "qvmain-1024x768-options.png"),
+                    ("Hilfe", "Über Quorvane", ABOUT, "OK", "qvmain-1024x768-about.png")):
+                s.press(s.find("menu", menu))
+                s.press(s.find("menu item", item))
+                window = s.find("frame", dialog, showing=True)
+                check_pane(s, "the dialog %r" % item, shot)
+                s.press(s.find("push button", close, root=window))
+                qvdrive.wait_until(lambda: s.gone(window), "the dialog %r closes" % item)
 
             s.press(s.find("menu", "Datei"))
             s.press(s.find("menu item", "Beenden"))

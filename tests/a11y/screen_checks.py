@@ -11,7 +11,7 @@ import re
 
 import qvdrive
 
-_TEXT_ROLES = ("label", "push button", "check box", "radio button", "combo box")
+_TEXT_ROLES = ("label", "push button", "check box", "radio button", "combo box", "table column header")
 _NOWHERE = -(2 ** 31)  # the extents of a control that has no place on the screen
 
 
@@ -79,20 +79,37 @@ def _natural_width(Gtk, node, s):
             widget.append_text(item)
     elif role == "label":
         return None
+    elif role == "table column header":
+        if not node.name:
+            return None
+        view = Gtk.TreeView()
+        column = Gtk.TreeViewColumn(title=node.name)
+        view.append_column(column)
+        view.show()
+        header = column.get_button()
+        header.show()
+        natural = header.get_preferred_width()[1]
+        view.destroy()
+        return natural
     else:
         text = node.name
         if not text:
             return None
-        widget = {"push button": Gtk.Button, "check box": Gtk.CheckButton,
-                  "radio button": Gtk.RadioButton}[role].new_with_label(text)
+        if role == "radio button":
+            widget = Gtk.RadioButton.new_with_label(None, text)
+        elif "Hyperlink" in node.get_interfaces():
+            widget = Gtk.Label.new(text)  # a link is drawn as its text alone
+        else:
+            widget = {"push button": Gtk.Button, "check box": Gtk.CheckButton}[role].new_with_label(text)
     widget.show()
     natural = widget.get_preferred_width()[1]
     widget.destroy()
     return natural
 
 
-# The arrows beside a number are buttons that show no caption: their names are for readers.
-_CAPTIONLESS = re.compile(" (erhöhen|verringern)$")
+# Buttons whose name is for readers, not their caption: the arrows beside a number show none, the
+# options' "..." reads "Durchsuchen". Their captions are checked inside the program's tests.
+_CAPTIONLESS = re.compile(" (erhöhen|verringern)$|^Durchsuchen$")
 
 
 def cut_texts(s, root):

@@ -8,6 +8,7 @@
 
 #include "ui/accessible_name.h"
 #include "ui/id_table.h"
+#include "ui/text_fit.h"
 
 namespace qv {
 
@@ -128,7 +129,8 @@ void CResultsPage::SizeColumns() {
             }
             width = std::max(width, m_resultList->GetTextExtent(text).x + (column == 0 ? kIconSize + 4 : 0));
         }
-        col->SetWidth(width + 12);
+        // Never narrower than the header needs to show its title in the theme's padding.
+        col->SetWidth(std::max(width + 12, ColumnHeaderNeeds(col)));
     }
 }
 
