@@ -22,6 +22,7 @@
 #include "ui/display_fit.h"
 #include "ui/id_table.h"
 #include "ui/profile.h"
+#include "ui/status_bar.h"
 #include "ui/string_table.h"
 
 namespace qv {
@@ -191,6 +192,12 @@ void CQvMainFrame::BindCommands() {
         TrackNormalRect();
     });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_workspace->SetFocus(); });
+}
+
+wxStatusBar* CQvMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString&) {
+    auto* bar = new CStatusBar(this, id, style);
+    bar->SetFieldsCount(number);
+    return bar;
 }
 
 void CQvMainFrame::UpdateMinimumSize() {

@@ -1,7 +1,7 @@
 """QvMain on a screen of 1024 x 768 under a window manager, with the theme's own font: the whole
 frame (menu, toolbar, image tabs, settings, size and colour tabs, status bar) lies on the screen;
 no text of the settings pane or its tabs is cut, for each target's group of controls; each list
-reads its chosen item, and the arrows beside a number are buttons a reader finds by name and
+reads its chosen item, the status bar what it shows, and the arrows beside a number are buttons a reader finds by name and
 presses. The options and About dialogs, too, lie on the screen with their texts whole."""
 import os
 import re
@@ -67,6 +67,14 @@ def drive():
         with qvdrive.Session([program], artifacts, name="QvMain-1024x768", env=env, window_manager=True) as s:
             s.find("frame", TITLE)
             check_pane(s, "the frame at its start", "qvmain-1024x768.png")
+            # The status bar reads what it shows: a menu item's prompt while the item is chosen.
+            status = s.find("status bar", showing=True)
+            tools = s.find("menu", "Werkzeuge")
+            s.press(tools)
+            wizard = s.find("menu item", "Batch Wizard", root=tools)
+            tools.querySelection().selectChild(wizard.getIndexInParent())
+            s.wait_for_text(status, "Batch Wizard öffnen")
+            s.press(tools)
 
             s.press(s.find("menu", "Datei"))
             s.press(s.find("menu item", "Öffnen..."))
