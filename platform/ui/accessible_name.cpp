@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 #include <wx/choice.h>
+#include <wx/control.h>
 #include <wx/dataview.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>

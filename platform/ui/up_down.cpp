@@ -53,7 +53,20 @@ wxWindow* MakeArrowButton(CUpDownCtrl* arrows, int direction) {
     g_signal_connect_data(
         button, "clicked", G_CALLBACK(OnArrowButtonClicked), new ArrowPress{arrows, direction},
         [](gpointer data, GClosure*) { delete static_cast<ArrowPress*>(data); }, GConnectFlags(0));
-    return new wxNativeWindow(arrows, wxID_ANY, button);
+    auto* native = new wxNativeWindow(arrows, wxID_ANY, button);
+    // wx hands a click to the child window under the pointer: it goes on to the arrows, as if the
+    // button were not there.
+    const auto forward = [arrows, native](wxMouseEvent& event) {
+        wxMouseEvent forwarded(event);
+        forwarded.SetPosition(native->GetPosition() + event.GetPosition());
+        forwarded.SetEventObject(arrows);
+        forwarded.SetId(arrows->GetId());
+        arrows->GetEventHandler()->ProcessEvent(forwarded);
+    };
+    native->Bind(wxEVT_LEFT_DOWN, forward);
+    native->Bind(wxEVT_LEFT_DCLICK, forward);
+    native->Bind(wxEVT_LEFT_UP, forward);
+    return native;
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 frame (menu, toolbar, image tabs, settings, size and colour tabs, status bar) lies on the screen;
 no text of the settings pane or its tabs is cut, for each target's group of controls; each list
 reads its chosen item, the status bar what it shows, and the arrows beside a number are buttons a reader finds by name and
-presses. The options and About dialogs, too, lie on the screen with their texts whole."""
+presses, and the pointer still steps the number through them. The options and About dialogs, too, lie on the screen with their texts whole."""
 import os
 import re
 import sys
@@ -45,9 +45,14 @@ def check_pane(s, what, shot):
     checks.expect_none(checks.unread_values(s, s.app), "%s: values a reader cannot read" % what)
 
 
-def step_with_arrow(s, caption, field, direction, expected):
+def step_with_arrow(s, caption, field, direction, expected, pointer=False):
+    """Steps the number with one of its arrows: pressed as a reader presses it, or clicked with
+    the display's pointer as a user clicks it."""
     button = s.find("push button", "%s %s" % (caption, direction), showing=True)
-    s.press(button)
+    if pointer:
+        s.click(button)
+    else:
+        s.press(button)
     s.wait_for_text(field, expected)
 
 
@@ -86,6 +91,8 @@ def drive():
             s.wait_for_text(quality, "60")
             step_with_arrow(s, "Qualität", quality, "erhöhen", "61")
             step_with_arrow(s, "Qualität", quality, "verringern", "60")
+            step_with_arrow(s, "Qualität", quality, "erhöhen", "61", pointer=True)
+            step_with_arrow(s, "Qualität", quality, "verringern", "60", pointer=True)
             check_pane(s, "JPEG's controls", "qvmain-1024x768-jpeg.png")
 
             # A palette target's controls: the dithering list, the colour count and its arrows.
