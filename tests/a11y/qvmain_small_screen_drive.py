@@ -1,8 +1,9 @@
 """QvMain on a screen of 1024 x 768 under a window manager, with the theme's own font: the whole
 frame (menu, toolbar, image tabs, settings, size and colour tabs, status bar) lies on the screen;
 no text of the settings pane or its tabs is cut, for each target's group of controls; each list
-reads its chosen item, the status bar what it shows, and the arrows beside a number are buttons a reader finds by name and
-presses, and the pointer still steps the number through them. The options and About dialogs, too, lie on the screen with their texts whole."""
+reads its chosen item, the status bar what it shows, and the arrows beside a number are buttons a
+reader finds by name and presses, while the pointer still steps the number through them. The
+options and About dialogs, too, lie on the screen with their texts whole."""
 import os
 import re
 import sys
