@@ -19,9 +19,10 @@
 #include "system/browser.h"
 #include "system/process_start.h"
 #include "toolbar_art.h"
-#include "ui/accessible_name.h"
+#include "ui/display_fit.h"
 #include "ui/id_table.h"
 #include "ui/profile.h"
+#include "ui/status_bar.h"
 #include "ui/string_table.h"
 
 namespace qv {
@@ -63,8 +64,6 @@ CQvMainFrame::CQvMainFrame(CProfile& profile)
     BuildMenuBar();
     BuildToolBar();
     CreateStatusBar(1, wxSTB_DEFAULT_STYLE, W(cmd::kViewStatusBar));
-    // Drawn by wx, the bar has no role of its own in the accessibility tree: its name tells it.
-    SetAccessibleName(GetStatusBar(), U("Statusleiste"));
     BindCommands();
     UpdateMinimumSize();
     m_normalRect = GetRect();
@@ -182,6 +181,10 @@ void CQvMainFrame::BindCommands() {
     Bind(wxEVT_CHAR_HOOK, &CQvMainFrame::OnCharHook, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
+        // The window manager's frame is known once the window is shown: the minimum and the
+        // place on the screen follow it.
+        UpdateMinimumSize();
+        if (IsShown()) KeepWithinDisplay(*this);
         TrackNormalRect();
     });
     Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
@@ -191,10 +194,17 @@ void CQvMainFrame::BindCommands() {
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_workspace->SetFocus(); });
 }
 
+wxStatusBar* CQvMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString&) {
+    auto* bar = new CStatusBar(this, id, style);
+    bar->SetFieldsCount(number);
+    return bar;
+}
+
 void CQvMainFrame::UpdateMinimumSize() {
     wxSize size;
-    // The workspace's minimum is a client size: the frame adds its bars and borders to it.
-    if (m_workspace->GetMinimumSize(size)) SetMinClientSize(size);
+    // The workspace's minimum is a client size: the frame adds its bars and borders to it, as far
+    // as the screen holds it (a pane too tall for it scrolls).
+    if (m_workspace->GetMinimumSize(size)) SetMinClientSizeWithinDisplay(*this, size);
 }
 
 void CQvMainFrame::TrackNormalRect() {

@@ -234,9 +234,11 @@ void CSettingsDlg::Mirror() {
 }
 
 CSettingsPaneWnd::CSettingsPaneWnd(wxWindow* parent, OptimizerDocument& document)
-    : wxPanel(parent, ToWindowId(kChildId)) {
+    : wxScrolled<wxPanel>(parent, ToWindowId(kChildId), wxDefaultPosition, wxDefaultSize, wxVSCROLL) {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     m_settingsDlg = new CSettingsDlg(this, document);
+    SetVirtualSize(m_settingsDlg->GetSize());
+    SetScrollRate(0, m_settingsDlg->GetCharHeight());
 }
 
 int CSettingsPaneWnd::GetDialogWidth() const {

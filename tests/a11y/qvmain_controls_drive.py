@@ -622,7 +622,7 @@ EVERY_CONTROL = [
     ("Ansicht > Zoomfaktor > each, Tatsächliche Pixel", "the Original tab", zoom_levels),
     ("Ansicht > Auf Fenstergröße anpassen, Immer auf Fenstergröße", "a level set", zoom_fit),
     ("Ansicht > Werkzeugleiste", "the bar shown", bar_toggle("Werkzeugleiste", "tool bar", None)),
-    ("Ansicht > Statusleiste", "the bar shown", bar_toggle("Statusleiste", "panel", "Statusleiste")),
+    ("Ansicht > Statusleiste", "the bar shown", bar_toggle("Statusleiste", "status bar", None)),
     ("Werkzeuge > Software Update", "", started(("Werkzeuge", "Software Update"), HOME_PAGE)),
     ("Hilfe > Internet > Homepage", "", started(("Hilfe", "Internet", "Homepage"), HOME_PAGE)),
     ("Hilfe > Hilfethemen", "", started(("Hilfe", "Hilfethemen"), "help")),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 #include <cstdint>
 #include <memory>
@@ -109,7 +110,8 @@ private:
 
 // The settings pane: the plain container at the workspace's right edge (child 101) that holds
 // the settings dialog on a button-face background.
-class CSettingsPaneWnd : public wxPanel {
+// The pane scrolls up and down where the screen leaves it lower than its dialog.
+class CSettingsPaneWnd : public wxScrolled<wxPanel> {
 public:
     static constexpr int kChildId = 101;
 
