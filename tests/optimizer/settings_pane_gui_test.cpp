@@ -299,7 +299,7 @@ TEST_F(SettingsPaneGuiTest, SettingsRoundTripThroughTheProfile) {
     EXPECT_FALSE(control(1010)->IsShown());
     EXPECT_EQ(other->Dialog().GetFormatText(), "GIF");
     other->Destroy();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
 }
 
 } // namespace
