@@ -8,10 +8,10 @@
 
 #include <algorithm>
 
-#include "optimizer/about_sheet_ui.h"
+#include "optimizer/about_facts_ui.h"
 #include "optimizer/command_ids.h"
 #include "optimizer/frame_title.h"
-#include "optimizer/options_dialog_ui.h"
+#include "optimizer/options_ui.h"
 #include "optimizer/program_places.h"
 #include "optimizer/workspace.h"
 #include "optimizer/workspace_ui.h"

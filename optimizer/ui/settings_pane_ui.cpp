@@ -15,9 +15,9 @@
 
 #include <algorithm>
 
-#include "optimizer/color_table_tab_ui.h"
+#include "optimizer/color_table_ui.h"
 #include "optimizer/document.h"
-#include "optimizer/image_size_tab_ui.h"
+#include "optimizer/image_size_ui.h"
 #include "ui/accessible_name.h"
 #include "ui/id_table.h"
 #include "ui/string_table.h"

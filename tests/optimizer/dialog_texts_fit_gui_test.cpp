@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "optimizer/about_sheet_ui.h"
-#include "optimizer/display_mode_dialog_ui.h"
+#include "optimizer/about_facts_ui.h"
+#include "optimizer/display_modes_ui.h"
 #include "optimizer/document.h"
-#include "optimizer/options_dialog_ui.h"
+#include "optimizer/options_ui.h"
 #include "optimizer/settings_pane_ui.h"
 #include "support/gui/event_loop.h"
 #include "support/test_images.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "optimizer/display_mode_dialog_ui.h"
+#include "optimizer/display_modes_ui.h"
 #include "support/gui/event_loop.h"
 #include "support/gui/press_button.h"
 

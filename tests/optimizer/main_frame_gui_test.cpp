@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "optimizer/about_sheet_ui.h"
+#include "optimizer/about_facts_ui.h"
 #include "optimizer/command_ids.h"
 #include "optimizer/frame_title.h"
 #include "optimizer/image_pane_ui.h"

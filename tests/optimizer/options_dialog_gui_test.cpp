@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "optimizer/options.h"
-#include "optimizer/options_dialog_ui.h"
+#include "optimizer/options_ui.h"
 #include "support/gui/event_loop.h"
 #include "support/gui/press_button.h"
 #include "support/test_images.h"

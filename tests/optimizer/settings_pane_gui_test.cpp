@@ -13,10 +13,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "optimizer/color_table_tab_ui.h"
+#include "optimizer/color_table_ui.h"
 #include "optimizer/document.h"
 #include "optimizer/image_pane.h"
-#include "optimizer/image_size_tab_ui.h"
+#include "optimizer/image_size_ui.h"
 #include "optimizer/settings_pane_ui.h"
 #include "optimizer_fixtures.h"
 #include "support/gui/event_loop.h"

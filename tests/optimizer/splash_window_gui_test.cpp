@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "optimizer/splash_picture.h"
-#include "optimizer/splash_ui.h"
+#include "optimizer/splash_picture_ui.h"
 #include "support/gui/event_loop.h"
 
 // The splash window on the display: its place and size, its one timer, and what it paints on a

@@ -1,4 +1,4 @@
-#include "optimizer/about_sheet_ui.h"
+#include "optimizer/about_facts_ui.h"
 
 #include <wx/bookctrl.h>
 

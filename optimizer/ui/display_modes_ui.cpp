@@ -1,4 +1,4 @@
-#include "optimizer/display_mode_dialog_ui.h"
+#include "optimizer/display_modes_ui.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
