@@ -2,8 +2,8 @@
 
 namespace qv {
 
-const std::vector<std::pair<int, const char*>>& WizardTexts() {
-    static const std::vector<std::pair<int, const char*>> texts = {
+const NumberedTexts& WizardTexts() {
+    static const NumberedTexts texts = {
         {1, "Name"},
         {2, "Größe"},
         {3, "Typ"},
@@ -42,9 +42,7 @@ const std::vector<std::pair<int, const char*>>& WizardTexts() {
 }
 
 std::string WizardText(int id) {
-    for (const auto& entry : WizardTexts())
-        if (entry.first == id) return entry.second;
-    return std::string();
+    return NumberedText(WizardTexts(), id);
 }
 
 } // namespace qv

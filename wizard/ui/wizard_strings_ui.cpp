@@ -5,12 +5,7 @@
 namespace qv {
 
 const StringTable& WizardStrings() {
-    static const StringTable strings = [] {
-        StringTable table;
-        for (const auto& text : WizardTexts())
-            table.Set(text.first, text.second);
-        return table;
-    }();
+    static const StringTable strings(WizardTexts());
     return strings;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <string>
-#include <utility>
-#include <vector>
+
+#include "core/numbered_texts.h"
 
 // The wizard's texts by number, all in this one table, in UTF-8 as the program shows them: the
 // model reads them here, the window side loads them into the wizard's string table.
@@ -20,7 +20,7 @@ constexpr int kStringConverting = 34;    // "Kodiere von '%s' nach '%s' ..."
 constexpr int kStringSkipSame = 35;      // "Überspringe '%s' (Quelle und Ziel gleich)."
 constexpr int kStringConfirmCancel = 36; // "Sind Sie sicher das Sie das Kodieren abbrechen möchten?"
 
-const std::vector<std::pair<int, const char*>>& WizardTexts();
+const NumberedTexts& WizardTexts();
 // The text of `id`; empty for a number not held here.
 std::string WizardText(int id);
 
