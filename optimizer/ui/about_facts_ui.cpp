@@ -4,11 +4,13 @@
 
 #include "about_screen.h"
 #include "optimizer/about_texts.h"
+#include "optimizer/optimizer_strings_ui.h"
+#include "optimizer/optimizer_texts.h"
 
 namespace qv {
 
 CAboutSheet::CAboutSheet(wxWindow* parent, const AboutFacts& facts, LinkOpener opener)
-    : wxPropertySheetDialog(parent, wxID_ANY, wxString::FromUTF8(kAboutCaption)) {
+    : wxPropertySheetDialog(parent, wxID_ANY, OptimizerStrings().Get(kStringAboutCaption)) {
     // OK and Cancel only: the sheet changes nothing that an Apply could take over.
     CreateButtons(wxOK | wxCANCEL);
     wxBookCtrlBase* book = GetBookCtrl();
