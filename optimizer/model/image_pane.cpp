@@ -8,6 +8,7 @@
 #include "core/encode.h"
 #include "core/quantize_to_palette.h"
 #include "core/targets.h"
+#include "optimizer/lossless_result.h"
 #include "optimizer/settings_values.h"
 
 namespace qv {
@@ -140,15 +141,19 @@ uint64_t ImagePane::OptimizeImage(int format, int quality, bool dither, int colo
         return 0;
     }
     m_sink->Encoded(buffer.get(), size_t(length), format);
-    // The 24-bit copy (or view) is done with: free it before the decoded image is made.
-    temporary.FreeData();
 
-    // Decoded aside and taken over only when it reads back, so a buffer that does not decode is
-    // a failure the user sees, never a stale or half-made image shown as the result.
+    // A lossless result is the encoded bitmap itself, given the header a decode would give;
+    // anything else is decoded aside and taken over only when it reads back, so a buffer that
+    // does not decode is a failure the user sees, never a stale or half-made image shown as the
+    // result.
     CxImage decoded(FORMAT_UNKNOWN);
-    if (!DecodeFromMemory(decoded, buffer.get(), length, format) || !decoded.HasPixels()) {
-        m_lastError = "Das kodierte Bild kann nicht wieder gelesen werden" + Reason(decoded) + ".";
-        return 0;
+    if (!TakeLosslessResult(temporary, format, &m_loaded, decoded)) {
+        // The 24-bit copy (or view) is done with: free it before the decoded image is made.
+        temporary.FreeData();
+        if (!DecodeFromMemory(decoded, buffer.get(), length, format) || !decoded.HasPixels()) {
+            m_lastError = "Das kodierte Bild kann nicht wieder gelesen werden" + Reason(decoded) + ".";
+            return 0;
+        }
     }
     buffer.reset();
     m_optimized.TakeOver(decoded);
