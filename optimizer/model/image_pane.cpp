@@ -10,6 +10,7 @@
 #include "core/targets.h"
 #include "optimizer/lossless_result.h"
 #include "optimizer/settings_values.h"
+#include "system/free_memory.h"
 
 namespace qv {
 
@@ -21,6 +22,13 @@ bool TakesQualityByte(int format) {
 
 struct FreeBuffer {
     void operator()(uint8_t* p) const { std::free(p); }
+};
+
+// Returns what an optimization freed to the system once its images and buffers are gone: its
+// encoders free their blocks on many threads, whose arenas would keep them while the program
+// sits idle.
+struct ReturnFreedOnExit {
+    ~ReturnFreedOnExit() { ReturnFreeMemory(); }
 };
 
 std::string Reason(const CxImage& image) {
@@ -83,6 +91,7 @@ uint64_t ImagePane::OptimizeImage(int format, int quality, bool dither, int colo
                                   bool markModified, bool trueColour) {
     if (quality == 0) quality = 1;
     if (!m_working.HasPixels()) return 0;
+    const ReturnFreedOnExit returnFreed; // declared first, so it runs after every local is freed
     m_lastError.clear();
 
     // The writers only read the pixels, so a working image that already has 24 bits is encoded
