@@ -30,9 +30,21 @@ struct Turns {
     std::condition_variable decided;
     std::vector<Verdict> verdicts;
     std::vector<int> statuses;
-    bool stopped = false; // every file without a verdict is dropped
+    std::vector<char> ready; // read and encoded (or failed to): only the write is left
+    bool stopped = false;    // every file without a verdict is dropped
 
-    explicit Turns(size_t count) : verdicts(count, Verdict::Pending), statuses(count, ENCODE_FAILED) {}
+    explicit Turns(size_t count)
+        : verdicts(count, Verdict::Pending), statuses(count, ENCODE_FAILED), ready(count, 0) {}
+
+    void MarkReady(size_t i) {
+        std::lock_guard<std::mutex> lock(mutex);
+        ready[i] = 1;
+        decided.notify_all();
+    }
+    void AwaitReady(size_t i) {
+        std::unique_lock<std::mutex> lock(mutex);
+        decided.wait(lock, [&] { return ready[i] != 0; });
+    }
 
     void Decide(size_t i, Verdict verdict) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -89,6 +101,7 @@ bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::ato
             }
             std::unique_ptr<uint8_t, FreeBuffer> bytes(raw);
             FileBatch::PicturesDone(); // only the encoded bytes wait for the turn
+            turns.MarkReady(i);
             int status = ENCODE_FAILED;
             if (turns.Await(i) == Verdict::Write && encoded) {
                 std::string reason;
@@ -138,6 +151,8 @@ bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::ato
         if (convert) {
             reports.AppendLog(
                 FormatEncodeText(kStringConverting, FileNameOf(result.m_sourcePath), outputName));
+            // The log moves as the files are converted; their writes go on beside the next reports.
+            turns.AwaitReady(i);
             turns.Decide(i, Verdict::Write);
             written[i] = 1;
             reports.AppendLog("\n");
