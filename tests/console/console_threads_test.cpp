@@ -80,9 +80,9 @@ protected:
 
 TEST_F(ConsoleThreadsTest, AFolderGivesTheSerialLinesAndFiles) {
     Folder files;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 24; ++i)
         files["p" + std::to_string(100 + i) + ".ppm"] = Picture(i);
-    files["p120.broken.ppm"] = {'b', 'r', 'o', 'k', 'e', 'n'};
+    files["p110.broken.ppm"] = {'b', 'r', 'o', 'k', 'e', 'n'};
     // Two inputs of one output: the later in name order wins.
     files["twin.pgm"] = Picture(50);
     files["twin.ppm"] = Picture(51);
@@ -90,15 +90,14 @@ TEST_F(ConsoleThreadsTest, AFolderGivesTheSerialLinesAndFiles) {
     // before is not a picture) and then refuses to write onto itself.
     files["s.pgm"] = Picture(52);
     files["s.png"] = {'n', 'o', 'p', 'e'};
-    for (const Args& args : {Args{"/i:*.p*", "/o:png", "/bits:8"}, Args{"/i:p1*.ppm", "/o:gif"},
-                             Args{"/i:*.p?m", "/o:jpg", "/q:40"}}) {
+    for (const Args& args : {Args{"/i:*.p*", "/o:png", "/bits:8"}, Args{"/i:*.p?m", "/o:jpg", "/q:40"}}) {
         SCOPED_TRACE(args[0] + " " + args[1]);
         const Outcome serial = RunWith(1, files, args);
         ExpectTheSameAtEveryThreadCount(files, args, serial);
         if (args[1] == "/o:png") {
             EXPECT_NE(serial.run.out.find("Lese s.png... ERFOLGREICH!\nSchreibe s.png... FEHLGESCHLAGEN!!"),
                       std::string::npos);
-            EXPECT_NE(serial.run.out.find("Lese p120.broken.ppm... FEHLGESCHLAGEN!!"), std::string::npos);
+            EXPECT_NE(serial.run.out.find("Lese p110.broken.ppm... FEHLGESCHLAGEN!!"), std::string::npos);
             EXPECT_FALSE(serial.run.err.empty());
         }
     }

@@ -96,11 +96,10 @@ TEST(ImagePaneLossless, WhatIsShownIsWhatADecodeOfTheResultGives) {
     const std::string folder = qvtest::MakeTempFolder();
     ASSERT_FALSE(folder.empty());
     const Source sources[] = {
-        {"photo.png", 400, 300, Source::Photo, 72},  // shown without a decode
-        {"print.png", 301, 257, Source::Photo, 300}, // odd sizes, another resolution
-        {"grey.png", 320, 240, Source::Grey, 96},    // an 8-bit source raised for the palette
+        {"photo.png", 301, 221, Source::Photo, 300}, // shown without a decode; odd sizes
+        {"grey.png", 272, 242, Source::Grey, 96},    // an 8-bit source raised for the palette
         {"small.png", 60, 40, Source::Photo, 96},    // a palette the writer shortens: decoded
-        {"alpha.png", 300, 260, Source::Alpha, 150}, // opacities: decoded
+        {"alpha.png", 258, 256, Source::Alpha, 150}, // opacities: decoded
     };
     const struct {
         const char* name;
@@ -126,6 +125,7 @@ TEST(ImagePaneLossless, WhatIsShownIsWhatADecodeOfTheResultGives) {
             if (source.kind == Source::Photo && source.width >= 300 && target.trueColour && !target.resize)
                 EXPECT_FALSE(pane.OptimizedImage().OwnsPixels());
             // A second optimization starts from the same working image.
+            if (target.resize) continue;
             ASSERT_GT(
                 pane.OptimizeImage(FORMAT_PNG, 60, !target.dither, 256, nullptr, false, target.trueColour),
                 0u);

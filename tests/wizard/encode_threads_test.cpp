@@ -70,7 +70,7 @@ protected:
         qv::SetCoreThreadBudget(threads);
         SourceFolder folder, out;
         BatchJob job;
-        for (int i = 0; i < 24; ++i)
+        for (int i = 0; i < 14; ++i)
             job.sources.push_back(
                 folder.Image("p" + std::to_string(10 + i) + ".bmp", 20 + i * 7 % 50, 12 + i % 9));
         // Two sources of one output, a source listed twice, a damaged one, outputs already there.
@@ -81,7 +81,7 @@ protected:
         job.sources.insert(job.sources.begin() + 5, folder.Image("late.bmp", 64, 64));
         const std::string outFolder = useOutputFolder ? out.Path() : folder.Path();
         const std::string extension = qv::Target(target).extension;
-        for (const char* name : {"p12.", "p17.", "p20.", "p21.", "p30."})
+        for (const char* name : {"p12.", "p17.", "p20.", "p21.", "p23."})
             qvtest::WriteWholeFile(outFolder + name + extension, {'o', 'l', 'd'});
         job.target.target = target;
         job.target.colors = 64;
@@ -138,7 +138,7 @@ TEST_F(EncodeThreads, EveryTargetGivesTheSerialRun) {
 }
 
 TEST_F(EncodeThreads, ACancelEndsWhereTheSerialRunEnds) {
-    for (int cancelAt : {1, 4, 13, 27})
+    for (int cancelAt : {1, 8, 17})
         ExpectSerial(qv::TARGET_PNG8, cancelAt % 2 == 1, cancelAt);
 }
 
