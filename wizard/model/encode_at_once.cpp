@@ -4,8 +4,11 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "core/encode.h"
 
@@ -18,43 +21,65 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-enum class Verdict { Pending, Write, Drop };
-
 struct FreeBuffer {
     void operator()(uint8_t* p) const { std::free(p); }
 };
+using Bytes = std::unique_ptr<uint8_t, FreeBuffer>;
 
-// What this thread decided about each file, and what the workers made of it.
+// Each file's encoding as the workers leave it, and the writes this thread has decided on.
 struct Turns {
     std::mutex mutex;
-    std::condition_variable decided;
-    std::vector<Verdict> verdicts;
+    std::condition_variable changed;
+    std::vector<char> ready;   // read and encoded (or failed to): only the write is left
+    std::vector<char> dropped; // its turn came without a write: its bytes are not kept
+    std::vector<Bytes> bytes;
+    std::vector<int32_t> sizes;
     std::vector<int> statuses;
-    std::vector<char> ready; // read and encoded (or failed to): only the write is left
-    bool stopped = false;    // every file without a verdict is dropped
+    std::deque<size_t> writes; // decided, not yet taken by a writer
+    bool noMoreWrites = false;
+    bool stopped = false; // files not yet read are left alone
 
     explicit Turns(size_t count)
-        : verdicts(count, Verdict::Pending), statuses(count, ENCODE_FAILED), ready(count, 0) {}
+        : ready(count, 0), dropped(count, 0), bytes(count), sizes(count, 0), statuses(count, ENCODE_FAILED) {}
 
-    void MarkReady(size_t i) {
+    void Keep(size_t i, Bytes encoded, int32_t size) {
         std::lock_guard<std::mutex> lock(mutex);
+        if (!dropped[i]) {
+            bytes[i] = std::move(encoded);
+            sizes[i] = size;
+        }
         ready[i] = 1;
-        decided.notify_all();
+        changed.notify_all();
     }
     void AwaitReady(size_t i) {
         std::unique_lock<std::mutex> lock(mutex);
-        decided.wait(lock, [&] { return ready[i] != 0; });
+        changed.wait(lock, [&] { return ready[i] != 0; });
     }
-
-    void Decide(size_t i, Verdict verdict) {
+    void Drop(size_t i) {
         std::lock_guard<std::mutex> lock(mutex);
-        verdicts[i] = verdict;
-        decided.notify_all();
+        dropped[i] = 1;
+        bytes[i].reset();
     }
-    Verdict Await(size_t i) {
+    void Write(size_t i) {
+        std::lock_guard<std::mutex> lock(mutex);
+        writes.push_back(i);
+        changed.notify_all();
+    }
+    // A writer's next file; false once every decided write has been taken.
+    bool NextWrite(size_t& i, Bytes& encoded, int32_t& size) {
         std::unique_lock<std::mutex> lock(mutex);
-        decided.wait(lock, [&] { return stopped || verdicts[i] != Verdict::Pending; });
-        return verdicts[i] == Verdict::Write ? Verdict::Write : Verdict::Drop;
+        changed.wait(lock, [&] { return !writes.empty() || noMoreWrites; });
+        if (writes.empty()) return false;
+        i = writes.front();
+        writes.pop_front();
+        encoded = std::move(bytes[i]);
+        size = sizes[i];
+        return true;
+    }
+    void EndWrites() {
+        std::lock_guard<std::mutex> lock(mutex);
+        noMoreWrites = true;
+        changed.notify_all();
     }
     bool Stopped() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -63,14 +88,13 @@ struct Turns {
     void Stop() {
         std::lock_guard<std::mutex> lock(mutex);
         stopped = true;
-        decided.notify_all();
     }
 };
 
 } // namespace
 
 bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
-                     std::vector<CEncodeResult>& results, const FileBatchLimits& limits, bool& ran) {
+                     std::vector<CEncodeResult>& results, const FileBatchLimits& batchLimits, bool& ran) {
     const size_t count = job.sources.size();
     std::vector<std::string> outputs(count);
     std::vector<std::vector<std::string>> keys(count);
@@ -83,43 +107,62 @@ bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::ato
     }
     const std::vector<long> after = EarlierSharers(keys);
     const int format = Target(job.target.target).format;
+    FileBatchLimits limits = batchLimits;
+    // Encoded files wait in memory for their turn: not many more than the workers.
+    limits.lookahead = 2 * size_t(limits.threads);
 
     const size_t first = results.size();
     Turns turns(count);
-    auto batch = std::make_unique<FileBatch>(
-        after, limits,
-        [&](size_t i) {
-            uint8_t* raw = nullptr;
-            int32_t size = 0;
-            bool encoded = false;
-            if (!turns.Stopped()) { // a cancel spares the file whose turn has come
-                CxImage image(FORMAT_UNKNOWN);
-                if (image.LoadFile(job.sources[i].c_str(), FORMAT_UNKNOWN)) {
-                    PrepareForTarget(image, job.target);
-                    encoded = EncodeToMemory(image, raw, size, format);
-                }
+    FileBatch batch(after, limits, [&](size_t i) {
+        uint8_t* raw = nullptr;
+        int32_t size = 0;
+        if (!turns.Stopped()) { // a cancel spares the file whose turn has come
+            CxImage image(FORMAT_UNKNOWN);
+            if (image.LoadFile(job.sources[i].c_str(), FORMAT_UNKNOWN)) {
+                PrepareForTarget(image, job.target);
+                if (!EncodeToMemory(image, raw, size, format)) raw = nullptr;
             }
-            std::unique_ptr<uint8_t, FreeBuffer> bytes(raw);
-            FileBatch::PicturesDone(); // only the encoded bytes wait for the turn
-            turns.MarkReady(i);
-            int status = ENCODE_FAILED;
-            if (turns.Await(i) == Verdict::Write && encoded) {
-                std::string reason;
-                if (SaveBytesToFile(bytes.get(), size_t(size), outputs[i].c_str(), reason))
-                    status = ENCODE_DONE;
-            }
-            bytes.reset();
-            std::lock_guard<std::mutex> lock(turns.mutex);
-            turns.statuses[i] = status;
-        },
-        FileBatch::ReleasedBy::Return);
-    ran = batch->Threaded();
+        }
+        Bytes encoded(raw);
+        turns.Keep(i, std::move(encoded), size);
+    });
+    ran = batch.Threaded();
     if (!ran) return false;
+
+    // The writes run beside the reports of the next files; each file is released once written.
+    std::vector<std::thread> writers;
+    for (unsigned w = 0; w < limits.threads; ++w) {
+        try {
+            writers.emplace_back([&] {
+                size_t i = 0;
+                Bytes encoded;
+                int32_t size = 0;
+                while (turns.NextWrite(i, encoded, size)) {
+                    std::string reason;
+                    const bool saved =
+                        encoded && SaveBytesToFile(encoded.get(), size_t(size), outputs[i].c_str(), reason);
+                    encoded.reset();
+                    {
+                        std::lock_guard<std::mutex> lock(turns.mutex);
+                        turns.statuses[i] = saved ? ENCODE_DONE : ENCODE_FAILED;
+                    }
+                    batch.Release(i);
+                }
+            });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (writers.empty()) {
+        turns.Stop();
+        ran = false;
+        return false;
+    }
 
     const int total = int(count);
     reports.SetProgress(0, total);
     bool ended = true;
-    std::vector<char> written(count, 0); // converted here: the record takes the worker's status
+    std::vector<char> written(count, 0); // converted here: the record takes the writer's status
     for (size_t i = 0; i < count; ++i) {
         if (cancel) {
             ended = false;
@@ -133,7 +176,7 @@ bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::ato
         result.m_outputPath = outputs[i];
         const std::string outputName = FileNameOf(result.m_outputPath);
         // The earlier files that touch this one's paths are on disk, as in a serial run.
-        batch->WaitReleased(after[i]);
+        batch.WaitReleased(after[i]);
         bool convert = true;
         if (IsSameFile(result.m_sourcePath, result.m_outputPath)) {
             reports.AppendLog(FormatEncodeText(kStringSkipSame, outputName));
@@ -153,18 +196,20 @@ bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::ato
                 FormatEncodeText(kStringConverting, FileNameOf(result.m_sourcePath), outputName));
             // The log moves as the files are converted; their writes go on beside the next reports.
             turns.AwaitReady(i);
-            turns.Decide(i, Verdict::Write);
+            turns.Write(i);
             written[i] = 1;
             reports.AppendLog("\n");
         } else {
-            turns.Decide(i, Verdict::Drop);
+            turns.Drop(i);
+            batch.Release(i);
         }
         results.push_back(std::move(result));
     }
-    for (size_t i = 0; i < count; ++i)
-        if (written[i]) batch->WaitDone(i);
-    turns.Stop(); // the files still ahead are dropped
-    batch.reset();
+    turns.EndWrites(); // the writers end once every decided write is done
+    for (std::thread& writer : writers)
+        writer.join();
+    turns.Stop(); // the files still ahead are left unread
+    batch.Stop();
     for (size_t i = 0; i < count && first + i < results.size(); ++i)
         if (written[i]) results[first + i].m_status = turns.statuses[i];
     if (!ended) return false;
