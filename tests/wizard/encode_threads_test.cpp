@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "core/thread_pool.h"
+#include "system/thread_pool.h"
 #include "encode_fixtures.h"
 #include "wizard/encode_run.h"
 
@@ -62,12 +62,12 @@ struct Outcome {
 
 class EncodeThreads : public testing::Test {
 protected:
-    void TearDown() override { qv::SetCoreThreadBudget(0); }
+    void TearDown() override { qv::SetThreadBudget(0); }
 
     // Makes the sources afresh and runs the job over them with `threads` threads; cancels while
     // the file `cancelAt` (1-based, 0: never) is reported.
     Outcome Run(unsigned threads, qv::TargetFormat target, bool useOutputFolder, int cancelAt = 0) {
-        qv::SetCoreThreadBudget(threads);
+        qv::SetThreadBudget(threads);
         SourceFolder folder, out;
         BatchJob job;
         for (int i = 0; i < 14; ++i)
@@ -83,6 +83,9 @@ protected:
         const std::string extension = qv::Target(target).extension;
         for (const char* name : {"p12.", "p17.", "p20.", "p21.", "p23."})
             qvtest::WriteWholeFile(outFolder + name + extension, {'o', 'l', 'd'});
+        // An output that is a folder: the write fails and the log names why.
+        std::filesystem::create_directory(outFolder + "p13." + extension);
+        std::filesystem::create_directory(outFolder + "p14." + extension);
         job.target.target = target;
         job.target.colors = 64;
         job.target.quality = 50;

@@ -4,11 +4,8 @@
 
 #include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "core/encode.h"
 
@@ -34,52 +31,34 @@ struct Turns {
     std::vector<char> dropped; // its turn came without a write: its bytes are not kept
     std::vector<Bytes> bytes;
     std::vector<int32_t> sizes;
-    std::vector<int> statuses;
-    std::deque<size_t> writes; // decided, not yet taken by a writer
-    bool noMoreWrites = false;
-    bool stopped = false; // files not yet read are left alone
+    std::vector<std::string> errors; // why a loaded picture could not be encoded
+    bool stopped = false;            // files not yet read are left alone
 
     explicit Turns(size_t count)
-        : ready(count, 0), dropped(count, 0), bytes(count), sizes(count, 0), statuses(count, ENCODE_FAILED) {}
+        : ready(count, 0), dropped(count, 0), bytes(count), sizes(count, 0), errors(count) {}
 
-    void Keep(size_t i, Bytes encoded, int32_t size) {
+    void Keep(size_t i, Bytes encoded, int32_t size, std::string error) {
         std::lock_guard<std::mutex> lock(mutex);
         if (!dropped[i]) {
             bytes[i] = std::move(encoded);
             sizes[i] = size;
+            errors[i] = std::move(error);
         }
         ready[i] = 1;
         changed.notify_all();
     }
-    void AwaitReady(size_t i) {
+    // Waits for file i's encoding and takes it.
+    Bytes Take(size_t i, int32_t& size, std::string& error) {
         std::unique_lock<std::mutex> lock(mutex);
         changed.wait(lock, [&] { return ready[i] != 0; });
+        size = sizes[i];
+        error = std::move(errors[i]);
+        return std::move(bytes[i]);
     }
     void Drop(size_t i) {
         std::lock_guard<std::mutex> lock(mutex);
         dropped[i] = 1;
         bytes[i].reset();
-    }
-    void Write(size_t i) {
-        std::lock_guard<std::mutex> lock(mutex);
-        writes.push_back(i);
-        changed.notify_all();
-    }
-    // A writer's next file; false once every decided write has been taken.
-    bool NextWrite(size_t& i, Bytes& encoded, int32_t& size) {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return !writes.empty() || noMoreWrites; });
-        if (writes.empty()) return false;
-        i = writes.front();
-        writes.pop_front();
-        encoded = std::move(bytes[i]);
-        size = sizes[i];
-        return true;
-    }
-    void EndWrites() {
-        std::lock_guard<std::mutex> lock(mutex);
-        noMoreWrites = true;
-        changed.notify_all();
     }
     bool Stopped() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -111,58 +90,29 @@ bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::ato
     // Encoded files wait in memory for their turn: not many more than the workers.
     limits.lookahead = 2 * size_t(limits.threads);
 
-    const size_t first = results.size();
     Turns turns(count);
     FileBatch batch(after, limits, [&](size_t i) {
         uint8_t* raw = nullptr;
         int32_t size = 0;
+        std::string error;
         if (!turns.Stopped()) { // a cancel spares the file whose turn has come
             CxImage image(FORMAT_UNKNOWN);
             if (image.LoadFile(job.sources[i].c_str(), FORMAT_UNKNOWN)) {
                 PrepareForTarget(image, job.target);
-                if (!EncodeToMemory(image, raw, size, format)) raw = nullptr;
+                if (!EncodeToMemory(image, raw, size, format)) {
+                    raw = nullptr;
+                    error = image.LastError();
+                }
             }
         }
-        Bytes encoded(raw);
-        turns.Keep(i, std::move(encoded), size);
+        turns.Keep(i, Bytes(raw), size, std::move(error));
     });
     ran = batch.Threaded();
     if (!ran) return false;
 
-    // The writes run beside the reports of the next files; each file is released once written.
-    std::vector<std::thread> writers;
-    for (unsigned w = 0; w < limits.threads; ++w) {
-        try {
-            writers.emplace_back([&] {
-                size_t i = 0;
-                Bytes encoded;
-                int32_t size = 0;
-                while (turns.NextWrite(i, encoded, size)) {
-                    std::string reason;
-                    const bool saved =
-                        encoded && SaveBytesToFile(encoded.get(), size_t(size), outputs[i].c_str(), reason);
-                    encoded.reset();
-                    {
-                        std::lock_guard<std::mutex> lock(turns.mutex);
-                        turns.statuses[i] = saved ? ENCODE_DONE : ENCODE_FAILED;
-                    }
-                    batch.Release(i);
-                }
-            });
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    if (writers.empty()) {
-        turns.Stop();
-        ran = false;
-        return false;
-    }
-
     const int total = int(count);
     reports.SetProgress(0, total);
     bool ended = true;
-    std::vector<char> written(count, 0); // converted here: the record takes the writer's status
     for (size_t i = 0; i < count; ++i) {
         if (cancel) {
             ended = false;
@@ -194,10 +144,16 @@ bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::ato
         if (convert) {
             reports.AppendLog(
                 FormatEncodeText(kStringConverting, FileNameOf(result.m_sourcePath), outputName));
-            // The log moves as the files are converted; their writes go on beside the next reports.
-            turns.AwaitReady(i);
-            turns.Write(i);
-            written[i] = 1;
+            // Written at its turn, as file after file writes it; the encoding was done ahead.
+            int32_t size = 0;
+            std::string saveError;
+            const Bytes encoded = turns.Take(i, size, saveError);
+            if (encoded && SaveBytesToFile(encoded.get(), size_t(size), outputs[i].c_str(), saveError))
+                result.m_status = ENCODE_DONE;
+            batch.Release(i);
+            // Why a file could not be written (a full disk, a missing folder) stands on its line.
+            if (result.m_status != ENCODE_DONE && !saveError.empty())
+                reports.AppendLog(" (" + saveError + ")");
             reports.AppendLog("\n");
         } else {
             turns.Drop(i);
@@ -205,13 +161,8 @@ bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::ato
         }
         results.push_back(std::move(result));
     }
-    turns.EndWrites(); // the writers end once every decided write is done
-    for (std::thread& writer : writers)
-        writer.join();
     turns.Stop(); // the files still ahead are left unread
     batch.Stop();
-    for (size_t i = 0; i < count && first + i < results.size(); ++i)
-        if (written[i]) results[first + i].m_status = turns.statuses[i];
     if (!ended) return false;
     reports.SetProgress(total, total);
     return !cancel;
