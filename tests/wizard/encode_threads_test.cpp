@@ -2,12 +2,13 @@
 // and files are those of the run on one thread, in the same order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <map>
 
-#include "system/thread_pool.h"
 #include "encode_fixtures.h"
+#include "system/thread_pool.h"
 #include "wizard/encode_run.h"
 
 namespace {
@@ -119,6 +120,9 @@ protected:
     void ExpectSerial(qv::TargetFormat target, bool useOutputFolder, int cancelAt = 0) {
         const Outcome serial = Run(1, target, useOutputFolder, cancelAt);
         EXPECT_EQ(serial.completed, cancelAt == 0);
+        if (cancelAt == 0)
+            EXPECT_NE(std::find(serial.events.begin(), serial.events.end(), "log  (Is a directory)"),
+                      serial.events.end());
         for (unsigned threads : {2u, 4u, 8u}) {
             SCOPED_TRACE(threads);
             const Outcome outcome = Run(threads, target, useOutputFolder, cancelAt);
