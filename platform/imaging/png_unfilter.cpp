@@ -54,10 +54,30 @@ inline __m128i LoadPixel(const uint8_t* p) {
     uint32_t v;
     if (bpp == 4) {
         std::memcpy(&v, p, 4);
-    } else {
+    } else if (bpp == 3) {
         v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    } else if (bpp == 2) {
+        uint16_t two;
+        std::memcpy(&two, p, 2);
+        v = two;
+    } else {
+        v = p[0];
     }
     return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), _mm_setzero_si128());
+}
+
+// The same where a byte follows the pixel (any but a row's last): a three-byte pixel is read as
+// four, the fourth lane going along unused. Only rows not written in the loop that reads them are
+// read this way, so no load spans a recent narrower store.
+template <unsigned bpp> inline __m128i LoadPixelWide(const uint8_t* p) {
+    if (bpp != 3) return LoadPixel<bpp>(p);
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), _mm_setzero_si128());
+}
+
+template <bool wide, unsigned bpp> inline __m128i LoadPixelAs(const uint8_t* p) {
+    return wide ? LoadPixelWide<bpp>(p) : LoadPixel<bpp>(p);
 }
 
 template <unsigned bpp>
@@ -65,10 +85,15 @@ inline void StorePixel(uint8_t* p, __m128i v) {
     const uint32_t bytes = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
     if (bpp == 4) {
         std::memcpy(p, &bytes, 4);
+    } else if (bpp == 3) {
+        const uint16_t two = uint16_t(bytes);
+        std::memcpy(p, &two, 2);
+        p[2] = uint8_t(bytes >> 16);
+    } else if (bpp == 2) {
+        const uint16_t two = uint16_t(bytes);
+        std::memcpy(p, &two, 2);
     } else {
         p[0] = uint8_t(bytes);
-        p[1] = uint8_t(bytes >> 8);
-        p[2] = uint8_t(bytes >> 16);
     }
 }
 
@@ -82,23 +107,67 @@ inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
 
 // Whole pixels of three or four bytes at a time in 16-bit lanes: the chain from one pixel to the
 // next is a handful of vector operations instead of three or four scalar predictors.
+// The filtered pixel x plus the predictor of left a, upper b and upper-left c, in 16-bit lanes.
+inline __m128i PaethPixel(__m128i a, __m128i b, __m128i c, __m128i x) {
+    const __m128i pa0 = _mm_sub_epi16(b, c); // p - a
+    const __m128i pb0 = _mm_sub_epi16(a, c); // p - b
+    const __m128i pa = Abs16(pa0), pb = Abs16(pb0), pc = Abs16(_mm_add_epi16(pa0, pb0));
+    const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+    const __m128i nearest =
+        Select(_mm_cmpeq_epi16(smallest, pa), a, Select(_mm_cmpeq_epi16(smallest, pb), b, c));
+    return _mm_and_si128(_mm_add_epi16(nearest, x), _mm_set1_epi16(0xFF));
+}
+
 template <unsigned bpp>
 void UnfilterPaethPixels(uint8_t* row, const uint8_t* previous, size_t bytes) {
     __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
-    const __m128i low = _mm_set1_epi16(0xFF);
-    for (size_t i = 0; i + bpp <= bytes; i += bpp) {
-        const __m128i b = LoadPixel<bpp>(previous + i);
-        const __m128i x = LoadPixel<bpp>(row + i);
-        const __m128i pa0 = _mm_sub_epi16(b, c); // p - a
-        const __m128i pb0 = _mm_sub_epi16(a, c); // p - b
-        const __m128i pa = Abs16(pa0), pb = Abs16(pb0), pc = Abs16(_mm_add_epi16(pa0, pb0));
-        const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-        const __m128i nearest =
-            Select(_mm_cmpeq_epi16(smallest, pa), a, Select(_mm_cmpeq_epi16(smallest, pb), b, c));
-        a = _mm_and_si128(_mm_add_epi16(nearest, x), low);
+    size_t i = 0;
+    for (; i + bpp < bytes; i += bpp) {
+        const __m128i b = LoadPixelWide<bpp>(previous + i);
+        a = PaethPixel(a, b, c, LoadPixelWide<bpp>(row + i));
         StorePixel<bpp>(row + i, a);
         c = b;
     }
+    if (i + bpp == bytes)
+        StorePixel<bpp>(row + i, PaethPixel(a, LoadPixel<bpp>(previous + i), c, LoadPixel<bpp>(row + i)));
+}
+
+// One step of two consecutive Paeth rows: pixel i of the first row, and the second row's pixel to
+// its left, whose upper pixel a and upper-left c of the first row are still in registers. wide:
+// pixel i is not the row's last.
+template <bool wide, unsigned bpp>
+inline void PaethPairStep(uint8_t* row, uint8_t* next, const uint8_t* previous, size_t i, __m128i& a,
+                          __m128i& c, __m128i& nextA, __m128i& nextC) {
+    const __m128i b = LoadPixelAs<wide, bpp>(previous + i);
+    const __m128i first = PaethPixel(a, b, c, LoadPixelAs<wide, bpp>(row + i));
+    StorePixel<bpp>(row + i, first);
+    nextA = PaethPixel(nextA, a, nextC, LoadPixelWide<bpp>(next + i - bpp));
+    StorePixel<bpp>(next + i - bpp, nextA);
+    nextC = a;
+    a = first;
+    c = b;
+}
+
+// Two consecutive Paeth rows in one loop, the second a pixel behind the first: its pixel x needs
+// only pixels x - 1 and x of the first, which are then still in registers. Each row is one chain
+// of dependent operations from pixel to pixel; two independent chains keep the core busy where
+// one leaves it waiting. bytes is a whole number of pixels, at least one.
+template <unsigned bpp>
+void UnfilterPaethPairPixels(uint8_t* row, uint8_t* next, const uint8_t* previous, size_t bytes) {
+    const __m128i zero = _mm_setzero_si128();
+    // The first row's left and upper-left pixels; the second row's left and upper-left.
+    __m128i a = zero, c = zero, nextA = zero, nextC = zero;
+    const bool onePixel = bytes == bpp;
+    const __m128i b = onePixel ? LoadPixel<bpp>(previous) : LoadPixelWide<bpp>(previous);
+    a = PaethPixel(a, b, c, onePixel ? LoadPixel<bpp>(row) : LoadPixelWide<bpp>(row));
+    StorePixel<bpp>(row, a);
+    c = b;
+    size_t i = bpp;
+    for (; i + bpp < bytes; i += bpp)
+        PaethPairStep<true, bpp>(row, next, previous, i, a, c, nextA, nextC);
+    if (i + bpp == bytes) PaethPairStep<false, bpp>(row, next, previous, i, a, c, nextA, nextC);
+    nextA = PaethPixel(nextA, a, nextC, LoadPixel<bpp>(next + bytes - bpp));
+    StorePixel<bpp>(next + bytes - bpp, nextA);
 }
 
 // Sub and Average the same way: the left pixel stays in a register, where the byte loops would
@@ -150,7 +219,41 @@ void UnfilterAverageRow(uint8_t* row, const uint8_t* previous, size_t bytes, uns
     UnfilterAverage(row, previous, bytes, bpp);
 }
 
+// True when the pair was unfiltered in one loop (SSE2, a whole number of pixels).
+bool UnfilterPaethPair(uint8_t* row, uint8_t* next, const uint8_t* previous, size_t bytes, unsigned bpp) {
+#ifdef __SSE2__
+    if (bytes == 0 || bytes % bpp != 0) return false;
+    switch (bpp) {
+    case 1:
+        UnfilterPaethPairPixels<1>(row, next, previous, bytes);
+        return true;
+    case 2:
+        UnfilterPaethPairPixels<2>(row, next, previous, bytes);
+        return true;
+    case 3:
+        UnfilterPaethPairPixels<3>(row, next, previous, bytes);
+        return true;
+    case 4:
+        UnfilterPaethPairPixels<4>(row, next, previous, bytes);
+        return true;
+    default:
+        return false;
+    }
+#else
+    (void)row, (void)next, (void)previous, (void)bytes, (void)bpp;
+    return false;
+#endif
+}
+
 } // namespace
+
+bool UnfilterPngRows(uint8_t filter, uint8_t* row, uint8_t nextFilter, uint8_t* next, const uint8_t* previous,
+                     size_t bytes, unsigned pixelBytes) {
+    if (filter == 4 && nextFilter == 4 && UnfilterPaethPair(row, next, previous, bytes, pixelBytes))
+        return true;
+    return UnfilterPngRow(filter, row, previous, bytes, pixelBytes) &&
+           UnfilterPngRow(nextFilter, next, row, bytes, pixelBytes);
+}
 
 bool UnfilterPngRow(uint8_t filter, uint8_t* row, const uint8_t* previous, size_t bytes,
                     unsigned pixelBytes) {
