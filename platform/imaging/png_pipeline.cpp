@@ -361,8 +361,8 @@ bool ReadPngRowsPipelined(const PngPipelineJob& job, CxImage& image) {
         for (uint32_t y = 0; y < s.height;) {
             if (!progress.WaitFor(y) || failed.load()) break;
             uint8_t* row = blocks.Row(y);
-            // A Paeth row and the one after it are reversed together when that one is Paeth too.
-            const bool pair = row[0] == 4 && y + 1 < s.height;
+            // A row and the one after it are reversed together when both have the same type.
+            const bool pair = PngFilterPairs(row[0]) && y + 1 < s.height;
             if (pair && !progress.WaitFor(y + 1)) break;
             uint8_t* next = pair ? blocks.Row(y + 1) : nullptr;
             const bool unfiltered =

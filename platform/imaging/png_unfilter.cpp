@@ -105,142 +105,155 @@ inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 
-// Whole pixels of three or four bytes at a time in 16-bit lanes: the chain from one pixel to the
-// next is a handful of vector operations instead of three or four scalar predictors.
-// The filtered pixel x plus the predictor of left a, upper b and upper-left c, in 16-bit lanes.
-inline __m128i PaethPixel(__m128i a, __m128i b, __m128i c, __m128i x) {
-    const __m128i pa0 = _mm_sub_epi16(b, c); // p - a
-    const __m128i pb0 = _mm_sub_epi16(a, c); // p - b
-    const __m128i pa = Abs16(pa0), pb = Abs16(pb0), pc = Abs16(_mm_add_epi16(pa0, pb0));
-    const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-    const __m128i nearest =
-        Select(_mm_cmpeq_epi16(smallest, pa), a, Select(_mm_cmpeq_epi16(smallest, pb), b, c));
-    return _mm_and_si128(_mm_add_epi16(nearest, x), _mm_set1_epi16(0xFF));
-}
+// Whole pixels at a time in 16-bit lanes: the chain from one pixel to the next is a handful of
+// vector operations instead of one scalar predictor per byte. Each predictor gives the filtered
+// pixel x plus its prediction from the left pixel a, the upper b and the upper-left c.
+struct SubStep {
+    static __m128i Apply(__m128i a, __m128i, __m128i, __m128i x) {
+        return _mm_and_si128(_mm_add_epi16(x, a), _mm_set1_epi16(0xFF));
+    }
+};
 
-template <unsigned bpp>
-void UnfilterPaethPixels(uint8_t* row, const uint8_t* previous, size_t bytes) {
+struct AverageStep {
+    static __m128i Apply(__m128i a, __m128i b, __m128i, __m128i x) {
+        const __m128i mean = _mm_srli_epi16(_mm_add_epi16(a, b), 1);
+        return _mm_and_si128(_mm_add_epi16(x, mean), _mm_set1_epi16(0xFF));
+    }
+};
+
+// The left, upper or upper-left pixel, whichever is nearest to left + upper - upper-left, ties
+// going in that order.
+struct PaethStep {
+    static __m128i Apply(__m128i a, __m128i b, __m128i c, __m128i x) {
+        const __m128i pa0 = _mm_sub_epi16(b, c); // p - a
+        const __m128i pb0 = _mm_sub_epi16(a, c); // p - b
+        const __m128i pa = Abs16(pa0), pb = Abs16(pb0), pc = Abs16(_mm_add_epi16(pa0, pb0));
+        const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        const __m128i nearest =
+            Select(_mm_cmpeq_epi16(smallest, pa), a, Select(_mm_cmpeq_epi16(smallest, pb), b, c));
+        return _mm_and_si128(_mm_add_epi16(nearest, x), _mm_set1_epi16(0xFF));
+    }
+};
+
+// One row; the left pixel stays in a register, where byte loops would load each byte they have
+// just stored. bytes is a whole number of pixels.
+template <class Predictor, unsigned bpp>
+void UnfilterPixels(uint8_t* row, const uint8_t* previous, size_t bytes) {
     __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
     size_t i = 0;
     for (; i + bpp < bytes; i += bpp) {
         const __m128i b = LoadPixelWide<bpp>(previous + i);
-        a = PaethPixel(a, b, c, LoadPixelWide<bpp>(row + i));
+        a = Predictor::Apply(a, b, c, LoadPixelWide<bpp>(row + i));
         StorePixel<bpp>(row + i, a);
         c = b;
     }
     if (i + bpp == bytes)
-        StorePixel<bpp>(row + i, PaethPixel(a, LoadPixel<bpp>(previous + i), c, LoadPixel<bpp>(row + i)));
+        StorePixel<bpp>(row + i,
+                        Predictor::Apply(a, LoadPixel<bpp>(previous + i), c, LoadPixel<bpp>(row + i)));
 }
 
-// One step of two consecutive Paeth rows: pixel i of the first row, and the second row's pixel to
-// its left, whose upper pixel a and upper-left c of the first row are still in registers. wide:
-// pixel i is not the row's last.
-template <bool wide, unsigned bpp>
-inline void PaethPairStep(uint8_t* row, uint8_t* next, const uint8_t* previous, size_t i, __m128i& a,
-                          __m128i& c, __m128i& nextA, __m128i& nextC) {
+// One step of two consecutive rows: pixel i of the first row, and the second row's pixel to its
+// left, whose upper pixel a and upper-left c of the first row are still in registers. wide: pixel
+// i is not the row's last.
+template <class Predictor, bool wide, unsigned bpp>
+inline void PairStep(uint8_t* row, uint8_t* next, const uint8_t* previous, size_t i, __m128i& a, __m128i& c,
+                     __m128i& nextA, __m128i& nextC) {
     const __m128i b = LoadPixelAs<wide, bpp>(previous + i);
-    const __m128i first = PaethPixel(a, b, c, LoadPixelAs<wide, bpp>(row + i));
+    const __m128i first = Predictor::Apply(a, b, c, LoadPixelAs<wide, bpp>(row + i));
     StorePixel<bpp>(row + i, first);
-    nextA = PaethPixel(nextA, a, nextC, LoadPixelWide<bpp>(next + i - bpp));
+    nextA = Predictor::Apply(nextA, a, nextC, LoadPixelWide<bpp>(next + i - bpp));
     StorePixel<bpp>(next + i - bpp, nextA);
     nextC = a;
     a = first;
     c = b;
 }
 
-// Two consecutive Paeth rows in one loop, the second a pixel behind the first: its pixel x needs
-// only pixels x - 1 and x of the first, which are then still in registers. Each row is one chain
-// of dependent operations from pixel to pixel; two independent chains keep the core busy where
-// one leaves it waiting. bytes is a whole number of pixels, at least one.
-template <unsigned bpp>
-void UnfilterPaethPairPixels(uint8_t* row, uint8_t* next, const uint8_t* previous, size_t bytes) {
+// Two consecutive rows of one filter type in one loop, the second a pixel behind the first: its
+// pixel x needs only pixels x - 1 and x of the first, which are then still in registers. Each row
+// is one chain of dependent operations from pixel to pixel; two independent chains keep the core
+// busy where one leaves it waiting. bytes is a whole number of pixels, at least one.
+template <class Predictor, unsigned bpp>
+void UnfilterPairPixels(uint8_t* row, uint8_t* next, const uint8_t* previous, size_t bytes) {
     const __m128i zero = _mm_setzero_si128();
     // The first row's left and upper-left pixels; the second row's left and upper-left.
     __m128i a = zero, c = zero, nextA = zero, nextC = zero;
     const bool onePixel = bytes == bpp;
     const __m128i b = onePixel ? LoadPixel<bpp>(previous) : LoadPixelWide<bpp>(previous);
-    a = PaethPixel(a, b, c, onePixel ? LoadPixel<bpp>(row) : LoadPixelWide<bpp>(row));
+    a = Predictor::Apply(a, b, c, onePixel ? LoadPixel<bpp>(row) : LoadPixelWide<bpp>(row));
     StorePixel<bpp>(row, a);
     c = b;
     size_t i = bpp;
     for (; i + bpp < bytes; i += bpp)
-        PaethPairStep<true, bpp>(row, next, previous, i, a, c, nextA, nextC);
-    if (i + bpp == bytes) PaethPairStep<false, bpp>(row, next, previous, i, a, c, nextA, nextC);
-    nextA = PaethPixel(nextA, a, nextC, LoadPixel<bpp>(next + bytes - bpp));
+        PairStep<Predictor, true, bpp>(row, next, previous, i, a, c, nextA, nextC);
+    if (i + bpp == bytes) PairStep<Predictor, false, bpp>(row, next, previous, i, a, c, nextA, nextC);
+    nextA = Predictor::Apply(nextA, a, nextC, LoadPixel<bpp>(next + bytes - bpp));
     StorePixel<bpp>(next + bytes - bpp, nextA);
 }
 
-// Sub and Average the same way: the left pixel stays in a register, where the byte loops would
-// load each byte they have just stored.
-template <unsigned bpp>
-void UnfilterSubPixels(uint8_t* row, size_t bytes) {
-    __m128i a = _mm_setzero_si128();
-    const __m128i low = _mm_set1_epi16(0xFF);
-    for (size_t i = 0; i + bpp <= bytes; i += bpp) {
-        a = _mm_and_si128(_mm_add_epi16(LoadPixel<bpp>(row + i), a), low);
-        StorePixel<bpp>(row + i, a);
-    }
-}
-
-template <unsigned bpp>
-void UnfilterAveragePixels(uint8_t* row, const uint8_t* previous, size_t bytes) {
-    __m128i a = _mm_setzero_si128();
-    const __m128i low = _mm_set1_epi16(0xFF);
-    for (size_t i = 0; i + bpp <= bytes; i += bpp) {
-        const __m128i b = LoadPixel<bpp>(previous + i);
-        const __m128i mean = _mm_srli_epi16(_mm_add_epi16(a, b), 1);
-        a = _mm_and_si128(_mm_add_epi16(LoadPixel<bpp>(row + i), mean), low);
-        StorePixel<bpp>(row + i, a);
+template <class Predictor>
+bool UnfilterPairAs(uint8_t* row, uint8_t* next, const uint8_t* previous, size_t bytes, unsigned bpp) {
+    switch (bpp) {
+    case 1:
+        UnfilterPairPixels<Predictor, 1>(row, next, previous, bytes);
+        return true;
+    case 2:
+        UnfilterPairPixels<Predictor, 2>(row, next, previous, bytes);
+        return true;
+    case 3:
+        UnfilterPairPixels<Predictor, 3>(row, next, previous, bytes);
+        return true;
+    case 4:
+        UnfilterPairPixels<Predictor, 4>(row, next, previous, bytes);
+        return true;
+    default:
+        return false;
     }
 }
 #endif
 
 void UnfilterPaeth(uint8_t* row, const uint8_t* previous, size_t bytes, unsigned bpp) {
 #ifdef __SSE2__
-    if (bpp == 3) return UnfilterPaethPixels<3>(row, previous, bytes);
-    if (bpp == 4) return UnfilterPaethPixels<4>(row, previous, bytes);
+    if (bpp == 3) return UnfilterPixels<PaethStep, 3>(row, previous, bytes);
+    if (bpp == 4) return UnfilterPixels<PaethStep, 4>(row, previous, bytes);
 #endif
     UnfilterPaethScalar(row, previous, bytes, bpp);
 }
 
 void UnfilterSubRow(uint8_t* row, size_t bytes, unsigned bpp) {
 #ifdef __SSE2__
-    if (bpp == 3) return UnfilterSubPixels<3>(row, bytes);
-    if (bpp == 4) return UnfilterSubPixels<4>(row, bytes);
+    // The predictor reads no upper pixel: the row itself stands in for it.
+    if (bpp == 3) return UnfilterPixels<SubStep, 3>(row, row, bytes);
+    if (bpp == 4) return UnfilterPixels<SubStep, 4>(row, row, bytes);
 #endif
     UnfilterSub(row, bytes, bpp);
 }
 
 void UnfilterAverageRow(uint8_t* row, const uint8_t* previous, size_t bytes, unsigned bpp) {
 #ifdef __SSE2__
-    if (bpp == 3) return UnfilterAveragePixels<3>(row, previous, bytes);
-    if (bpp == 4) return UnfilterAveragePixels<4>(row, previous, bytes);
+    if (bpp == 3) return UnfilterPixels<AverageStep, 3>(row, previous, bytes);
+    if (bpp == 4) return UnfilterPixels<AverageStep, 4>(row, previous, bytes);
 #endif
     UnfilterAverage(row, previous, bytes, bpp);
 }
 
-// True when the pair was unfiltered in one loop (SSE2, a whole number of pixels).
-bool UnfilterPaethPair(uint8_t* row, uint8_t* next, const uint8_t* previous, size_t bytes, unsigned bpp) {
+// True when two rows of the same filter type were reversed in one loop (Sub, Average or Paeth, a
+// whole number of pixels, SSE2).
+bool UnfilterPair(uint8_t filter, uint8_t* row, uint8_t* next, const uint8_t* previous, size_t bytes,
+                  unsigned bpp) {
 #ifdef __SSE2__
-    if (bytes == 0 || bytes % bpp != 0) return false;
-    switch (bpp) {
+    if (bytes == 0 || bpp == 0 || bytes % bpp != 0) return false;
+    switch (filter) {
     case 1:
-        UnfilterPaethPairPixels<1>(row, next, previous, bytes);
-        return true;
-    case 2:
-        UnfilterPaethPairPixels<2>(row, next, previous, bytes);
-        return true;
+        return UnfilterPairAs<SubStep>(row, next, row, bytes, bpp);
     case 3:
-        UnfilterPaethPairPixels<3>(row, next, previous, bytes);
-        return true;
+        return UnfilterPairAs<AverageStep>(row, next, previous, bytes, bpp);
     case 4:
-        UnfilterPaethPairPixels<4>(row, next, previous, bytes);
-        return true;
+        return UnfilterPairAs<PaethStep>(row, next, previous, bytes, bpp);
     default:
         return false;
     }
 #else
-    (void)row, (void)next, (void)previous, (void)bytes, (void)bpp;
+    (void)filter, (void)row, (void)next, (void)previous, (void)bytes, (void)bpp;
     return false;
 #endif
 }
@@ -249,8 +262,7 @@ bool UnfilterPaethPair(uint8_t* row, uint8_t* next, const uint8_t* previous, siz
 
 bool UnfilterPngRows(uint8_t filter, uint8_t* row, uint8_t nextFilter, uint8_t* next, const uint8_t* previous,
                      size_t bytes, unsigned pixelBytes) {
-    if (filter == 4 && nextFilter == 4 && UnfilterPaethPair(row, next, previous, bytes, pixelBytes))
-        return true;
+    if (filter == nextFilter && UnfilterPair(filter, row, next, previous, bytes, pixelBytes)) return true;
     return UnfilterPngRow(filter, row, previous, bytes, pixelBytes) &&
            UnfilterPngRow(nextFilter, next, row, bytes, pixelBytes);
 }

@@ -13,9 +13,15 @@ namespace qv {
 bool UnfilterPngRow(uint8_t filter, uint8_t* row, const uint8_t* previous, size_t bytes, unsigned pixelBytes);
 
 // The same for two consecutive rows, row and then next (whose row above is row): true when both
-// filters are valid. Where both are Paeth they are reversed together, which is faster than one
-// after the other; otherwise row by row. On false row may be unfiltered, next is as it was.
+// filters are valid. Two rows of the same type with a chain from pixel to pixel (Sub, Average,
+// Paeth) are reversed together, faster than one after the other; others row by row. On false row
+// may be unfiltered, next is as it was.
 bool UnfilterPngRows(uint8_t filter, uint8_t* row, uint8_t nextFilter, uint8_t* next, const uint8_t* previous,
                      size_t bytes, unsigned pixelBytes);
+
+// True for the filter types UnfilterPngRows reverses faster in pairs.
+inline bool PngFilterPairs(uint8_t filter) {
+    return filter == 1 || filter == 3 || filter == 4;
+}
 
 } // namespace qv

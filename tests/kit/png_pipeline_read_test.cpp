@@ -33,10 +33,10 @@ size_t RowBytes(const PipelineCase& c, uint32_t width) {
     return (size_t(width) * unsigned(PngChannels(c.colourType)) * unsigned(c.bitDepth) + 7) / 8;
 }
 
-// Filter types row by row, repeated: each type in turn, or Paeth rows in runs of several (Paeth
-// rows are reversed in pairs), alone, before other types and last.
+// Filter types row by row, repeated: each type in turn, or runs of one type (rows of the same
+// type are reversed in pairs) of odd and even lengths, alone, before other types and last.
 const std::vector<uint8_t> kEachType{0, 1, 2, 3, 4};
-const std::vector<uint8_t> kPaethRuns{4, 4, 4, 1, 4, 4, 2, 4, 3, 4, 4, 0, 4};
+const std::vector<uint8_t> kTypeRuns{4, 4, 4, 1, 4, 4, 2, 4, 3, 3, 3, 4, 4, 0, 1, 1, 3, 4, 3, 3, 1, 4};
 const std::vector<uint8_t> kAllPaeth{4};
 
 std::vector<uint8_t> RawRows(const PipelineCase& c, uint32_t width, uint32_t height,
@@ -161,9 +161,9 @@ TEST_P(PngPipelineShapes, GivesTheSerialRoadsImage) {
     }
 }
 
-TEST_P(PngPipelineShapes, GivesTheSerialRoadsImageWithPaethRuns) {
+TEST_P(PngPipelineShapes, GivesTheSerialRoadsImageWithRunsOfOneType) {
     for (uint32_t height : {kHeight, kHeight + 1}) {
-        const std::vector<uint8_t> file = MakeFile(GetParam(), kWidth, height, kPaethRuns);
+        const std::vector<uint8_t> file = MakeFile(GetParam(), kWidth, height, kTypeRuns);
         const Reading serial = Read(file, 1);
         ASSERT_TRUE(serial.ok) << serial.error;
         for (unsigned threads : {2u, 8u}) {
