@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -49,8 +50,7 @@ void UnfilterPaethScalar(uint8_t* row, const uint8_t* previous, size_t bytes, un
 // bpp is a constant at every call (3 or 4). Three bytes are put together in a register: a
 // three-byte copy through memory would be read back wider than it was written, which the
 // processor cannot forward from its stores and which stalls every pixel.
-template <unsigned bpp>
-inline __m128i LoadPixel(const uint8_t* p) {
+template <unsigned bpp> inline __m128i LoadPixel(const uint8_t* p) {
     uint32_t v;
     if (bpp == 4) {
         std::memcpy(&v, p, 4);
@@ -76,12 +76,7 @@ template <unsigned bpp> inline __m128i LoadPixelWide(const uint8_t* p) {
     return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), _mm_setzero_si128());
 }
 
-template <bool wide, unsigned bpp> inline __m128i LoadPixelAs(const uint8_t* p) {
-    return wide ? LoadPixelWide<bpp>(p) : LoadPixel<bpp>(p);
-}
-
-template <unsigned bpp>
-inline void StorePixel(uint8_t* p, __m128i v) {
+template <unsigned bpp> inline void StorePixel(uint8_t* p, __m128i v) {
     const uint32_t bytes = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
     if (bpp == 4) {
         std::memcpy(p, &bytes, 4);
@@ -152,42 +147,91 @@ void UnfilterPixels(uint8_t* row, const uint8_t* previous, size_t bytes) {
                         Predictor::Apply(a, LoadPixel<bpp>(previous + i), c, LoadPixel<bpp>(row + i)));
 }
 
-// One step of two consecutive rows: pixel i of the first row, and the second row's pixel to its
-// left, whose upper pixel a and upper-left c of the first row are still in registers. wide: pixel
-// i is not the row's last.
-template <class Predictor, bool wide, unsigned bpp>
-inline void PairStep(uint8_t* row, uint8_t* next, const uint8_t* previous, size_t i, __m128i& a, __m128i& c,
-                     __m128i& nextA, __m128i& nextC) {
-    const __m128i b = LoadPixelAs<wide, bpp>(previous + i);
-    const __m128i first = Predictor::Apply(a, b, c, LoadPixelAs<wide, bpp>(row + i));
-    StorePixel<bpp>(row + i, first);
-    nextA = Predictor::Apply(nextA, a, nextC, LoadPixelWide<bpp>(next + i - bpp));
-    StorePixel<bpp>(next + i - bpp, nextA);
-    nextC = a;
-    a = first;
-    c = b;
+// A pixel's bytes as the low bytes of a word; wide: a byte follows the pixel, so a three-byte
+// pixel is read as four (only from rows not written in the same loop, so that no load spans a
+// recent narrower store).
+template <unsigned bpp, bool wide> inline uint32_t LoadPixelBits(const uint8_t* p) {
+    uint32_t v = 0;
+    if (bpp == 4 || (bpp == 3 && wide)) {
+        std::memcpy(&v, p, 4);
+    } else if (bpp == 3) {
+        v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    } else if (bpp == 2) {
+        uint16_t two;
+        std::memcpy(&two, p, 2);
+        v = two;
+    } else {
+        v = p[0];
+    }
+    return v;
+}
+
+template <unsigned bpp> inline void StorePixelBits(uint8_t* p, uint32_t bytes) {
+    if (bpp == 4) {
+        std::memcpy(p, &bytes, 4);
+    } else if (bpp == 3) {
+        const uint16_t two = uint16_t(bytes);
+        std::memcpy(p, &two, 2);
+        p[2] = uint8_t(bytes >> 16);
+    } else if (bpp == 2) {
+        const uint16_t two = uint16_t(bytes);
+        std::memcpy(p, &two, 2);
+    } else {
+        p[0] = uint8_t(bytes);
+    }
+}
+
+// Two rows' pixels side by side in one register of eight 16-bit lanes: the first row's pixel in
+// lanes 0 to 3, the second row's pixel to its left in lanes 4 to 7.
+inline __m128i PixelPair(uint32_t first, uint32_t second) {
+    const __m128i both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(first)), _mm_cvtsi32_si128(int(second)));
+    return _mm_unpacklo_epi8(both, _mm_setzero_si128());
 }
 
 // Two consecutive rows of one filter type in one loop, the second a pixel behind the first: its
-// pixel x needs only pixels x - 1 and x of the first, which are then still in registers. Each row
-// is one chain of dependent operations from pixel to pixel; two independent chains keep the core
-// busy where one leaves it waiting. bytes is a whole number of pixels, at least one.
+// pixel x needs only pixels x - 1 and x of the first. Both rows' pixels share one register, so
+// one pass of the predictor serves both, and each step hands the next its left pixels (the step's
+// result) and its upper-left pixels (the step's upper pixels) in registers. bytes is a whole
+// number of pixels, at least one.
 template <class Predictor, unsigned bpp>
 void UnfilterPairPixels(uint8_t* row, uint8_t* next, const uint8_t* previous, size_t bytes) {
     const __m128i zero = _mm_setzero_si128();
-    // The first row's left and upper-left pixels; the second row's left and upper-left.
-    __m128i a = zero, c = zero, nextA = zero, nextC = zero;
+    // Left: the last result (the first row's pixel x - 1, the second row's x - 2); upper-left:
+    // the last upper pixels (the row above's pixel x - 1, the first row's x - 2).
+    __m128i left = zero, upperLeft = zero;
+    const auto step = [&](uint32_t filtered, uint32_t nextFiltered, uint32_t above) {
+        const __m128i upper =
+            _mm_unpacklo_epi64(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(above)), zero), left);
+        left = Predictor::Apply(left, upper, upperLeft, PixelPair(filtered, nextFiltered));
+        upperLeft = upper;
+        const __m128i packed = _mm_packus_epi16(left, left);
+        return std::make_pair(uint32_t(_mm_cvtsi128_si32(packed)),
+                              uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4))));
+    };
+    // The first row's first pixel; the second row waits (its lanes see zeros and give zeros, its
+    // left and upper-left pixels for pixel 0).
     const bool onePixel = bytes == bpp;
-    const __m128i b = onePixel ? LoadPixel<bpp>(previous) : LoadPixelWide<bpp>(previous);
-    a = Predictor::Apply(a, b, c, onePixel ? LoadPixel<bpp>(row) : LoadPixelWide<bpp>(row));
-    StorePixel<bpp>(row, a);
-    c = b;
+    {
+        const auto out = onePixel
+                             ? step(LoadPixelBits<bpp, false>(row), 0, LoadPixelBits<bpp, false>(previous))
+                             : step(LoadPixelBits<bpp, true>(row), 0, LoadPixelBits<bpp, true>(previous));
+        StorePixelBits<bpp>(row, out.first);
+    }
     size_t i = bpp;
-    for (; i + bpp < bytes; i += bpp)
-        PairStep<Predictor, true, bpp>(row, next, previous, i, a, c, nextA, nextC);
-    if (i + bpp == bytes) PairStep<Predictor, false, bpp>(row, next, previous, i, a, c, nextA, nextC);
-    nextA = Predictor::Apply(nextA, a, nextC, LoadPixel<bpp>(next + bytes - bpp));
-    StorePixel<bpp>(next + bytes - bpp, nextA);
+    for (; i + bpp < bytes; i += bpp) {
+        const auto out = step(LoadPixelBits<bpp, true>(row + i), LoadPixelBits<bpp, true>(next + i - bpp),
+                              LoadPixelBits<bpp, true>(previous + i));
+        StorePixelBits<bpp>(row + i, out.first);
+        StorePixelBits<bpp>(next + i - bpp, out.second);
+    }
+    if (i + bpp == bytes) {
+        const auto out = step(LoadPixelBits<bpp, false>(row + i), LoadPixelBits<bpp, true>(next + i - bpp),
+                              LoadPixelBits<bpp, false>(previous + i));
+        StorePixelBits<bpp>(row + i, out.first);
+        StorePixelBits<bpp>(next + i - bpp, out.second);
+    }
+    // The second row's last pixel; the first row's lanes go on unused.
+    StorePixelBits<bpp>(next + bytes - bpp, step(0, LoadPixelBits<bpp, false>(next + bytes - bpp), 0).second);
 }
 
 template <class Predictor>
