@@ -4,7 +4,7 @@ number of busy loops (processes that only spin), and prints the median wall time
 ratio: on a machine whose processors are taken, the parallel steps must not make a job slower
 than one thread would be. Run by hand (never by CI), after bench/compare has made the inputs:
 
-  bench/busy-compare.py --console build/release/console/QvConsole --work bench/work [--busy 8]
+  bench/busy-compare.py --console build/release/bin/QvConsole --work bench/work [--busy 8]
                         [--runs 5] [--only job,job]
 
 Each output is compared with the one-thread output too: both roads must write the same pixels.
