@@ -6,7 +6,7 @@ set -euo pipefail
 build_packages=(
   build-essential cmake ninja-build pkg-config
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libopenjp2-7-dev libgif-dev
-  libwxgtk3.2-dev
+  libwxgtk3.2-dev libgtk-3-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
@@ -14,6 +14,8 @@ test_packages=(
   # Whole programs driven through their accessibility tree: a private D-Bus session, the AT-SPI
   # registry, the Python bindings that read the tree, and a window manager for placement and raise.
   at-spi2-core dbus-x11 python3-pyatspi gir1.2-atspi-2.0 openbox
+  # GTK itself for the drives, to measure a control's text as the theme draws it.
+  gir1.2-gtk-3.0
   # The display's windows and their stacking (xwininfo, xprop), and a window of another program.
   x11-utils
 )

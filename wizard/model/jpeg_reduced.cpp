@@ -1,5 +1,7 @@
 #include "jpeg_reduced.h"
 
+#include <sys/stat.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +11,7 @@ extern "C" {
 #include <jpeglib.h>
 }
 
+#include "imaging/jpeg_budget.h"
 #include "imaging/jpeg_errors.h"
 #include "imaging/ximage.h"
 #include "wizard/thumbnail.h"
@@ -18,7 +21,6 @@ namespace qv {
 namespace {
 
 constexpr size_t kInputBufferSize = 64 * 1024;
-constexpr int kMaxScans = 100;         // as the kit's reader: more is a hostile progression
 constexpr long kMemoryLimit = 1L << 30; // as the kit's reader
 
 struct FileSource {
@@ -27,23 +29,11 @@ struct FileSource {
     JOCTET buffer[kInputBufferSize];
 };
 
-struct ScanMonitor {
-    jpeg_progress_mgr pub;
-    JpegErrorManager* err;
-};
-
 // Running out of data is an error, as in the kit's reader, so that the same files load.
 void EmitMessage(j_common_ptr cinfo, int level) {
     if (level < 0 && (cinfo->err->msg_code == JWRN_HIT_MARKER || cinfo->err->msg_code == JWRN_JPEG_EOF))
         (*cinfo->err->error_exit)(cinfo);
     if (level < 0) ++cinfo->err->num_warnings;
-}
-
-void LimitScans(j_common_ptr cinfo) {
-    if (!cinfo->is_decompressor) return;
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxScans) return;
-    auto* monitor = reinterpret_cast<ScanMonitor*>(cinfo->progress);
-    std::longjmp(monitor->err->recovery, 1);
 }
 
 void SourceInit(j_decompress_ptr) {}
@@ -86,10 +76,13 @@ ReducedJpegResult Decode(std::FILE* file, int box, CxImage& picture, int32_t& fu
     static thread_local FileSource source; // 64 KiB: kept off the worker's stack
     std::memset(&source.pub, 0, sizeof(source.pub));
     source.file = file;
-    ScanMonitor monitor;
-    std::memset(&monitor, 0, sizeof(monitor));
-    monitor.pub.progress_monitor = LimitScans;
-    monitor.err = &err;
+    // The same bound on decoding work as the kit's reader, from the bytes left in the file.
+    JpegWorkBudget budget;
+    struct stat info;
+    const long start = std::ftell(file);
+    const int64_t inputBytes = fstat(fileno(file), &info) == 0 && start >= 0 && info.st_size >= start
+                                   ? int64_t(info.st_size - start)
+                                   : -1;
     char message[256] = {};
 
     cinfo.err = InitJpegErrorManager(err, message);
@@ -101,7 +94,7 @@ ReducedJpegResult Decode(std::FILE* file, int box, CxImage& picture, int32_t& fu
     }
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = kMemoryLimit;
-    cinfo.progress = &monitor.pub;
+    UseJpegWorkBudget(&cinfo, budget, err, inputBytes);
     source.pub.init_source = SourceInit;
     source.pub.fill_input_buffer = SourceFill;
     source.pub.skip_input_data = SourceSkip;
