@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "imaging/codecs.h"
+#include "imaging/codec_table.h"
+#include "imaging/jpeg_reduced.h"
 #include "imaging/ximage.h"
-#include "jpeg_reduced.h"
+#include "imaging/xstream.h"
 
 namespace qv {
 
@@ -61,11 +62,17 @@ std::optional<LoadedThumbnails> LoadThumbnails(const std::string& path, const Th
     LoadedThumbnails result;
     std::FILE* file = OpenRegularFile(path);
     if (!file) return std::nullopt;
-    ReducedJpegResult jpeg = ReducedJpegResult::UseKit;
-    if (IsJpegFile(file)) jpeg = ReadReducedJpeg(file, kThumbnailCells[0] - 2, picture, result.width, result.height);
+    ReducedJpeg jpeg = ReducedJpeg::Whole;
+    if (IsJpegFile(file)) {
+        CxStdioStream stream(file);
+        // The largest cell's picture, fitted into its box less the frame.
+        const int box = kThumbnailCells[0] - 2;
+        jpeg = ReadJpegReduced(stream, [box](int& w, int& h) { FitImageSize(w, h, box, box); }, picture, result.width,
+                               result.height);
+    }
     std::fclose(file);
-    if (jpeg == ReducedJpegResult::Failed) return std::nullopt;
-    if (jpeg == ReducedJpegResult::UseKit && !LoadWithKit(path, picture, result.width, result.height))
+    if (jpeg == ReducedJpeg::Failed) return std::nullopt;
+    if (jpeg == ReducedJpeg::Whole && !LoadWithKit(path, picture, result.width, result.height))
         return std::nullopt;
 
     for (size_t i = 0; i < kThumbnailCells.size(); ++i) {
