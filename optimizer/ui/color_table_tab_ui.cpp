@@ -11,6 +11,7 @@
 #include "optimizer/settings_pane_ui.h"
 #include "ui/accessible_name.h"
 #include "ui/color_table_ctrl.h"
+#include "ui/file_dialog.h"
 #include "ui/file_filter_model.h"
 #include "ui/id_table.h"
 #include "ui/image_view_ui.h"
@@ -127,8 +128,9 @@ void CColorTableTab::SavePaletteFile(const std::string& path) {
 std::string CColorTableTab::ChoosePath(bool save) {
     if (m_chooser) return m_chooser(save);
     const long style = save ? wxFD_SAVE : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, wxEmptyString,
-                        wxString::FromUTF8(ToGtkWildcard(kPaletteFilter)), style);
+    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, wxEmptyString, FileDialogWildcard(kPaletteFilter),
+                        style);
+    MatchNamesWithoutCase(dialog, kPaletteFilter);
     if (dialog.ShowModal() != wxID_OK) return std::string();
     const std::string path(dialog.GetPath().utf8_str());
     return save ? WithDefaultExtension(path, kPaletteExtension) : path;
