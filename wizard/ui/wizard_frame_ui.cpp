@@ -246,7 +246,8 @@ void CBatchWizardDlg::KeepFocusUsable(CWizardPage* current) {
     // A control of a page just hidden, or a button just disabled, would keep the keyboard: its
     // keys, Escape among them, would go nowhere. The focus moves on as it would by Tab.
     wxWindow* focus = wxWindow::FindFocus();
-    bool usable = focus && focus != this && wxGetTopLevelParent(focus) == this;
+    if (focus && wxGetTopLevelParent(focus) != this) return; // another window has the keyboard
+    bool usable = focus != nullptr;
     for (wxWindow* w = focus; usable && w && w != this; w = w->GetParent())
         usable = w->IsShown() && w->IsEnabled();
     if (usable) return;
