@@ -138,6 +138,13 @@ def walk(program, artifacts, env, pictures):
         s.find("label", "6 Bilder bearbeitet 0 Fehler.", showing=True)
         expect(s.find("table cell", ODD_SHOWN, showing=True), "no result row names %r" % ODD_SHOWN)
         s.screenshot("qvwizard-controls-results.png")
+        # Every page is in the tree, shown or not: no push button of the wizard is missing from the
+        # table (Cancel reads "Beenden" here).
+        frame = s.find("frame", TITLE)
+        names = {s.text(b) for b in s.find_all("push button", root=frame)}
+        expect(len(names) >= 7, "the wizard shows only the push buttons %r" % names)
+        expect(names <= {name for name, _, _ in BUTTONS}, "buttons the table lacks: %r"
+               % (names - {name for name, _, _ in BUTTONS}))
         written = sorted(os.listdir(os.fsencode(out)))
         # JPEG, the first target, beside the same bytes of the name.
         expect(written == sorted([b"A.jpg", b"M\xfcll.jpg", b"X.jpg", b"a.jpg", b"foto.jpg", b"photo.jpg"]),
