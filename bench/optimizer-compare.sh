@@ -45,7 +45,7 @@ for spec in "GIF gif /bits:8 /dither:1" "JPEG jpg /q:60" "JPEG2000 j2k /q:60" "P
   times=()
   for _ in $(seq "$reps"); do
     start=$(date +%s.%N)
-    "$build/console/QvConsole" "/i:$work/photo24.jpg" "/o:$work/console-run.$ext" "$@" >/dev/null
+    "$build/bin/QvConsole" "/i:$work/photo24.jpg" "/o:$work/console-run.$ext" "$@" >/dev/null
     end=$(date +%s.%N)
     times+=("$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')")
   done

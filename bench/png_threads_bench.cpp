@@ -18,8 +18,8 @@
 #include "core/encode.h"
 #include "core/png_idat_parallel.h"
 #include "core/quantize_to_palette.h"
-#include "core/thread_pool.h"
 #include "imaging/ximage.h"
+#include "system/thread_pool.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ int32_t EncodedSize(CxImage& image) {
 std::map<const CxImage*, int32_t> g_serialSize;
 
 void Encode(benchmark::State& state, CxImage* image) {
-    qv::SetCoreThreadBudget(unsigned(state.range(0)));
+    qv::SetThreadBudget(unsigned(state.range(0)));
     int32_t bytes = 0;
     for (auto _ : state) {
         bytes = EncodedSize(*image);
@@ -86,16 +86,16 @@ void Encode(benchmark::State& state, CxImage* image) {
             break;
         }
     }
-    qv::SetCoreThreadBudget(0);
+    qv::SetThreadBudget(0);
     const double serial = g_serialSize[image];
     state.counters["bytes"] = bytes;
     state.counters["growth_pct"] = serial > 0 ? (bytes - serial) / serial * 100 : 0;
 }
 
 void Register(const char* name, CxImage* image) {
-    qv::SetCoreThreadBudget(1);
+    qv::SetThreadBudget(1);
     g_serialSize[image] = EncodedSize(*image);
-    qv::SetCoreThreadBudget(0);
+    qv::SetThreadBudget(0);
     benchmark::RegisterBenchmark(name, Encode, image)
         ->ArgName("threads")
         ->Arg(1)

@@ -27,8 +27,8 @@
 
 #include "core/color_depth.h"
 #include "core/color_quantizer.h"
-#include "core/thread_pool.h"
 #include "imaging/ximage.h"
+#include "system/thread_pool.h"
 
 namespace {
 
@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
     // Taken out of the arguments, so that Google Benchmark does not see it.
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--threads=", 10) == 0) {
-            qv::SetCoreThreadBudget(unsigned(std::atoi(argv[i] + 10)));
+            qv::SetThreadBudget(unsigned(std::atoi(argv[i] + 10)));
             for (int j = i; j + 1 < argc; ++j)
                 argv[j] = argv[j + 1];
             --argc;

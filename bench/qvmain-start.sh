@@ -17,7 +17,7 @@ for tool in xvfb-run xwininfo import python3; do
 done
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j4 --target QvMain >/dev/null
-program=$build/optimizer/QvMain
+program=$build/bin/QvMain
 [[ -x "$program" ]] || program=$(find "$build" -name QvMain -type f -perm -u+x | head -n1)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

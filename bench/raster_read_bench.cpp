@@ -9,8 +9,8 @@
 
 #include "bench_photo.h"
 #include "core/encode.h"
-#include "core/thread_pool.h"
 #include "imaging/ximage.h"
+#include "system/thread_pool.h"
 
 namespace {
 
@@ -83,14 +83,14 @@ const std::vector<uint8_t>& PhotoPng() {
 
 // range(0): the thread budget (1 takes the serial road).
 void BM_ReadPngPhoto24MP(benchmark::State& state) {
-    qv::SetCoreThreadBudget(unsigned(state.range(0)));
+    qv::SetThreadBudget(unsigned(state.range(0)));
     Decode(state, PhotoPng());
-    qv::SetCoreThreadBudget(0);
+    qv::SetThreadBudget(0);
 }
 
 // The console's JPEG from PNG input: read, then write the JPEG at quality 75.
 void BM_JpegFromPngPhoto24MP(benchmark::State& state) {
-    qv::SetCoreThreadBudget(unsigned(state.range(0)));
+    qv::SetThreadBudget(unsigned(state.range(0)));
     const std::vector<uint8_t>& file = PhotoPng();
     for (auto _ : state) {
         CxImage image;
@@ -101,7 +101,7 @@ void BM_JpegFromPngPhoto24MP(benchmark::State& state) {
             state.SkipWithError(image.LastError());
         std::free(buffer);
     }
-    qv::SetCoreThreadBudget(0);
+    qv::SetThreadBudget(0);
 }
 
 void Resample(benchmark::State& state, int width, int height, int mode) {

@@ -17,7 +17,7 @@ build=${BUILD_DIR:-$top/build/bench-release}
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_BENCH=ON -DQV_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j4 --target wizard_run_bench QvConsole >/dev/null
 bench="$build/bench/wizard_run_bench"
-console="$build/console/QvConsole"
+console="$build/bin/QvConsole"
 photo="$top/samples/images/landscape.jpg"
 
 [[ -f "$work/small/photo199.jpg" ]] ||

@@ -286,29 +286,70 @@ bool Fail(std::string& reason, int error) {
     return false;
 }
 
-// Writes through stdio on a second descriptor, so the file stays open for naming after the stream
-// is closed and a failing close is seen. 0 or errno; `writeFailed` when `write` itself failed.
-int WriteAndSync(int fd, const std::function<bool(FILE*)>& write, bool& writeFailed) {
-    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) return errno;
-    FILE* file = fdopen(copy, "wb");
-    if (!file) {
-        const int error = errno;
-        close(copy);
-        return error;
+// The stream writes straight to the descriptor and keeps the reason of the first write that
+// failed: a writer that gives up on a short write knows only its own text, while a full disk or a
+// file-size limit is what the user must be told.
+struct DescriptorSink {
+    int fd;
+    int error;
+};
+
+ssize_t SinkWrite(void* cookie, const char* data, size_t size) {
+    auto* sink = static_cast<DescriptorSink*>(cookie);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(sink->fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (!sink->error) sink->error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += size_t(n);
     }
+    return ssize_t(done);
+}
+
+int SinkSeek(void* cookie, off64_t* offset, int whence) {
+    const off64_t at = lseek64(static_cast<DescriptorSink*>(cookie)->fd, *offset, whence);
+    if (at < 0) return -1;
+    *offset = at;
+    return 0;
+}
+
+// A file-size limit ends the process with SIGXFSZ by default; ignored, the write fails with
+// EFBIG instead and the save reports it like any other write error.
+void IgnoreFileSizeSignal() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction previous;
+        if (sigaction(SIGXFSZ, nullptr, &previous) == 0 && !(previous.sa_flags & SA_SIGINFO) &&
+            previous.sa_handler == SIG_DFL)
+            signal(SIGXFSZ, SIG_IGN);
+    });
+}
+
+// Writes through stdio over the descriptor, which stays open for naming after the stream is
+// closed; a failing flush is seen. 0 or errno; `writeFailed` when `write` itself failed for a
+// reason of its own (a failed system write is reported as that write's error).
+int WriteAndSync(int fd, const std::function<bool(FILE*)>& write, bool& writeFailed) {
+    DescriptorSink sink{fd, 0};
+    cookie_io_functions_t functions = {};
+    functions.write = SinkWrite;
+    functions.seek = SinkSeek;
+    FILE* file = fopencookie(&sink, "wb", functions);
+    if (!file) return errno ? errno : ENOMEM;
     ReachStage(SaveStage::Opened);
     if (!write(file)) {
-        writeFailed = true;
         std::fclose(file);
+        if (sink.error) return sink.error;
+        writeFailed = true;
         return EIO;
     }
     errno = 0;
     int error = 0;
-    if (std::fflush(file) != 0 || std::ferror(file)) error = errno ? errno : EIO;
+    if (std::fflush(file) != 0 || std::ferror(file)) error = sink.error ? sink.error : (errno ? errno : EIO);
+    if (std::fclose(file) != 0 && !error) error = sink.error ? sink.error : (errno ? errno : EIO);
     if (!error && fsync(fd) != 0) error = errno;
-    errno = 0;
-    if (std::fclose(file) != 0 && !error) error = errno ? errno : EIO;
     return error;
 }
 
@@ -317,6 +358,7 @@ int WriteAndSync(int fd, const std::function<bool(FILE*)>& write, bool& writeFai
 bool WriteFileAtomically(const char* fileName, const std::function<bool(FILE*)>& write, std::string& reason,
                          bool& writeFailed) {
     writeFailed = false;
+    IgnoreFileSizeSignal();
     if (!fileName || !*fileName) return Fail(reason, ENOENT);
     if (std::strlen(fileName) >= PATH_MAX) return Fail(reason, ENAMETOOLONG);
     const std::string target = ResolveTarget(fileName);

@@ -4,10 +4,16 @@
 
 namespace {
 constexpr size_t kChunkBytes = size_t(64) << 10;
+thread_local long t_chunkBudget = -1;
+} // namespace
+
+void SetNearestChunkBudgetForTesting(long count) {
+    t_chunkBudget = count < 0 ? -1 : count;
 }
 
 bool SharedNearestColourSearch::Init(const RGBQUAD* palette, uint32_t count) {
     if (count > 256) count = 256;
+    m_chunkBudget = t_chunkBudget;
     try {
         m_palette.clear();
         for (uint32_t i = 0; i < count; ++i)
@@ -40,10 +46,16 @@ void* SharedNearestColourSearch::Allocate(size_t bytes) {
     bytes = (bytes + 7) & ~size_t(7);
     std::lock_guard<std::mutex> lock(m_arenaMutex);
     if (m_chunks.empty() || m_chunkSize - m_chunkUsed < bytes) {
+        if (m_exhausted) return nullptr;
         const size_t size = bytes > kChunkBytes ? bytes : kChunkBytes;
         try {
-            m_chunks.emplace_back(new unsigned char[size]);
+            if (m_chunkBudget == 0) throw std::bad_alloc();
+            std::unique_ptr<unsigned char[]> chunk(new unsigned char[size]);
+            m_chunks.push_back(std::move(chunk));
+            if (m_chunkBudget > 0) --m_chunkBudget;
         } catch (const std::bad_alloc&) {
+            m_exhausted = true;
+            ++m_failedChunks;
             return nullptr;
         }
         m_chunkSize = size;
@@ -66,7 +78,13 @@ const SharedNearestColourSearch::CellList* SharedNearestColourSearch::BuildCell(
     NearestCandidate kept[256];
     const size_t count = nearestcell::KeptCandidates(m_palette.data(), m_palette.size(), cell, kept);
     CellList* list = NewList(count);
-    if (!list) return m_fullPalette; // searched in full, not stored: the next use tries again
+    if (!list) {
+        // The cell is searched over the whole palette from now on: the same answers, more slowly.
+        const CellList* expected = nullptr;
+        m_cells[cell].compare_exchange_strong(expected, m_fullPalette, std::memory_order_acq_rel,
+                                              std::memory_order_acquire);
+        return expected ? expected : m_fullPalette;
+    }
     for (size_t i = 0; i < count; ++i)
         list->Candidates()[i] = kept[i];
     const CellList* expected = nullptr;

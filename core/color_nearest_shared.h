@@ -22,6 +22,12 @@ public:
     // False when the tables cannot be allocated; the search is then unusable.
     bool Init(const RGBQUAD* palette, uint32_t count);
 
+    // Chunk allocations that failed: at most one per search, since a failure is remembered.
+    size_t FailedChunks() {
+        std::lock_guard<std::mutex> lock(m_arenaMutex);
+        return m_failedChunks;
+    }
+
     uint8_t Find(uint8_t red, uint8_t green, uint8_t blue) {
         const uint32_t cell = nearestcell::CellOf(red, green, blue);
         if (const uint8_t* block = m_blocks[cell].load(std::memory_order_acquire))
@@ -55,4 +61,14 @@ private:
     std::mutex m_arenaMutex;
     std::vector<std::unique_ptr<unsigned char[]>> m_chunks;
     size_t m_chunkUsed = 0, m_chunkSize = 0;
+    // Set by the first chunk that cannot be had: the heap is not asked again during this search,
+    // which would otherwise cost a failing system call at every lookup of an unstored cell.
+    bool m_exhausted = false;
+    size_t m_failedChunks = 0;
+    long m_chunkBudget = -1; // chunks the testing hook still lets through; negative: no hook
 };
+
+// Test hook: lets the next `count` arena chunks of searches initialised afterwards on the calling
+// thread be allocated and makes every later one fail, so that the out-of-memory road can be
+// exercised. A negative count switches the hook off (the default).
+void SetNearestChunkBudgetForTesting(long count);

@@ -6,7 +6,7 @@
 #include "color_quantizer_node.h"
 #include "color_quantizer_testing.h"
 #include "core/color_quantizer.h"
-#include "core/thread_pool.h"
+#include "system/thread_pool.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void SetQuantizerListCapForTesting(long entries) {
 
 CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColourInParallel(const uint8_t* rows, int32_t width,
                                                                        int32_t height, uint32_t stride) {
-    const unsigned threads = qv::CoreThreadBudget();
+    const unsigned threads = qv::ThreadBudget();
     const int64_t pixels = int64_t(width) * height;
     if (threads < 2 || pixels < kParallelPixels || m_leafLimit > kMaxParallelLeaves) return ParallelScan::kNotTaken;
     const unsigned bands = unsigned(height) < threads ? unsigned(height) : threads;

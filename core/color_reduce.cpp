@@ -21,8 +21,8 @@
 #include "color_reduce_parallel.h"
 #include "color_reduce_testing.h"
 #include "core/color_depth.h"
-#include "core/thread_pool.h"
 #include "imaging/ximage.h"
+#include "system/thread_pool.h"
 
 using colourdiffusion::ClampChannel;
 using colourdiffusion::Bgr;
@@ -170,7 +170,7 @@ constexpr int64_t kParallelPixels = int64_t(1) << 14;
 // The 24-bit pass on the core's threads when the picture is worth it, else serially.
 bool ReduceTrueColourOnThreads(CxImage& source, const RGBQUAD* palette, uint32_t searchCount,
                                const IndexRows& out, bool diffusion, LastPixel& last) {
-    const unsigned threads = qv::CoreThreadBudget();
+    const unsigned threads = qv::ThreadBudget();
     if (threads > 1 && source.Height() > 1 && int64_t(source.Width()) * source.Height() >= kParallelPixels &&
         ReduceTrueColourInParallel(source, palette, searchCount, out, diffusion, threads, last))
         return true;

@@ -15,7 +15,7 @@
 
 #include "color_diffusion.h"
 #include "color_nearest_shared.h"
-#include "core/thread_pool.h"
+#include "system/thread_pool.h"
 
 using namespace colourdiffusion;
 

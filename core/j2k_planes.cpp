@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/thread_pool.h"
 #include "system/huge_pages.h"
+#include "system/thread_pool.h"
 
 namespace {
 

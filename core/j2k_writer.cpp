@@ -1,7 +1,6 @@
 #include <openjpeg.h>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -10,24 +9,14 @@
 
 #include "format_writers.h"
 #include "j2k_planes.h"
-#include "j2k_threads.h"
+#include "system/thread_pool.h"
 #include "writer_oracles_testing.h"
 
 namespace {
 
-std::atomic<int> g_encoderThreads{0};
 thread_local bool t_serialPlanesForTesting = false;
 
 } // namespace
-
-int J2kEncoderThreads() {
-    const int asked = g_encoderThreads.load();
-    return asked > 0 ? asked : std::max(1, opj_get_num_cpus());
-}
-
-void SetJ2kEncoderThreads(int threads) {
-    g_encoderThreads.store(threads < 0 ? 0 : threads);
-}
 
 void SetJ2kSerialPlanesForTesting(bool serial) {
     t_serialPlanesForTesting = serial;
@@ -148,7 +137,7 @@ bool EncodeOnce(const CxImage& image, bool grey, int64_t target, J2kSink& sink) 
         opj_stream_set_skip_function(stream, SinkSkip);
         opj_stream_set_seek_function(stream, SinkSeek);
         ok = opj_setup_encoder(codec, &params, j2k) &&
-             (!opj_has_thread_support() || opj_codec_set_threads(codec, J2kEncoderThreads())) &&
+             (!opj_has_thread_support() || opj_codec_set_threads(codec, int(qv::LibraryWorkerThreads()))) &&
              opj_start_compress(codec, j2k, stream) && opj_encode(codec, stream) &&
              opj_end_compress(codec, stream);
     }

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <vector>
 
-#include "core/thread_pool.h"
 #include "png_row_filter.h"
+#include "system/thread_pool.h"
 
 namespace qv {
 
@@ -245,7 +245,7 @@ bool ZlibHeader(unsigned filters, uint8_t header[2]) {
 
 bool PngIdatInParallelPays(const PngRowLayout& layout) {
     const uint64_t total = uint64_t(layout.height) * (layout.rowBytes + 1);
-    return CoreThreadBudget() > 1 && total > kSmallImageBytes && layout.height > RowsPerBlock(layout);
+    return ThreadBudget() > 1 && total > kSmallImageBytes && layout.height > RowsPerBlock(layout);
 }
 
 bool WritePngIdatInParallel(const PngRowLayout& layout, const PngRowSource& source, CxStream& stream) {
@@ -262,7 +262,7 @@ bool WritePngIdatInParallel(const PngRowLayout& layout, const PngRowSource& sour
     } catch (...) {
         return false;
     }
-    queue.window = 2 * CoreThreadBudget();
+    queue.window = 2 * ThreadBudget();
     queue.chunks = &chunks;
     const BlockCoder coder(layout, source, rowsPerBlock, count);
 

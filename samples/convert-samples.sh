@@ -4,7 +4,7 @@
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:?usage: convert-samples.sh BUILD_DIR}" && pwd)"
-qv="$build/console/QvConsole"
+qv="$build/bin/QvConsole"
 if [[ ! -x "$qv" ]]; then
   echo "convert-samples.sh: $qv is missing; build the project first" >&2
   exit 1

@@ -14,6 +14,8 @@ test_packages=(
   # Whole programs driven through their accessibility tree: a private D-Bus session, the AT-SPI
   # registry, the Python bindings that read the tree, and a window manager for placement and raise.
   at-spi2-core dbus-x11 python3-pyatspi gir1.2-atspi-2.0 openbox
+  # The display's windows and their stacking (xwininfo, xprop), and a window of another program.
+  x11-utils
 )
 
 wanted=("${build_packages[@]}")

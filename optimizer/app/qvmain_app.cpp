@@ -7,9 +7,11 @@
 #include "optimizer/splash_ui.h"
 #include "optimizer/display_mode_dialog_ui.h"
 #include "optimizer/options.h"
+#include "ui/first_show.h"
 #include "ui/message_box.h"
 #include "ui/profile.h"
 #include "ui/single_instance.h"
+#include "ui/window_stack.h"
 
 namespace qv {
 
@@ -26,6 +28,8 @@ bool CQvMainApp::StartUp() {
         SetExitStatus(0);
         return false;
     }
+    // A second start during the display-mode dialog or the splash brings those to the front.
+    m_instanceManager->Listen();
     OpenProfile(CProfile::DefaultPath());
 
     // A display of 256 colours or fewer offers a deeper mode; Cancel, or a change that cannot be
@@ -35,14 +39,15 @@ bool CQvMainApp::StartUp() {
         return false;
     }
 
-    if (ShowSplashAtStart(*Profile())) ShowSplashWindow();
+    if (ShowSplashAtStart(*Profile())) m_splashWnd = ShowSplashWindow();
 
     auto* frame = new CQvMainFrame(*Profile());
     SetTopWindow(frame);
+    PrepareFirstShow(frame);
     frame->RestoreWindowPlacement();
-    m_instanceManager->Listen([this] {
-        if (auto* top = wxDynamicCast(GetTopWindow(), wxTopLevelWindow)) CSingleInstance::BringToFront(top);
-    });
+    // The frame, shown after the splash, would cover it where no window manager keeps the splash
+    // on top.
+    if (m_splashWnd) StackOnTop(m_splashWnd.get());
     return true;
 }
 

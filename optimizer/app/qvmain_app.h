@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "optimizer/splash_ui.h"
 #include "ui/app_base.h"
+
+#include <wx/weakref.h>
 
 namespace qv {
 
@@ -20,6 +23,8 @@ private:
     void ShutDown() override;
 
     std::unique_ptr<CSingleInstance> m_instanceManager;
+    // The splash while it shows; it closes itself.
+    wxWeakRef<CSplashWnd> m_splashWnd;
 };
 
 } // namespace qv

@@ -53,9 +53,10 @@ void CSplashWnd::OnTimer(wxTimerEvent&) {
     Close(true);
 }
 
-void ShowSplashWindow() {
+CSplashWnd* ShowSplashWindow() {
     auto* splash = new CSplashWnd();
     splash->ShowCentred(wxDisplay(0u).GetGeometry().GetSize());
+    return splash;
 }
 
 } // namespace qv

@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "decode_budget.h"
 #include "failure.h"
 #include "opj_io.h"
 #include "reader_palettes.h"
+#include "system/thread_pool.h"
 
 // JPEG 2000 decoding over OpenJPEG for the J2K, JPC and JP2 readers. One or two components
 // become an 8-bit grey image (the second as alpha), three or more an RGB image (a fourth, or the
@@ -15,30 +18,46 @@
 
 namespace {
 
-// Reads one component's samples at picture positions, widened to 8 bits.
+// Reads one component's samples at picture positions, widened to 8 bits. The column of every
+// picture position and the widened value of every sample are worked out once, not per pixel.
 class ComponentReader {
 public:
-    ComponentReader(const opj_image_t& img, const opj_image_comp_t& comp) : m_comp(comp) {
-        m_originX = int64_t(img.x0);
+    ComponentReader(const opj_image_t& img, const opj_image_comp_t& comp, int32_t width) : m_comp(comp) {
         m_originY = int64_t(img.y0);
         m_offset = comp.sgnd ? int64_t(1) << (comp.prec - 1) : 0;
         m_max = (int64_t(1) << comp.prec) - 1;
+        m_columns.resize(size_t(width));
+        for (int32_t x = 0; x < width; ++x) {
+            // Position on the reference grid, then in the component's own (possibly coarser) grid.
+            const int64_t cx = (int64_t(img.x0) + x) / comp.dx - int64_t(comp.x0);
+            m_columns[size_t(x)] = uint32_t(std::clamp<int64_t>(cx, 0, int64_t(comp.w) - 1));
+        }
+        if (comp.prec <= 16) {
+            m_widened.resize(size_t(m_max) + 1);
+            for (int64_t v = 0; v <= m_max; ++v)
+                m_widened[size_t(v)] = Widen(v);
+        }
     }
 
-    uint8_t At(int64_t x, int64_t y) const {
-        // Position on the reference grid, then in the component's own (possibly coarser) grid.
-        int64_t cx = (m_originX + x) / m_comp.dx - int64_t(m_comp.x0);
-        int64_t cy = (m_originY + y) / m_comp.dy - int64_t(m_comp.y0);
-        cx = std::clamp<int64_t>(cx, 0, int64_t(m_comp.w) - 1);
-        cy = std::clamp<int64_t>(cy, 0, int64_t(m_comp.h) - 1);
-        int64_t v = int64_t(m_comp.data[cy * int64_t(m_comp.w) + cx]) + m_offset;
-        v = std::clamp<int64_t>(v, 0, m_max);
-        return uint8_t((v * 255 + m_max / 2) / m_max);
+    // The samples of picture row y.
+    const OPJ_INT32* Row(int64_t y) const {
+        const int64_t cy =
+            std::clamp<int64_t>((m_originY + y) / m_comp.dy - int64_t(m_comp.y0), 0, int64_t(m_comp.h) - 1);
+        return m_comp.data + cy * int64_t(m_comp.w);
+    }
+
+    uint8_t At(const OPJ_INT32* row, int32_t x) const {
+        const int64_t v = std::clamp<int64_t>(int64_t(row[m_columns[size_t(x)]]) + m_offset, 0, m_max);
+        return m_widened.empty() ? Widen(v) : m_widened[size_t(v)];
     }
 
 private:
+    uint8_t Widen(int64_t v) const { return uint8_t((v * 255 + m_max / 2) / m_max); }
+
     const opj_image_comp_t& m_comp;
-    int64_t m_originX = 0, m_originY = 0, m_offset = 0, m_max = 255;
+    int64_t m_originY = 0, m_offset = 0, m_max = 255;
+    std::vector<uint32_t> m_columns;
+    std::vector<uint8_t> m_widened;
 };
 
 uint8_t Clamp8(double v) {
@@ -97,25 +116,33 @@ bool ConvertToImage(const opj_image_t& img, CxImage& image, const OpjMessages& m
     const int alphaIndex = AlphaComponent(img, colours);
     if (alphaIndex >= 0 && !image.MakeAlphaPlane())
         return FailAndFree(image, messages.error, "JPEG 2000: cannot allocate memory");
-    const ComponentReader first(img, img.comps[0]);
+    const ComponentReader first(img, img.comps[0], w);
     const bool ycc = LooksLikeYcc(img);
     std::unique_ptr<ComponentReader> second, third, alpha;
     if (colours == 3) {
-        second = std::make_unique<ComponentReader>(img, img.comps[1]);
-        third = std::make_unique<ComponentReader>(img, img.comps[2]);
+        second = std::make_unique<ComponentReader>(img, img.comps[1], w);
+        third = std::make_unique<ComponentReader>(img, img.comps[2], w);
     } else {
         SetIdentityGreyPalette(image);
     }
-    if (alphaIndex >= 0) alpha = std::make_unique<ComponentReader>(img, img.comps[alphaIndex]);
+    if (alphaIndex >= 0) alpha = std::make_unique<ComponentReader>(img, img.comps[alphaIndex], w);
 
     for (int32_t py = 0; py < h; ++py) {
         const int32_t y = h - 1 - py; // top picture row goes to the last memory row
         uint8_t* row = image.PixelRowAt(y);
+        const OPJ_INT32* firstRow = first.Row(py);
+        const OPJ_INT32* secondRow = second ? second->Row(py) : nullptr;
+        const OPJ_INT32* thirdRow = third ? third->Row(py) : nullptr;
+        const OPJ_INT32* alphaRow = alpha ? alpha->Row(py) : nullptr;
         for (int32_t x = 0; x < w; ++x) {
             if (colours == 1) {
-                row[x] = first.At(x, py);
+                row[x] = first.At(firstRow, x);
+            } else if (!ycc) {
+                row[3 * x] = third->At(thirdRow, x);
+                row[3 * x + 1] = second->At(secondRow, x);
+                row[3 * x + 2] = first.At(firstRow, x);
             } else {
-                double r = first.At(x, py), g = second->At(x, py), b = third->At(x, py);
+                double r = first.At(firstRow, x), g = second->At(secondRow, x), b = third->At(thirdRow, x);
                 if (ycc) {
                     const double luma = r, cb = g - 128.0, cr = b - 128.0;
                     r = luma + 1.402 * cr;
@@ -126,7 +153,7 @@ bool ConvertToImage(const opj_image_t& img, CxImage& image, const OpjMessages& m
                 row[3 * x + 1] = Clamp8(g);
                 row[3 * x + 2] = Clamp8(r);
             }
-            if (alpha) image.SetAlphaAt(x, y, alpha->At(x, py));
+            if (alpha) image.SetAlphaAt(x, y, alpha->At(alphaRow, x));
         }
     }
     return true;
@@ -235,6 +262,17 @@ bool PacketCountAcceptable(opj_codec_t* codec, const opj_image_t& img, CxImage& 
     return true;
 }
 
+// A code stream of a hundred bytes can describe 2^28 empty samples: one that claims more than
+// its bytes can pay for is refused before its data is decoded.
+bool SamplesCoveredByData(const opj_image_t& img, int64_t inputBytes, CxImage& image) {
+    uint64_t samples = 0;
+    for (OPJ_UINT32 c = 0; c < img.numcomps; ++c)
+        samples += uint64_t(img.comps[c].w) * img.comps[c].h;
+    if (decodebudget::SamplesCovered(samples, inputBytes)) return true;
+    image.SetLastError("JPEG 2000: more decoding work than the file's data can need");
+    return false;
+}
+
 } // namespace
 
 bool DecodeOpenJpeg(CxStream& stream, CxImage& image, OPJ_CODEC_FORMAT codecFormat) {
@@ -259,14 +297,17 @@ bool DecodeOpenJpeg(CxStream& stream, CxImage& image, OPJ_CODEC_FORMAT codecForm
     // Strict: a code stream cut short fails instead of giving a partly decoded picture.
     if (!opj_setup_decoder(codec.get(), &parameters) || !opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE))
         return FailAndFree(image, messages.error, "JPEG 2000: cannot start the decoder");
-    // Code blocks decode on every core; the samples are the same for any number of threads.
-    if (opj_has_thread_support()) opj_codec_set_threads(codec.get(), std::max(1, opj_get_num_cpus()));
+    // Code blocks decode on the shared thread budget; the samples are the same for any number of
+    // threads.
+    if (opj_has_thread_support()) opj_codec_set_threads(codec.get(), int(qv::LibraryWorkerThreads()));
 
     opj_image_t* raw = nullptr;
     const bool header = opj_read_header(input.get(), codec.get(), &raw);
     std::unique_ptr<opj_image_t, ImageDeleter> img(raw);
     if (!header || !img) return FailAndFree(image, messages.error, "JPEG 2000: cannot read the header");
-    if (!HeaderAcceptable(*img, image) || !PacketCountAcceptable(codec.get(), *img, image)) return false;
+    if (!HeaderAcceptable(*img, image) || !PacketCountAcceptable(codec.get(), *img, image) ||
+        !SamplesCoveredByData(*img, source.end - source.start, image))
+        return false;
 
     if (!opj_decode(codec.get(), input.get(), img.get()) || !opj_end_decompress(codec.get(), input.get()))
         return FailAndFree(image, messages.error, "JPEG 2000: cannot decode the image");

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "decode_budget.h"
 #include "failure.h"
 #include "imaging/codecs.h"
 
@@ -91,6 +92,9 @@ bool ReadGif(CxStream& stream, CxImage& image) {
     const int64_t canvasWidth = std::max<int64_t>(gif->SWidth, int64_t(frame.Left) + frame.Width);
     const int64_t canvasHeight = std::max<int64_t>(gif->SHeight, int64_t(frame.Top) + frame.Height);
     if (!CheckImageLimits(image, canvasWidth, canvasHeight)) return false;
+    const uint64_t work = uint64_t(canvasWidth) * uint64_t(canvasHeight) * decodebudget::kGifPixel;
+    if (!decodebudget::Covered(work, decodebudget::BytesLeft(stream)))
+        return FailAndFree(image, "GIF: more decoding work than the file's data can need");
 
     const int colours = map->ColorCount;
     int transparent = haveGcb ? gcb.TransparentColor : NO_TRANSPARENT_COLOR;

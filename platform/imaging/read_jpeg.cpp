@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include "imaging/codecs.h"
+#include "imaging/jpeg_budget.h"
 #include "imaging/jpeg_errors.h"
 #include "imaging/jpeg_reduced.h"
 #include "reader_palettes.h"
@@ -35,30 +36,6 @@ void JpegEmitMessage(j_common_ptr cinfo, int level) {
 }
 
 void JpegSourceInit(j_decompress_ptr) {}
-
-// Every scan of a progressive file is decoded over the whole coefficient buffer, so the work
-// grows with the number of scans while the picture stays the same: a hundred kilobytes of
-// near-empty refinement scans can keep a large picture busy for minutes. libjpeg's own
-// progression writes 10 scans for colour (2 + 4 per component for other colour spaces, 18 for
-// CMYK), and scan-optimising encoders stay within a few dozen; browsers and libtiff refuse
-// 100 and more. A file with more scans than this is refused before its next scan is decoded.
-constexpr int kMaxJpegScans = 100;
-
-// The monitor is called before each step of input, so a file past the limit stops right after
-// the header of the scan that crosses it.
-struct JpegScanMonitor {
-    jpeg_progress_mgr pub;
-    JpegErrorManager* err;
-};
-
-void JpegLimitScans(j_common_ptr cinfo) {
-    if (!cinfo->is_decompressor) return;
-    const int scans = reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number;
-    if (scans <= kMaxJpegScans) return;
-    auto* monitor = reinterpret_cast<JpegScanMonitor*>(cinfo->progress);
-    std::snprintf(monitor->err->message, 256, "JPEG: more than %d scans", kMaxJpegScans);
-    std::longjmp(monitor->err->recovery, 1);
-}
 
 // A truncated file is an error: libjpeg would otherwise invent an end marker and hand out grey
 // rows for the missing part, which for a huge claimed size costs the whole decoding time.
@@ -112,20 +89,18 @@ int32_t DensityToDpi(int unit, unsigned density) {
 }
 
 // The decompressor over `stream` with the kit's limits: errors into `message` (256 bytes) and
-// back to the recovery point, running out of data as an error, the memory bound and the scan
-// limit. Called once the recovery point is set.
-void StartJpegDecompress(jpeg_decompress_struct& cinfo, JpegErrorManager& err, char* message,
-                         JpegSource& source, CxStream& stream, JpegScanMonitor& monitor) {
+// back to the recovery point, running out of data as an error, the memory bound and the work
+// budget for the bytes left in the stream. Called once the recovery point is set.
+void StartJpegDecompress(jpeg_decompress_struct& cinfo, JpegErrorManager& err, char* message, JpegSource& source,
+                         CxStream& stream, JpegWorkBudget& budget) {
     cinfo.err = InitJpegErrorManager(err, message);
     err.standard.emit_message = JpegEmitMessage;
     std::memset(&source, 0, sizeof(source));
     source.stream = &stream;
-    std::memset(&monitor, 0, sizeof(monitor));
-    monitor.pub.progress_monitor = JpegLimitScans;
-    monitor.err = &err;
+    const long size = stream.Size(), start = stream.Tell();
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
-    cinfo.progress = &monitor.pub;
+    UseJpegWorkBudget(&cinfo, budget, err, size >= 0 && start >= 0 && size >= start ? size - start : -1);
     source.pub.init_source = JpegSourceInit;
     source.pub.fill_input_buffer = JpegSourceFill;
     source.pub.skip_input_data = JpegSourceSkip;
@@ -140,7 +115,7 @@ bool DecompressJpeg(CxStream& stream, CxImage& image) {
     jpeg_decompress_struct cinfo;
     JpegErrorManager err;
     JpegSource source;
-    JpegScanMonitor monitor;
+    JpegWorkBudget budget;
     char message[256] = {};
 
     if (setjmp(err.recovery)) {
@@ -149,7 +124,7 @@ bool DecompressJpeg(CxStream& stream, CxImage& image) {
         image.SetLastError(message);
         return false;
     }
-    StartJpegDecompress(cinfo, err, message, source, stream, monitor);
+    StartJpegDecompress(cinfo, err, message, source, stream, budget);
 
     jpeg_read_header(&cinfo, TRUE);
     if (!CheckImageLimits(image, cinfo.image_width, cinfo.image_height)) {
@@ -210,7 +185,7 @@ qv::ReducedJpeg DecompressReduced(CxStream& stream, const qv::JpegNeededSize& ne
     jpeg_decompress_struct cinfo;
     JpegErrorManager err;
     JpegSource source;
-    JpegScanMonitor monitor;
+    JpegWorkBudget budget;
     char message[256] = {};
 
     if (setjmp(err.recovery)) {
@@ -219,7 +194,7 @@ qv::ReducedJpeg DecompressReduced(CxStream& stream, const qv::JpegNeededSize& ne
         picture.SetLastError(message);
         return qv::ReducedJpeg::Failed;
     }
-    StartJpegDecompress(cinfo, err, message, source, stream, monitor);
+    StartJpegDecompress(cinfo, err, message, source, stream, budget);
 
     jpeg_read_header(&cinfo, TRUE);
     if (!CheckImageLimits(picture, cinfo.image_width, cinfo.image_height)) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "decode_budget.h"
 #include "imaging/codecs.h"
 #include "png_limits.h"
 #include "png_pipeline.h"
@@ -97,6 +98,15 @@ bool DecodePng(PngJob& job) {
     int bitDepth = 0, colourType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
     if (!CheckImageLimits(image, width, height)) return DestroyAndFail(job, png, info, image.LastError());
+    // The rows as they come out of the inflater, each with its filter byte; the data still to come
+    // must be able to hold them.
+    const uint64_t rawRowBytes =
+        (uint64_t(width) * png_get_channels(png, info) * unsigned(bitDepth) + 7) / 8 + 1;
+    const uint64_t work =
+        rawRowBytes * height *
+        (interlace != PNG_INTERLACE_NONE ? decodebudget::kPngInterlacedRawByte : decodebudget::kPngRawByte);
+    if (!decodebudget::Covered(work, decodebudget::BytesLeft(*job.stream)))
+        return DestroyAndFail(job, png, info, "PNG: more decoding work than the file's data can need");
 
     uint32_t bits = 24;
     int paletteCount = 0;

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "decode_budget.h"
 #include "failure.h"
 #include "imaging/codecs.h"
+#include "imaging/jpeg_budget.h"
 #include "reader_palettes.h"
 #include "tiff_io.h"
 
@@ -152,6 +154,29 @@ private:
     uint32_t m_tileWidth = 0, m_bandRows = 1, m_loadedBand = UINT32_MAX;
     std::unique_ptr<uint8_t[]> m_band, m_tile;
 };
+
+// Decoding work in proportion to the file: the decoded bytes whatever the compression, and for
+// JPEG data libjpeg's work over the scans of every strip or tile as well, read from their markers
+// (libtiff runs libjpeg itself, where no monitor of ours sees the scans).
+bool WorkCoveredByData(TIFF* tif, const TiffLayout& l, int64_t fileBytes) {
+    const uint64_t rowBytes = (uint64_t(l.width) * l.samplesPerPixel * l.bitsPerSample + 7) / 8;
+    if (!decodebudget::Covered(rowBytes * l.height * decodebudget::kTiffDecodedByte, fileBytes)) return false;
+    if (l.compression != COMPRESSION_JPEG) return true;
+    const bool tiled = TIFFIsTiled(tif);
+    const uint32_t chunks = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    std::vector<uint8_t> raw;
+    uint64_t work = 0;
+    for (uint32_t i = 0; i < chunks && decodebudget::JpegWorkCovered(work, fileBytes); ++i) {
+        const uint64_t bytes = TIFFGetStrileByteCount(tif, i);
+        if (fileBytes >= 0 && bytes > uint64_t(fileBytes)) return true; // the decoder reports it
+        raw.resize(size_t(bytes));
+        const tmsize_t got = tiled ? TIFFReadRawTile(tif, i, raw.data(), tmsize_t(bytes))
+                                   : TIFFReadRawStrip(tif, i, raw.data(), tmsize_t(bytes));
+        if (got <= 0) return true;
+        work += JpegStreamWork(raw.data(), size_t(got));
+    }
+    return decodebudget::JpegWorkCovered(work, fileBytes);
+}
 
 bool IsGrey(uint16_t photometric) {
     return photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
@@ -308,6 +333,7 @@ bool DecodeThroughRgba(TIFF* tif, const TiffLayout& l, CxImage& image, TiffMessa
 
 bool ReadTiff(CxStream& stream, CxImage& image) {
     TiffMessages messages;
+    const int64_t fileBytes = decodebudget::BytesLeft(stream);
     TiffStreamSource source{&stream, stream.Tell()};
     if (source.start < 0) return FailWith(image, messages.error, "TIFF: cannot read the stream");
     TiffHandle tif(OpenTiffForReading(source, messages));
@@ -320,6 +346,8 @@ bool ReadTiff(CxStream& stream, CxImage& image) {
         return FailWith(image, messages.error, "TIFF: unsupported sample layout");
     if (!UncompressedDataPresent(tif.get(), layout))
         return FailWith(image, messages.error, "TIFF: image data truncated");
+    if (!WorkCoveredByData(tif.get(), layout, fileBytes))
+        return FailWith(image, "TIFF: more decoding work than the file's data can need");
 
     const bool ok = DecodesNatively(layout) ? DecodeNative(tif.get(), layout, image, messages)
                                             : DecodeThroughRgba(tif.get(), layout, image, messages);

@@ -4,6 +4,7 @@
 
 #include "imaging/codecs.h"
 #include "opj_io.h"
+#include "system/thread_pool.h"
 
 // JP2 and JPC writers over OpenJPEG with the coding parameters of the core's J2K writer: one
 // tile, up to six resolutions, 64 x 64 code blocks, the reversible 5/3 wavelet, LRCP, one layer
@@ -104,6 +105,8 @@ bool EncodeOpenJpeg(CxImage& image, CxStream& stream, OPJ_CODEC_FORMAT codecForm
     if (ok) {
         CaptureOpjMessages(codec.get(), messages);
         ok = opj_setup_encoder(codec.get(), &p, img.get()) &&
+             (!opj_has_thread_support() ||
+              opj_codec_set_threads(codec.get(), int(qv::LibraryWorkerThreads()))) &&
              opj_start_compress(codec.get(), img.get(), output.get()) &&
              opj_encode(codec.get(), output.get()) && opj_end_compress(codec.get(), output.get());
     }

@@ -132,6 +132,11 @@ void SetThreadBudget(unsigned threads) {
                    std::memory_order_relaxed);
 }
 
+unsigned LibraryWorkerThreads() {
+    const unsigned budget = ThreadBudget();
+    return budget <= 1 ? 0 : budget;
+}
+
 void ParallelFor(unsigned count, const std::function<void(unsigned)>& task) {
     if (count == 0) return;
     const unsigned budget = ThreadBudget();

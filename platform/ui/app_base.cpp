@@ -2,6 +2,7 @@
 
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/toplevel.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <new>
 
 #include "ui/profile.h"
+#include "ui/notebook_teardown.h"
 
 namespace qv {
 
@@ -36,7 +38,34 @@ int CWinAppBase::OnExit() {
     return wxApp::OnExit();
 }
 
+namespace {
+
+void LogAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                  const wxString& message) {
+    std::fprintf(stderr, "%s: %s:%d in %s: \"%s\"%s%s\n", kAssertionLineStart, file.utf8_str().data(), line,
+                 function.utf8_str().data(), condition.utf8_str().data(), message.empty() ? "" : ": ",
+                 message.utf8_str().data());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+void LogAssertionsToStderr() {
+    wxSetAssertHandler(LogAssertion);
+}
+
+int CWinAppBase::FilterEvent(wxEvent& event) {
+    // A top-level window announces its end before its children are destroyed: its notebooks
+    // still hold their pages.
+    if (event.GetEventType() == wxEVT_DESTROY) {
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (window && window->IsTopLevel()) HideNotebookTabsBelow(window);
+    }
+    return wxApp::FilterEvent(event);
+}
+
 int RunWindowProgram(int argc, char** argv) {
+    LogAssertionsToStderr();
     // Scroll bars that take their room in the window, as the views measure them; overlay bars
     // would cover the picture's edge. A user's own choice stays.
     setenv("GTK_OVERLAY_SCROLLING", "0", 0);

@@ -4,17 +4,32 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/utils.h>
+#include <wx/wfstream.h>
 
 #include <cstdlib>
+
+#include "ui/profile_text_model.h"
 
 namespace qv {
 
 namespace {
 
+// The profile's strings hold the file's bytes, one a character: wx then moves the UTF-8 of the
+// file and of the callers through unchanged, and no conversion can fail on the way in or out.
+wxString FileText(const std::string& bytes) {
+    return wxString::From8BitData(bytes.data(), bytes.size());
+}
+
+std::string FileBytes(const wxString& text) {
+    const wxScopedCharBuffer bytes = text.To8BitData();
+    return std::string(bytes.data(), bytes.length());
+}
+
 // A value's place in the file: its section's group, then its key.
 wxString EntryPath(const std::string& section, const std::string& key) {
-    return "/" + wxString::FromUTF8(section) + "/" + wxString::FromUTF8(key);
+    return "/" + FileText(section) + "/" + FileText(key);
 }
 
 std::string ToUtf8(const wxString& text) {
@@ -37,10 +52,16 @@ std::string CProfile::DefaultPath() {
 }
 
 CProfile::CProfile(const std::string& path) : m_path(path) {
-    // An unreadable file starts an empty profile; wx's complaint about it would open a log window.
+    // wx is handed only the lines it reads as meant: a line of junk, a value without a name or a
+    // file grown huge would stop it in an assertion or hold up the start. What is left out reads
+    // as the callers' defaults and is gone from the file at the next write. A missing or
+    // unreadable file starts an empty profile.
+    const std::string text = ReadCleanProfile(path);
+    wxMemoryInputStream stream(text.data(), text.size());
     wxLogNull quiet;
-    m_config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, wxString::FromUTF8(path),
-                                              wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    m_config = std::make_unique<wxFileConfig>(stream, wxConvISO8859_1);
+    // Every write reaches the file at once; there is nothing left to write at the end.
+    m_config->DisableAutoSave();
     // Stored folders may hold a '$'; they are texts, not shell words.
     m_config->SetExpandEnvVars(false);
 }
@@ -51,13 +72,13 @@ std::string CProfile::GetString(const std::string& section, const std::string& k
                                 const std::string& fallback) const {
     wxString value;
     if (!m_config->Read(EntryPath(section, key), &value)) return fallback;
-    return ToUtf8(value);
+    return FileBytes(value);
 }
 
 int32_t CProfile::GetInt(const std::string& section, const std::string& key, int32_t fallback) const {
     wxString text;
     int32_t value = 0;
-    if (!m_config->Read(EntryPath(section, key), &text) || !ParseProfileInt(ToUtf8(text), value))
+    if (!m_config->Read(EntryPath(section, key), &text) || !ParseProfileInt(FileBytes(text), value))
         return fallback;
     return value;
 }
@@ -76,7 +97,7 @@ bool CProfile::GetBinary(const std::string& section, const std::string& key,
 }
 
 bool CProfile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    return m_config->Write(EntryPath(section, key), wxString::FromUTF8(value)) && Flush();
+    return m_config->Write(EntryPath(section, key), FileText(value)) && Flush();
 }
 
 bool CProfile::WriteInt(const std::string& section, const std::string& key, int32_t value) {
@@ -99,7 +120,9 @@ bool CProfile::Flush() {
     const wxFileName file(wxString::FromUTF8(m_path));
     if (!file.DirExists() && !wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
         return false;
-    return m_config->Flush();
+    // A copy beside the file replaces it whole once written: a failed write leaves the old file.
+    wxTempFileOutputStream out(file.GetFullPath());
+    return out.IsOk() && m_config->Save(out, wxConvISO8859_1) && out.Commit();
 }
 
 } // namespace qv

@@ -14,11 +14,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ui/window_stack.h"
+
 namespace qv {
 
 namespace {
 
 constexpr char kRaiseWord[] = "raise";
+constexpr int kConnectAttempts = 40;
+constexpr useconds_t kConnectPauseUs = 50000;
 
 // A folder name may hold anything but '/'.
 std::string FileNameOf(const std::string& instanceName) {
@@ -41,6 +45,28 @@ bool FillAddress(const std::string& path, sockaddr_un& address) {
     if (path.size() >= sizeof address.sun_path) return false;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return true;
+}
+
+// Sends the word to the copy that holds the lock. That copy listens a moment after it took the
+// lock: a socket not there yet, or not yet listening, is tried again for a short while.
+void AskToRaise(const std::string& socketPath) {
+    sockaddr_un address{};
+    if (!FillAddress(socketPath, address)) return;
+    for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return;
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            if (send(fd, kRaiseWord, sizeof kRaiseWord - 1, MSG_NOSIGNAL) < 0) {
+                // The first copy went away meanwhile; there is nothing left to raise.
+            }
+            close(fd);
+            return;
+        }
+        const int error = errno;
+        close(fd);
+        if (error != ENOENT && error != ECONNREFUSED) return;
+        usleep(kConnectPauseUs);
+    }
 }
 
 } // namespace
@@ -84,19 +110,7 @@ bool CSingleInstance::AnotherRunsAndWasAsked() {
                                             : m_checker.Create(wxString::FromUTF8(m_name + ".lock"),
                                                                wxString::FromUTF8(folder));
         m_other = created && m_checker.IsAnotherRunning();
-        if (m_other && !m_socketPath.empty()) {
-            sockaddr_un address{};
-            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (fd >= 0) {
-                if (FillAddress(m_socketPath, address) &&
-                    connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-                    if (send(fd, kRaiseWord, sizeof kRaiseWord - 1, MSG_NOSIGNAL) < 0) {
-                        // The first copy went away meanwhile; there is nothing left to raise.
-                    }
-                }
-                close(fd);
-            }
-        }
+        if (m_other && !m_socketPath.empty()) AskToRaise(m_socketPath);
     }
     return m_other;
 }
@@ -156,6 +170,22 @@ void CSingleInstance::BringToFront(wxTopLevelWindow* window) {
     if (window->IsIconized()) window->Iconize(false);
     if (window->IsMaximized()) window->Maximize(false);
     window->Raise();
+}
+
+void CSingleInstance::BringShownWindowsToFront() {
+    auto* main = wxTheApp ? dynamic_cast<wxTopLevelWindow*>(wxTheApp->GetTopWindow()) : nullptr;
+    if (main && main->IsShown() && !main->IsBeingDeleted()) BringToFront(main);
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* shown = dynamic_cast<wxTopLevelWindow*>(window);
+        if (shown && shown != main && shown->IsShown() && !shown->IsBeingDeleted()) {
+            if (shown->IsIconized()) shown->Iconize(false);
+            // A window that stays on top (the splash) does not take the focus from the others.
+            if (shown->HasFlag(wxSTAY_ON_TOP))
+                StackOnTop(shown);
+            else
+                shown->Raise();
+        }
+    }
 }
 
 } // namespace qv

@@ -35,6 +35,13 @@ _MAX_LISTED = 300
 # The process exit code by which ctest reports a test as skipped (SKIP_RETURN_CODE).
 SKIP = 77
 
+# What a program must never write: a failed wx assertion (the programs log each one on stderr), a
+# critical or a warning of GTK or the libraries below it. GTK warns of a menu that pops up without
+# an input event; only an accessibility action opens one so, a user's click never does.
+_FAULT_LINE = re.compile(r"^.*(wx assertion failed|\b(Gtk|Gdk|GLib|GLib-GObject|GLib-GIO|Pango|GdkPixbuf|Atk)"
+                         r"-(CRITICAL|WARNING)\b).*$", re.M)
+_RIG_MADE = re.compile(r"no trigger event for menu popup")
+
 
 class RigError(AssertionError):
     """A step of the drive failed: what was looked for, and what was there instead."""
@@ -188,7 +195,7 @@ class Session:
 
     def start(self):
         if not os.environ.get("DISPLAY"):
-            raise RigError("no X display: run under xvfb-run")
+            raise RigMissing("no X display: run under xvfb-run")
         for tool in ("dbus-daemon", "import"):
             if shutil.which(tool) is None:
                 raise RigMissing("%s is not installed" % tool)
@@ -280,6 +287,14 @@ class Session:
                 tail = log.read()[-4000:]
             if tail:
                 print("--- output of %s (%s) ---\n%s" % (self.name, self._log, tail), file=sys.stderr)
+        if not failed and self._log and os.path.exists(self._log):
+            self.check_output()
+
+    def check_output(self):
+        """Fails when the program wrote a line it must never write (see _FAULT_LINE)."""
+        faults = [m.group(0) for m in _FAULT_LINE.finditer(self.output()) if not _RIG_MADE.search(m.group(0))]
+        if faults:
+            raise RigError("%s wrote on stderr:\n%s" % (self.name, "\n".join(faults[:20])))
 
     def wait_for_exit(self, timeout=None):
         """Waits for the program to end on its own (after the test closed it) and returns its exit
@@ -306,6 +321,21 @@ class Session:
         Waits for it; on timeout the error lists every control that was there."""
         found = self.find_all(role, name, root, showing, timeout, at_least=1)
         return found[0]
+
+    def find_app(self, name, timeout=None):
+        """Another program on the accessibility desktop (one the program started), by its name,
+        once it shows a window."""
+        def look():
+            desktop = pyatspi.Registry.getDesktop(0)
+            desktop.clearCache()
+            for app in desktop:
+                if (app is not None and app.name == name and app.get_process_id() != self._program.pid
+                        and any(w is not None and w.getState().contains(pyatspi.STATE_SHOWING) for w in app)):
+                    return app
+            return None
+
+        return wait_until(look, "%s appears on the accessibility desktop" % name,
+                          self.timeout if timeout is None else timeout, self._describe_desktop)
 
     def find_all(self, role, name=None, root=None, showing=False, timeout=None, at_least=1):
         """All such controls, in tree order, once at least `at_least` are there."""
@@ -372,7 +402,10 @@ class Session:
 
     def press(self, node):
         """Presses a button or chooses a menu item, through its first action (click, press,
-        activate), as a mouse click or the Return key does."""
+        activate), as a mouse click or the Return key does. A menu item's menus are opened
+        first, as a user opens them: GTK cannot take the pointer for a menu that is not up."""
+        if node.getRoleName() == "menu item" and not self.has_state(node, pyatspi.STATE_SHOWING):
+            self._open_menus_of(node)
         self._enabled(node)
         action = node.queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
@@ -390,6 +423,18 @@ class Session:
             # The program may end inside the action (a menu item "Beenden"), before it replies.
             if self._program is None or self._program.poll() is None:
                 raise
+
+    def _open_menus_of(self, node):
+        menus = []
+        parent = node.parent
+        while parent is not None and parent.getRoleName() == "menu":
+            menus.append(parent)
+            parent = parent.parent
+        for menu in reversed(menus):
+            if not self.has_state(node, pyatspi.STATE_SHOWING):
+                self.press(menu)
+        wait_until(lambda: self.has_state(node, pyatspi.STATE_SHOWING),
+                   "the menu of %r opens" % node.name, self.timeout)
 
     def click(self, node):
         """Clicks the middle of a control (enabled or not) with the pointer, through the X server as a mouse does.

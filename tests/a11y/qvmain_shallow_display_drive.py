@@ -1,6 +1,7 @@
 """QvMain on a display of 256 colours: the display-mode dialog offers a deeper mode; asking for it,
 the refused change is reported once, in a box captioned "Auflösung ändern", and after OK the main
-window comes up in the present mode."""
+window comes up in the present mode. A second start while the dialog is up ends with status 0 and
+brings the dialog to the front."""
 import os
 import re
 import subprocess
@@ -11,6 +12,7 @@ import shutil
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import qvdrive  # noqa: E402
+import xstack  # noqa: E402
 
 CAPTION = "Aufl\u00f6sung \u00e4ndern"
 
@@ -52,10 +54,53 @@ def drive_cancel(program, artifacts):
         shutil.rmtree(home, ignore_errors=True)
 
 
+def drive_second_start(program, artifacts):
+    # The dialog comes before the frame; a window of another program then covers it, and a second
+    # start of QvMain brings it back to the front (there is no window manager to do it).
+    home = tempfile.mkdtemp(prefix="qvmain-home-")
+    cover = None
+    try:
+        runtime = os.path.join(home, "run")
+        os.makedirs(runtime, mode=0o700)
+        env = {"HOME": home, "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": os.path.join(home, "config")}
+        with qvdrive.Session([program], artifacts, name="QvMain-8bit-second", env=env) as s:
+            s.find("label", "Neuer Videomodus:")
+            dialog = qvdrive.wait_until(lambda: [w[0] for w in xstack.shown_windows("QvMain") if w[1]],
+                                        "the dialog is on the screen")[0]
+            cover = subprocess.Popen(["xmessage", "-name", "cover", "-geometry", "+0+0", "Deckblatt"],
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+
+            def stack():
+                return xstack.shown_windows("QvMain", "Xmessage")
+
+            covering = qvdrive.wait_until(lambda: [w[0] for w in xstack.shown_windows("Xmessage")],
+                                          "the other window is on the screen")[0]
+            qvdrive.wait_until(lambda: xstack.above(stack(), covering, dialog), "the other window covers the dialog")
+            second = subprocess.run([program], env=dict(os.environ, **env), timeout=60, capture_output=True,
+                                    text=True)
+            if second.returncode != 0:
+                raise AssertionError("the second start ended with %s: %s" % (second.returncode, second.stderr))
+            qvdrive.wait_until(lambda: xstack.above(stack(), dialog, covering), "the dialog comes to the front",
+                               describe=lambda: "stacking: %r" % (stack(),))
+            s.screenshot("qvmain-8bit-second.png")
+            s.press(s.find("push button", "Abbrechen"))
+            if s.wait_for_exit() != 0:
+                raise AssertionError("QvMain ended badly after Cancel")
+    finally:
+        if cover is not None:
+            cover.kill()
+            cover.wait()
+        shutil.rmtree(home, ignore_errors=True)
+
+
 def drive():
     program, artifacts = sys.argv[1], sys.argv[2]
     if len(sys.argv) > 3 and sys.argv[3] == "cancel":
         drive_cancel(program, artifacts)
+        return
+    if len(sys.argv) > 3 and sys.argv[3] == "second":
+        drive_second_start(program, artifacts)
         return
     home = tempfile.mkdtemp(prefix="qvmain-home-")
     try:

@@ -12,6 +12,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "ui/app_base.h"
+
 // What GTK, GLib, the accessibility bridge, D-Bus and fontconfig keep for the life of the process is
 // theirs, not a leak of ours.
 extern "C" const char* __lsan_default_suppressions() {
@@ -85,9 +87,9 @@ private:
     wxStaticText* m_chosen;
 };
 
-class ProbeApp : public wxApp {
-public:
-    bool OnInit() override {
+// Started and ended as the suite's programs are.
+class ProbeApp : public CWinAppBase {
+    bool StartUp() override {
         (new ProbeFrame)->Show();
         return true;
     }
@@ -96,4 +98,6 @@ public:
 } // namespace
 } // namespace qv
 
-wxIMPLEMENT_APP(qv::ProbeApp);
+wxIMPLEMENT_APP_NO_MAIN(qv::ProbeApp);
+
+int main(int argc, char** argv) { return qv::RunWindowProgram(argc, argv); }

@@ -412,6 +412,24 @@ TEST_F(ConsoleProgramTest, AFolderWithoutWritePermissionIsNamedAsTheReason) {
     EXPECT_FALSE(Exists("locked/a.png"));
 }
 
+// A disk that fills up while the file is written (here: the file-size limit, which the program
+// meets as a failed write) is named, for every target, and nothing is left behind.
+TEST_F(ConsoleProgramTest, AWriteThatRunsOutOfRoomIsNamedAsTheReason) {
+    Put("a.ppm", MakePpm(120, 90));
+    for (const char* output : {"a.jpg", "a.png", "a.gif", "a.j2k"}) {
+        const Args args = {"/i:a.ppm", std::string("/o:") + output};
+        Args limited = {"--fsize=64", kProgram};
+        limited.insert(limited.end(), args.begin(), args.end());
+        const ProgramRun run = RunProgram("/usr/bin/prlimit", "prlimit", limited, m_folder);
+        EXPECT_NE(run.out.find(std::string("Schreibe ") + output + "... FEHLGESCHLAGEN!!\n"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.err, std::string(output) + ": File too large\n");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_FALSE(Exists(output));
+    }
+}
+
 // The banner's version comes from the record in the program file that runs.
 class ConsoleBannerTest : public ConsoleProgramTest {
 protected:

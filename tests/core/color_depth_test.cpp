@@ -608,6 +608,17 @@ void CapAddressSpace() {
     rlimit r{limit, limit};
     setrlimit(RLIMIT_AS, &r);
 }
+
+// Same size, palette and indices; for the child of a death test, which reports by exit code.
+bool SamePixels(CxImage& a, CxImage& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.Bpp() != b.Bpp()) return false;
+    for (uint32_t i = 0; i < a.ColoursUsed(); ++i)
+        if (RgbQuadToU32(a.PaletteColourAt(i)) != RgbQuadToU32(b.PaletteColourAt(i))) return false;
+    for (int32_t y = 0; y < a.Height(); ++y)
+        for (int32_t x = 0; x < a.Width(); ++x)
+            if (a.PixelIndexAt(x, y) != b.PixelIndexAt(x, y)) return false;
+    return true;
+}
 #endif
 
 TEST(ColourDepthDeathTest, ConversionWithoutMemoryFailsAndKeepsTheImage) {
@@ -616,14 +627,18 @@ TEST(ColourDepthDeathTest, ConversionWithoutMemoryFailsAndKeepsTheImage) {
 #else
     GTEST_FLAG_SET(death_test_style, "fast");
     const std::vector<RGBQUAD> table = RedRamp();
+    // The reduction works in place and needs no new image: without memory for its helper
+    // tables it still succeeds, with the same pixels as when it has all it asks for.
     EXPECT_EXIT(
         {
             CxImage image;
+            CxImage wanted;
             MakePhotoLike(image, 2500, 2000, 1);
-            const uint8_t first = image.PixelRowAt(0)[0];
+            CopyImage(image, wanted);
+            if (!ReduceColorDepth(wanted, 8, true, table.data(), 0)) std::_Exit(2);
             CapAddressSpace();
             const bool reduced = ReduceColorDepth(image, 8, true, table.data(), 0);
-            std::_Exit(!reduced && image.Bpp() == 24 && image.PixelRowAt(0)[0] == first ? 0 : 1);
+            std::_Exit(reduced && image.Bpp() == 8 && SamePixels(image, wanted) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(

@@ -6,7 +6,7 @@
 #include "color_test_images.h"
 #include "core/color_quantizer.h"
 #include "core/color_quantizer_testing.h"
-#include "core/thread_pool.h"
+#include "system/thread_pool.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ struct Table {
 };
 
 Table Quantize(const CxImage& image, uint32_t wanted, unsigned threads) {
-    qv::SetCoreThreadBudget(threads);
+    qv::SetThreadBudget(threads);
     Table t;
     CColorQuantizer q(wanted, 8);
     t.ok = q.ScanDib(reinterpret_cast<const BITMAPINFOHEADER*>(image.GetDib()));
@@ -37,7 +37,7 @@ struct QuantizerThreadCase {
 class QuantizerOnThreads : public ::testing::TestWithParam<QuantizerThreadCase> {
 protected:
     void TearDown() override {
-        qv::SetCoreThreadBudget(0);
+        qv::SetThreadBudget(0);
         SetQuantizerShortcutsForTesting(true);
         SetQuantizerListCapForTesting(-1);
     }
@@ -88,7 +88,7 @@ TEST(QuantizerOnThreadsMemory, NodeAllocationFailureEndsTheScanWithFalse) {
     }
     SetQuantizerNodeBudgetForTesting(-1);
     EXPECT_TRUE(Quantize(image, 256, 4).ok);
-    qv::SetCoreThreadBudget(0);
+    qv::SetThreadBudget(0);
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "color_test_images.h"
-#include "core/color_reduce_testing.h"
 #include "core/color_depth.h"
-#include "core/thread_pool.h"
+#include "core/color_reduce_testing.h"
+#include "system/thread_pool.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ protected:
     // Small pictures run as a wavefront too, so that every thread count is one.
     void SetUp() override { SetWavefrontSizesForTesting(4096, 32); }
     void TearDown() override {
-        qv::SetCoreThreadBudget(0);
+        qv::SetThreadBudget(0);
         SetInPlaceReductionForTesting(true);
         SetWavefrontSizesForTesting(0, 0);
     }
@@ -56,7 +56,7 @@ TEST_P(ReductionOnThreads, GivesTheSerialResultAtEveryThreadCount) {
     const RGBQUAD* palette = table.empty() ? nullptr : table.data();
     for (bool diffusion : {false, true}) {
         SCOPED_TRACE(diffusion ? "with diffusion" : "without diffusion");
-        qv::SetCoreThreadBudget(1);
+        qv::SetThreadBudget(1);
         SetInPlaceReductionForTesting(false);
         CxImage serial;
         ASSERT_TRUE(serial.CopyFrom(source));
@@ -66,7 +66,7 @@ TEST_P(ReductionOnThreads, GivesTheSerialResultAtEveryThreadCount) {
             SetInPlaceReductionForTesting(inPlace);
             for (unsigned threads : {1u, 2u, 4u, 8u}) {
                 SCOPED_TRACE(std::to_string(threads) + " threads");
-                qv::SetCoreThreadBudget(threads);
+                qv::SetThreadBudget(threads);
                 CxImage reduced;
                 ASSERT_TRUE(reduced.CopyFrom(source));
                 const uint8_t* block = reduced.GetDib();

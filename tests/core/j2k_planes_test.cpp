@@ -5,10 +5,10 @@
 
 #include "core/encode.h"
 #include "core/j2k_planes.h"
-#include "core/thread_pool.h"
 #include "core/writer_oracles_testing.h"
 #include "imaging/memory_stream.h"
 #include "support/j2k_decode.h"
+#include "system/thread_pool.h"
 #include "writer_oracle_pictures.h"
 
 namespace {
@@ -22,7 +22,7 @@ struct PlaneCase {
 class J2kPlanes : public ::testing::TestWithParam<PlaneCase> {
 protected:
     void TearDown() override {
-        qv::SetCoreThreadBudget(0);
+        qv::SetThreadBudget(0);
         SetJ2kSerialPlanesForTesting(false);
     }
 
@@ -75,7 +75,7 @@ TEST_P(J2kPlanes, ImageAndCodeStreamAreTheSerialOnes) {
     opj_image_t* oracle = MakeJ2kPlanesSerially(image, grey);
     ASSERT_NE(oracle, nullptr);
     for (unsigned threads : {1u, 3u, 8u}) {
-        qv::SetCoreThreadBudget(threads);
+        qv::SetThreadBudget(threads);
         opj_image_t* planes = MakeJ2kPlanes(image, grey);
         ASSERT_NE(planes, nullptr);
         ExpectSameImage(*planes, *oracle);
@@ -83,10 +83,10 @@ TEST_P(J2kPlanes, ImageAndCodeStreamAreTheSerialOnes) {
     }
     opj_image_destroy(oracle);
 
-    qv::SetCoreThreadBudget(1);
+    qv::SetThreadBudget(1);
     const std::vector<uint8_t> serial = Encode(image, true);
     ASSERT_FALSE(serial.empty()) << image.LastError();
-    qv::SetCoreThreadBudget(8);
+    qv::SetThreadBudget(8);
     const std::vector<uint8_t> parallel = Encode(image, false);
     EXPECT_EQ(parallel, serial);
 

@@ -3,9 +3,10 @@
 #include <vector>
 
 #include "core/encode.h"
-#include "core/j2k_threads.h"
 #include "imaging/memory_stream.h"
 #include "imaging/ximage.h"
+#include "support/thread_count.h"
+#include "system/thread_pool.h"
 
 namespace {
 
@@ -33,11 +34,11 @@ void MakePicture(CxImage& image, int32_t width, int32_t height, bool grey) {
     }
 }
 
-std::vector<uint8_t> Encode(CxImage& image, int threads) {
-    SetJ2kEncoderThreads(threads);
+std::vector<uint8_t> Encode(CxImage& image, unsigned threads) {
+    qv::SetThreadBudget(threads);
     CxMemoryStream stream;
     const bool ok = EncodeToStream(image, stream, FORMAT_J2K);
-    SetJ2kEncoderThreads(0);
+    qv::SetThreadBudget(0);
     if (!ok) return {};
     return {stream.Buffer(), stream.Buffer() + stream.Size()};
 }
@@ -58,22 +59,32 @@ TEST_P(J2kThreads, CodeStreamDoesNotDependOnTheThreadCount) {
     image.SetQuality(c.quality);
     const std::vector<uint8_t> single = Encode(image, 1);
     ASSERT_FALSE(single.empty());
-    for (int threads : {2, 3, 8})
+    for (unsigned threads : {2u, 3u, 8u})
         EXPECT_EQ(Encode(image, threads), single) << threads << " threads";
-    EXPECT_EQ(Encode(image, 0), single) << "one thread per processor";
+    EXPECT_EQ(Encode(image, 0), single) << "the default budget";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, J2kThreads,
                          ::testing::Values(ThreadCase{640, 480, false, 36}, ThreadCase{517, 389, false, 255},
                                            ThreadCase{700, 300, true, 60}, ThreadCase{1000, 70, false, 3}));
 
-TEST(J2kThreadCount, ZeroMeansOnePerProcessorAndNegativeIsZero) {
-    SetJ2kEncoderThreads(5);
-    EXPECT_EQ(J2kEncoderThreads(), 5);
-    SetJ2kEncoderThreads(-3);
-    EXPECT_GE(J2kEncoderThreads(), 1);
-    SetJ2kEncoderThreads(0);
-    EXPECT_GE(J2kEncoderThreads(), 1);
+// OpenJPEG's own pool starts no more workers than the shared budget has threads, and none at all
+// for a budget of one: the encoding thread does the work. Beside them the shared pool keeps the
+// budget's other workers, which wait while OpenJPEG codes.
+TEST(J2kThreadCount, EncoderStaysWithinTheThreadBudget) {
+    CxImage image;
+    MakePicture(image, 1024, 768, false);
+    for (unsigned budget : {1u, 3u}) {
+        qv::SetThreadBudget(budget);
+        bool ok = false;
+        const int added = qvtest::ThreadsAddedWhile([&] {
+            CxMemoryStream stream;
+            ok = EncodeToStream(image, stream, FORMAT_J2K);
+        });
+        qv::SetThreadBudget(0);
+        EXPECT_TRUE(ok);
+        EXPECT_LE(added, budget == 1 ? 1 : 2 * int(budget)) << "budget " << budget;
+    }
 }
 
 } // namespace

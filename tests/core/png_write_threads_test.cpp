@@ -9,10 +9,10 @@
 #include "core/color_depth.h"
 #include "core/encode.h"
 #include "core/png_idat_parallel.h"
-#include "core/thread_pool.h"
 #include "imaging/memory_stream.h"
 #include "imaging/ximage.h"
 #include "support/png_decode.h"
+#include "system/thread_pool.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ class PngWriteOnThreads : public ::testing::TestWithParam<ThreadCase> {
 protected:
     void SetUp() override { qv::SetPngBlockBytesForTesting(kTestBlockBytes); }
     void TearDown() override {
-        qv::SetCoreThreadBudget(0);
+        qv::SetThreadBudget(0);
         qv::SetPngBlockBytesForTesting(0);
     }
 };
@@ -120,7 +120,7 @@ TEST_P(PngWriteOnThreads, HoldsTheSerialFileApartFromTheCompressedBytes) {
     Make(image, c);
     if (HasFatalFailure()) return;
 
-    qv::SetCoreThreadBudget(1);
+    qv::SetThreadBudget(1);
     const std::vector<uint8_t> serialBytes = EncodePng(image);
     const PngDecoded serial = qvtest::DecodePng(serialBytes);
     ASSERT_TRUE(serial.ok) << serial.error;
@@ -132,7 +132,7 @@ TEST_P(PngWriteOnThreads, HoldsTheSerialFileApartFromTheCompressedBytes) {
 
     for (unsigned threads : {2u, 4u, 8u}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
-        qv::SetCoreThreadBudget(threads);
+        qv::SetThreadBudget(threads);
         const std::vector<uint8_t> bytes = EncodePng(image);
         const PngDecoded d = qvtest::DecodePng(bytes);
         ASSERT_TRUE(d.ok) << d.error;
@@ -186,7 +186,7 @@ private:
 
 TEST(PngWriteOnThreadsFailure, ShortWritesFailWithTheWritersText) {
     qv::SetPngBlockBytesForTesting(kTestBlockBytes);
-    qv::SetCoreThreadBudget(4);
+    qv::SetThreadBudget(4);
     CxImage image;
     colourtest::MakeScreen(image, 300, 200, 0);
     image.Info().transparentIndex = 0; // the writer makes an alpha plane of its own
@@ -200,7 +200,7 @@ TEST(PngWriteOnThreadsFailure, ShortWritesFailWithTheWritersText) {
         EXPECT_STREQ(image.LastError(), "Error saving PNG file") << room;
         EXPECT_FALSE(image.HasAlpha()) << "the writer's own plane is released on failure";
     }
-    qv::SetCoreThreadBudget(0);
+    qv::SetThreadBudget(0);
     qv::SetPngBlockBytesForTesting(0);
 }
 

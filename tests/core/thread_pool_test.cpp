@@ -1,4 +1,4 @@
-#include "core/thread_pool.h"
+#include "system/thread_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,14 @@ class ThreadPool : public ::testing::Test {
 protected:
     void TearDown() override {
         unsetenv("QV_THREADS");
-        qv::SetCoreThreadBudget(0);
+        qv::SetThreadBudget(0);
     }
 };
 
 TEST_F(ThreadPool, EveryTaskRunsExactlyOnceAtEveryBudget) {
     for (unsigned budget : {1u, 2u, 3u, 8u}) {
         SCOPED_TRACE(budget);
-        qv::SetCoreThreadBudget(budget);
+        qv::SetThreadBudget(budget);
         std::unique_ptr<std::atomic<int>[]> runs(new std::atomic<int>[1000]);
         for (int i = 0; i < 1000; ++i)
             runs[i].store(0);
@@ -32,7 +32,7 @@ TEST_F(ThreadPool, EveryTaskRunsExactlyOnceAtEveryBudget) {
 }
 
 TEST_F(ThreadPool, BudgetOneKeepsEveryTaskOnTheCallingThread) {
-    qv::SetCoreThreadBudget(1);
+    qv::SetThreadBudget(1);
     const std::thread::id caller = std::this_thread::get_id();
     std::atomic<int> elsewhere{0};
     qv::ParallelFor(64, [&](unsigned) {
@@ -43,7 +43,7 @@ TEST_F(ThreadPool, BudgetOneKeepsEveryTaskOnTheCallingThread) {
 
 // Tasks go out in index order, so a task may wait for the one before it.
 TEST_F(ThreadPool, ATaskMayWaitForTheTaskBeforeIt) {
-    qv::SetCoreThreadBudget(8);
+    qv::SetThreadBudget(8);
     constexpr unsigned kCount = 200;
     std::unique_ptr<std::atomic<bool>[]> finished(new std::atomic<bool>[kCount]);
     for (unsigned i = 0; i < kCount; ++i)
@@ -58,7 +58,7 @@ TEST_F(ThreadPool, ATaskMayWaitForTheTaskBeforeIt) {
 
 // A call made while the pool serves another runs on its own thread instead of adding threads.
 TEST_F(ThreadPool, NestedAndConcurrentCallsFinish) {
-    qv::SetCoreThreadBudget(4);
+    qv::SetThreadBudget(4);
     std::atomic<int> inner{0};
     const auto nested = [&] {
         qv::ParallelFor(8, [&](unsigned) {
@@ -74,17 +74,17 @@ TEST_F(ThreadPool, NestedAndConcurrentCallsFinish) {
 TEST_F(ThreadPool, BudgetComesFromTheEnvironmentOrTheMachine) {
     const unsigned cores = std::thread::hardware_concurrency() ? std::thread::hardware_concurrency() : 1;
     setenv("QV_THREADS", "3", 1);
-    qv::SetCoreThreadBudget(0);
-    EXPECT_EQ(qv::CoreThreadBudget(), 3u);
-    qv::SetCoreThreadBudget(5); // a program's choice wins
-    EXPECT_EQ(qv::CoreThreadBudget(), 5u);
+    qv::SetThreadBudget(0);
+    EXPECT_EQ(qv::ThreadBudget(), 3u);
+    qv::SetThreadBudget(5); // a program's choice wins
+    EXPECT_EQ(qv::ThreadBudget(), 5u);
     for (const char* unusable : {"0", "-2", "many", "4x", ""}) {
         setenv("QV_THREADS", unusable, 1);
-        qv::SetCoreThreadBudget(0);
-        EXPECT_EQ(qv::CoreThreadBudget(), cores) << unusable;
+        qv::SetThreadBudget(0);
+        EXPECT_EQ(qv::ThreadBudget(), cores) << unusable;
     }
-    qv::SetCoreThreadBudget(100000);
-    EXPECT_EQ(qv::CoreThreadBudget(), 256u);
+    qv::SetThreadBudget(100000);
+    EXPECT_EQ(qv::ThreadBudget(), 256u);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "imaging/memory_stream.h"
 #include "imaging/ximage.h"
 #include "support/test_images.h"
+#include "support/thread_count.h"
+#include "system/thread_pool.h"
 #include "tiff_j2k_pictures.h"
 
 // JPEG 2000 code streams and JP2 files written by OpenJPEG's opj_compress
@@ -142,6 +144,34 @@ TEST(J2kReaderFormats, WrongDecoderFailsWithText) {
     EXPECT_FALSE(DecodeFromMemory(image, j2k.data(), int32_t(j2k.size()), FORMAT_JP2));
     EXPECT_STRNE(image.LastError(), "");
     EXPECT_FALSE(image.HasPixels());
+}
+
+// The decoder's (and the kit writer's) OpenJPEG pool starts no more workers than the shared budget
+// has threads, and none for a budget of one; the shared pool's workers wait beside them.
+TEST(J2kReaderThreads, DecoderStaysWithinTheThreadBudget) {
+    CxImage picture;
+    qvtest::MakeGradient24(picture, 1024, 768);
+    for (unsigned budget : {1u, 3u}) {
+        qv::SetThreadBudget(budget);
+        const int limit = budget == 1 ? 1 : 2 * int(budget);
+        uint8_t* bytes = nullptr;
+        int32_t size = 0;
+        bool written = false;
+        EXPECT_LE(qvtest::ThreadsAddedWhile(
+                      [&] { written = qvtest::WriteKitBytes(picture, bytes, size, FORMAT_JPC); }),
+                  limit)
+            << "writing, budget " << budget;
+        ASSERT_TRUE(written);
+        const std::vector<uint8_t> file(bytes, bytes + size);
+        free(bytes);
+        CxImage image;
+        bool decoded = false;
+        EXPECT_LE(qvtest::ThreadsAddedWhile([&] { decoded = qvtest::DecodeBytes(file, image); }), limit)
+            << "reading, budget " << budget;
+        qv::SetThreadBudget(0);
+        EXPECT_TRUE(decoded) << image.LastError();
+        EXPECT_EQ(image.Width(), 1024);
+    }
 }
 
 } // namespace

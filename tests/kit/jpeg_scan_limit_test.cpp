@@ -17,35 +17,6 @@ extern "C" {
 // Progressive files whose number of scans grows while the picture does not.
 namespace {
 
-// A valid progression of 1 + 63 × components + split scans: one DC scan for all components,
-// then each AC coefficient of each component in its own scan, the first `split` of them in two
-// steps of successive approximation.
-std::vector<jpeg_scan_info> ScanScript(int components, int split) {
-    std::vector<jpeg_scan_info> scans;
-    jpeg_scan_info dc{};
-    dc.comps_in_scan = components;
-    for (int c = 0; c < components; ++c)
-        dc.component_index[c] = c;
-    scans.push_back(dc);
-    int splitLeft = split;
-    for (int c = 0; c < components; ++c)
-        for (int k = 1; k < 64; ++k) {
-            jpeg_scan_info ac{};
-            ac.comps_in_scan = 1;
-            ac.component_index[0] = c;
-            ac.Ss = ac.Se = k;
-            if (splitLeft > 0) {
-                --splitLeft;
-                ac.Al = 1;
-                scans.push_back(ac);
-                ac.Ah = 1;
-                ac.Al = 0;
-            }
-            scans.push_back(ac);
-        }
-    return scans;
-}
-
 // Writes the picture with libjpeg itself, with the given scan script (none: libjpeg's own
 // progression).
 std::vector<uint8_t> WriteProgressive(const qvtest::Picture& p, bool grey,
@@ -79,7 +50,8 @@ TEST_P(JpegScanLimit, RefusesFilesWithMoreScansThanAnyRealOne) {
     const ScanCase& c = GetParam();
     const qvtest::Picture picture =
         c.grey ? qvtest::MakeGreyPicture(24, 16) : qvtest::MakeSmoothPicture(24, 16);
-    const std::vector<jpeg_scan_info> script = ScanScript(c.grey ? 1 : 3, c.split < 0 ? 0 : c.split);
+    const std::vector<jpeg_scan_info> script =
+        qvtest::SingleCoefficientScans(c.grey ? 1 : 3, c.split < 0 ? 0 : c.split);
     const std::vector<uint8_t> file = WriteProgressive(picture, c.grey, c.split < 0 ? nullptr : &script);
     ASSERT_EQ(CountScans(file), c.wantScans);
 

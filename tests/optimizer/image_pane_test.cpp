@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "optimizer/image_pane.h"
@@ -169,6 +172,26 @@ TEST_F(ImagePaneTest, ModifiedOnlyWhenAskedAndClearedBySaving) {
 
     ASSERT_TRUE(m_pane.SaveOptimized(m_folder + "/out.gif", FORMAT_GIF));
     EXPECT_FALSE(m_pane.IsModified());
+}
+
+// The disk filling up (here: the file-size limit reached) while the file is written is named in
+// the error the frame shows, not as the writer's own text.
+TEST_F(ImagePaneTest, AWriteThatRunsOutOfRoomIsNamed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_TRUE(m_pane.Load(m_photo).ok());
+    ASSERT_GT(m_pane.OptimizeImage(FORMAT_PNG, 60, true, 64, nullptr, false, false), 0u);
+    const std::string out = m_folder + "/out.png";
+    EXPECT_EXIT(
+        {
+            rlimit limit;
+            limit.rlim_cur = limit.rlim_max = 64;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const bool saved = m_pane.SaveOptimized(out, FORMAT_PNG);
+            std::fprintf(stderr, "[%s]", m_pane.LastError().c_str());
+            std::_Exit(!saved && access(out.c_str(), F_OK) != 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "\\[Die Datei kann nicht gespeichert werden \\(File too large\\)\\.\\]");
 }
 
 TEST_F(ImagePaneTest, LoadKeepsTheSelectedTab) {

@@ -20,6 +20,7 @@ std::vector<uint8_t> WriteWithLibjpeg(const Picture& p, const LibjpegOptions& o)
     jpeg_set_defaults(&cinfo);
     if (o.ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
     jpeg_set_quality(&cinfo, o.quality, TRUE);
+    cinfo.arith_code = o.arithmetic;
     if (o.scans) {
         cinfo.scan_info = o.scans->data();
         cinfo.num_scans = int(o.scans->size());
@@ -50,6 +51,32 @@ std::vector<uint8_t> WriteWithLibjpeg(const Picture& p, const LibjpegOptions& o)
     std::vector<uint8_t> bytes(out, out + size);
     std::free(out);
     return bytes;
+}
+
+std::vector<jpeg_scan_info> SingleCoefficientScans(int components, int split) {
+    std::vector<jpeg_scan_info> scans;
+    jpeg_scan_info dc{};
+    dc.comps_in_scan = components;
+    for (int c = 0; c < components; ++c)
+        dc.component_index[c] = c;
+    scans.push_back(dc);
+    int splitLeft = split;
+    for (int c = 0; c < components; ++c)
+        for (int k = 1; k < 64; ++k) {
+            jpeg_scan_info ac{};
+            ac.comps_in_scan = 1;
+            ac.component_index[0] = c;
+            ac.Ss = ac.Se = k;
+            if (splitLeft > 0) {
+                --splitLeft;
+                ac.Al = 1;
+                scans.push_back(ac);
+                ac.Ah = 1;
+                ac.Al = 0;
+            }
+            scans.push_back(ac);
+        }
+    return scans;
 }
 
 } // namespace qvtest

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "ui/profile.h"
+#include "ui/profile_text_model.h"
 
 // The optimizer's profile in its configuration file under $XDG_CONFIG_HOME.
 namespace {
@@ -121,6 +122,43 @@ TEST_F(Profile, BadStoredValuesReadAsDefaults) {
     std::vector<uint8_t> bytes{1};
     EXPECT_FALSE(profile.GetBinary("Settings", "Window Position", bytes));
     EXPECT_TRUE(bytes.empty());
+}
+
+// A file grown far past what the program writes is read only as far as the limit: what lies
+// beyond reads as the default, and the next write leaves a file of the values read.
+TEST_F(Profile, AHugeFileIsReadOnlyUpToTheLimit) {
+    const std::string folder = m_root + "/Velbrook/Quorvane 3";
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    {
+        std::ofstream out(FilePath());
+        out << "[Settings]\nQuality=75\n[Filler]\n";
+        const std::string filler(1000, 'x');
+        for (size_t written = 0; written < 4 * qv::kProfileReadLimit; written += filler.size() + 6)
+            out << "a=" << filler << "\n"
+                << "a=1\n";
+        out << "[Settings]\nColors=16\n";
+    }
+    qv::CProfile profile;
+    EXPECT_EQ(profile.GetInt("Settings", "Quality", -1), 75);
+    EXPECT_EQ(profile.GetInt("Settings", "Colors", -1), -1);
+    ASSERT_TRUE(profile.WriteInt("Settings", "Dither", 1));
+    const std::string text = ReadText(FilePath());
+    EXPECT_LT(text.size(), 2000u) << text.substr(0, 200);
+    qv::CProfile again;
+    EXPECT_EQ(again.GetInt("Settings", "Quality", -1), 75);
+    EXPECT_EQ(again.GetInt("Settings", "Dither", -1), 1);
+}
+
+// Lines wx cannot read as meant are left out, read as defaults, and gone after the next write.
+TEST_F(Profile, JunkLinesReadAsDefaultsAndLeaveTheFile) {
+    const std::string folder = m_root + "/Velbrook/Quorvane 3";
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    std::ofstream(FilePath()) << "[Settings]\n=1\nQuality=10\n!=2\nnothing\nquality=20\n[\nColors=5\n";
+    qv::CProfile profile;
+    EXPECT_EQ(profile.GetInt("Settings", "Quality", -1), 20);
+    EXPECT_EQ(profile.GetInt("Settings", "Colors", -1), -1);
+    ASSERT_TRUE(profile.WriteInt("Settings", "Dither", 1));
+    EXPECT_EQ(ReadText(FilePath()), "[Settings]\nquality=20\nDither=1\n");
 }
 
 // A file that cannot be written is a failed write, not a hang behind a log window.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -110,7 +113,7 @@ TEST(EncodeRun, DamagedAndUnwritableFilesFailAndTheRunGoesOn) {
     EXPECT_EQ(reports.questions, (std::vector<std::string>{"taken.png"}));
     EXPECT_EQ(reports.log, "Kodiere von 'damaged.bmp' nach 'damaged.png' ...\n"
                            "Kodiere von 'missing.bmp' nach 'missing.png' ...\n"
-                           "Kodiere von 'taken.bmp' nach 'taken.png' ...\n"
+                           "Kodiere von 'taken.bmp' nach 'taken.png' ... (Is a directory)\n"
                            "Kodiere von 'good.bmp' nach 'good.png' ...\n");
     // Nothing half-written is left behind, and the sources are as they were.
     EXPECT_EQ(FolderEntries(folder.Path()),
@@ -118,6 +121,32 @@ TEST(EncodeRun, DamagedAndUnwritableFilesFailAndTheRunGoesOn) {
     EXPECT_EQ(qvtest::ReadWholeFile(damaged), (std::vector<uint8_t>{'B', 'M', ' ', 'n', 'o', 't', ' ', 'r', 'e', 'a',
                                                                     'l', 'l', 'y', ' ', 'a', ' ', 'b', 'i', 't', 'm',
                                                                     'a', 'p'}));
+}
+
+// The disk filling up (here: the file-size limit reached) while a file is written is named on the
+// file's line of the log, for every target.
+TEST(EncodeRunDeathTest, AWriteThatRunsOutOfRoomIsNamedInTheLog) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (qv::TargetFormat target :
+         {qv::TARGET_JPEG, qv::TARGET_JPEG2000, qv::TARGET_PNG8, qv::TARGET_PNG24, qv::TARGET_GIF}) {
+        SourceFolder folder;
+        BatchJob job;
+        job.sources = {folder.Image("a.bmp", 120, 90)};
+        job.target.target = target;
+        EXPECT_EXIT(
+            {
+                rlimit limit;
+                limit.rlim_cur = limit.rlim_max = 64;
+                setrlimit(RLIMIT_FSIZE, &limit);
+                RecordingReports reports;
+                const auto results = RunJob(job, reports);
+                std::fprintf(stderr, "%s", reports.log.c_str());
+                std::_Exit(results.size() == 1 && results[0].m_status == qv::ENCODE_FAILED ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0),
+            "^Kodiere von 'a.bmp' nach 'a\\.[a-z0-9]+' \\.\\.\\. \\(File too large\\)\n$")
+            << target;
+    }
 }
 
 TEST(EncodeRun, AnOutputFolderThatCannotBeWrittenFailsEveryFileAndLeavesNothing) {

@@ -108,6 +108,22 @@ TEST_F(ThumbnailLoaderTest, FilesTheKitRefusesGiveNothing) {
         EXPECT_FALSE(qv::LoadThumbnails(path, {})) << path;
 }
 
+// A hundred near-empty scans over a large flat picture: the reduced decode pays for every scan
+// over the whole picture as the kit's reader does, and refuses the file as the kit does.
+TEST_F(ThumbnailLoaderTest, WorkOutOfProportionToTheDataGivesNothing) {
+    qvtest::Picture flat;
+    flat.width = flat.height = 3072;
+    flat.pixels.assign(size_t(flat.width) * size_t(flat.height), qvtest::Rgba{128, 128, 128, 255});
+    const std::vector<jpeg_scan_info> script = qvtest::SingleCoefficientScans(1, 36);
+    qvtest::LibjpegOptions o;
+    o.in = JCS_GRAYSCALE;
+    o.scans = &script;
+    const std::string bomb = Jpeg("bomb.jpg", flat, o);
+    CxImage image;
+    EXPECT_FALSE(image.LoadFile(bomb.c_str()));
+    EXPECT_FALSE(qv::LoadThumbnails(bomb, {}));
+}
+
 TEST_F(ThumbnailLoaderTest, BatchKeepsTheFilesOrder) {
     std::vector<std::string> paths;
     std::vector<int> widths;

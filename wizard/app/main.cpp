@@ -6,8 +6,6 @@
 #include "ui/single_instance.h"
 #include "wizard/wizard_frame_ui.h"
 
-#include <wx/weakref.h>
-
 namespace qv {
 
 class CBatchWizardApp : public CWinAppBase {
@@ -19,12 +17,9 @@ class CBatchWizardApp : public CWinAppBase {
             SetExitStatus(0);
             return false;
         }
+        m_instanceManager->Listen();
         auto* dialog = new CBatchWizardDlg(nullptr);
         SetTopWindow(dialog);
-        wxWeakRef<CBatchWizardDlg> shown(dialog);
-        m_instanceManager->Listen([shown] {
-            if (shown) CSingleInstance::BringToFront(shown.get());
-        });
         dialog->ShowModal();
         dialog->Destroy();
         // The wizard has run: the program ends here, with status 0, whatever the dialog answered.

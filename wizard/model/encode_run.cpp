@@ -80,11 +80,14 @@ void PrepareForTarget(CxImage& image, const TargetJob& target) {
     }
 }
 
-bool ConvertForTarget(const std::string& source, const std::string& output, const TargetJob& target) {
+bool ConvertForTarget(const std::string& source, const std::string& output, const TargetJob& target,
+                      std::string* saveError) {
     CxImage image(FORMAT_UNKNOWN);
     if (!image.LoadFile(source.c_str(), FORMAT_UNKNOWN)) return false;
     PrepareForTarget(image, target);
-    return SaveToFile(image, output.c_str(), Target(target.target).format);
+    if (SaveToFile(image, output.c_str(), Target(target.target).format)) return true;
+    if (saveError) *saveError = image.LastError();
+    return false;
 }
 
 bool EncodeAll(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
@@ -115,8 +118,11 @@ bool EncodeAll(const BatchJob& job, EncodeReports& reports, const std::atomic<bo
         }
         if (convert) {
             reports.AppendLog(FormatEncodeText(kStringConverting, FileNameOf(result.m_sourcePath), outputName));
-            if (ConvertForTarget(result.m_sourcePath, result.m_outputPath, job.target))
+            std::string saveError;
+            if (ConvertForTarget(result.m_sourcePath, result.m_outputPath, job.target, &saveError))
                 result.m_status = ENCODE_DONE;
+            // Why a file could not be written (a full disk, a missing folder) stands on its line.
+            if (!saveError.empty()) reports.AppendLog(" (" + saveError + ")");
             reports.AppendLog("\n");
         }
         results.push_back(std::move(result));

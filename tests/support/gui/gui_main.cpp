@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 // What GTK, GLib, D-Bus and fontconfig keep for the life of the process is theirs, not a leak of
 // ours.
@@ -19,12 +20,25 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libdbus-1.so\n";
 }
 
+namespace {
+
+// A failed wx assertion fails the test that ran into it; wx would stop in a modal box instead.
+void FailOnAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                     const wxString& message) {
+    const std::string where(file.utf8_str());
+    ADD_FAILURE_AT(where.c_str(), line) << "wx assertion failed in " << function.utf8_str() << ": \""
+                                        << condition.utf8_str() << "\" " << message.utf8_str();
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     // Overlay scroll bars take no client space; the tests measure bars that do, as the programs
     // show them.
     setenv("GTK_OVERLAY_SCROLLING", "0", 0);
+    wxSetAssertHandler(FailOnAssertion);
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "The window tests need a display.\n");

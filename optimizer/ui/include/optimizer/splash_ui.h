@@ -47,7 +47,7 @@ private:
 };
 
 // Shows the splash picture over the screen's centre; it closes itself a little later, and start-up
-// does not wait for it.
-void ShowSplashWindow();
+// does not wait for it. The window is returned for start-up to keep it above the frame.
+CSplashWnd* ShowSplashWindow();
 
 } // namespace qv

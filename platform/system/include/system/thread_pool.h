@@ -15,6 +15,11 @@ unsigned ThreadBudget();
 // 0 goes back to the default (QV_THREADS, else the core count). At most 256.
 void SetThreadBudget(unsigned threads);
 
+// Workers a library may start in a pool of its own while the calling thread waits for them
+// (OpenJPEG): the budget, or 0 when the budget is one thread, so that the calling thread does the
+// work itself and no other thread runs.
+unsigned LibraryWorkerThreads();
+
 // Runs task(0) .. task(count - 1), each exactly once, on the calling thread and up to
 // budget - 1 of the pool's workers, and returns when all have finished. Tasks are handed out in
 // index order as threads become free; they must not throw. While the pool serves one call, any

@@ -39,14 +39,24 @@ private:
     bool OnInit() final;
     int OnRun() final;
     int OnExit() final;
+    // Sees each window's destruction before its children go.
+    int FilterEvent(wxEvent& event) override;
 
     int m_exitStatus = 0;
     std::unique_ptr<CProfile> m_profile;
 };
 
+// The words that begin the line on stderr by which a program tells a failed wx assertion; the
+// tests fail on any such line.
+constexpr char kAssertionLineStart[] = "wx assertion failed";
+
+// From now on a failed wx assertion is told on stderr and the program goes on: it is a fault of
+// ours to mend, not the user's to answer in a modal box, and no reason to end the program.
+void LogAssertionsToStderr();
+
 // The main of a window program whose application class was made known with
 // wxIMPLEMENT_APP_NO_MAIN: opens the display (status 1 when there is none), runs the application
-// and returns its exit status.
+// and returns its exit status. Failed wx assertions go to stderr from the start.
 int RunWindowProgram(int argc, char** argv);
 
 } // namespace qv

@@ -26,12 +26,17 @@ public:
 
     // True when another copy runs; it has then been asked to come to the front.
     bool AnotherRunsAndWasAsked();
-    // For the first copy: from now on each "raise" from a later copy runs `raise` on the window
-    // thread. False when the socket cannot be made; the program runs on without it.
-    bool Listen(std::function<void()> raise);
+    // For the first copy, at once after it took the lock, so that a second start is heard however
+    // far start-up has come: from now on each "raise" from a later copy runs `raise` on the window
+    // thread, in whatever event loop runs then (a start-up dialog's too). False when the socket
+    // cannot be made; the program runs on without it.
+    bool Listen(std::function<void()> raise = BringShownWindowsToFront);
 
     // Shows `window` restored (neither minimized nor maximized) and in front, as a second start asks.
     static void BringToFront(wxTopLevelWindow* window);
+    // Brings what the program shows to the front: its main window restored, then each other shown
+    // top-level window (a start-up dialog, the splash) above it.
+    static void BringShownWindowsToFront();
 
     // The folder of the lock and the socket; empty when no safe one exists.
     static std::string RuntimeFolder();

@@ -39,7 +39,9 @@ public:
 
 // Loads `source`, prepares it for the job's target and saves it at `output`. True when the save
 // succeeded. Nothing is left at `output` when it fails.
-bool ConvertForTarget(const std::string& source, const std::string& output, const TargetJob& target);
+// When the save fails, `saveError` (if given) receives its reason.
+bool ConvertForTarget(const std::string& source, const std::string& output, const TargetJob& target,
+                      std::string* saveError = nullptr);
 // The preparation alone, on a loaded image: palette targets are quantized to the colour count at
 // the depth they were loaded with; the others are raised to true colour and given their quality.
 void PrepareForTarget(CxImage& image, const TargetJob& target);

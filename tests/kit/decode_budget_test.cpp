@@ -1,0 +1,239 @@
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+#include "imaging/decode_budget.h"
+#include "imaging/ximage.h"
+#include "support/jpeg_encode.h"
+#include "support/raster_fixtures.h"
+#include "support/test_images.h"
+
+// Pictures out of proportion to their files: a flat picture whose compressed data is a few
+// kilobytes is refused before it is decoded, and the same picture with data in every pixel
+// loads. A small fixed allowance stands in for the real one, so that small fixtures serve.
+namespace {
+
+constexpr uint64_t kTestAllowance = uint64_t(1) << 20;
+constexpr const char* kRefusal = "more decoding work than the file's data can need";
+
+uint8_t Sample(bool noisy, uint32_t& state) {
+    if (!noisy) return 90;
+    state = state * 1103515245u + 12345u;
+    return uint8_t(state >> 24);
+}
+
+void Append32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(v >> shift));
+}
+
+void AppendChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    Append32(out, uint32_t(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    Append32(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
+}
+
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& raw) {
+    uLongf size = compressBound(uLong(raw.size()));
+    std::vector<uint8_t> out(size);
+    compress2(out.data(), &size, raw.data(), uLong(raw.size()), 9);
+    out.resize(size);
+    return out;
+}
+
+// An RGB PNG with every row unfiltered, interlaced in the seven passes of Adam7 or not.
+std::vector<uint8_t> Png(int32_t side, bool noisy, bool interlaced) {
+    struct Pass {
+        int32_t x0, y0, dx, dy;
+    };
+    const std::vector<Pass> passes =
+        interlaced ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                       {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                   : std::vector<Pass>{{0, 0, 1, 1}};
+    std::vector<uint8_t> raw;
+    uint32_t state = 5;
+    for (const Pass& pass : passes) {
+        const int32_t width = (side - pass.x0 + pass.dx - 1) / pass.dx;
+        const int32_t height = (side - pass.y0 + pass.dy - 1) / pass.dy;
+        for (int32_t y = 0; y < height && width > 0; ++y) {
+            raw.push_back(0);
+            for (int32_t x = 0; x < 3 * width; ++x)
+                raw.push_back(Sample(noisy, state));
+        }
+    }
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    Append32(header, uint32_t(side));
+    Append32(header, uint32_t(side));
+    header.insert(header.end(), {8, 2, 0, 0, uint8_t(interlaced ? 1 : 0)});
+    AppendChunk(out, "IHDR", header);
+    AppendChunk(out, "IDAT", Deflate(raw));
+    AppendChunk(out, "IEND", {});
+    return out;
+}
+
+int AppendToVector(GifFileType* gif, const GifByteType* data, int n) {
+    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+    out->insert(out->end(), data, data + n);
+    return n;
+}
+
+std::vector<uint8_t> Gif(int32_t side, bool noisy) {
+    std::vector<uint8_t> out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, AppendToVector, &error);
+    ColorMapObject* map = GifMakeMapObject(256, nullptr);
+    for (int i = 0; i < 256; ++i)
+        map->Colors[i] = GifColorType{GifByteType(i), GifByteType(i), GifByteType(i)};
+    EGifPutScreenDesc(gif, side, side, 8, 0, map);
+    EGifPutImageDesc(gif, 0, 0, side, side, false, nullptr);
+    std::vector<GifPixelType> line(static_cast<size_t>(side));
+    uint32_t state = 7;
+    for (int32_t y = 0; y < side; ++y) {
+        for (GifPixelType& p : line)
+            p = Sample(noisy, state);
+        EGifPutLine(gif, line.data(), side);
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
+
+void Append16le(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+void Append32le(std::vector<uint8_t>& out, uint32_t v) {
+    Append16le(out, v & 0xFFFF);
+    Append16le(out, v >> 16);
+}
+
+// A grey TIFF of one strip: deflate-compressed samples, or a JPEG stream of its own.
+std::vector<uint8_t> Tiff(int32_t side, uint16_t compression, const std::vector<uint8_t>& strip) {
+    std::vector<uint8_t> out = {'I', 'I', 42, 0};
+    const uint32_t ifd = uint32_t(8 + strip.size());
+    Append32le(out, ifd);
+    out.insert(out.end(), strip.begin(), strip.end());
+    const uint32_t entries[][4] = {{256, 4, 1, uint32_t(side)},
+                                   {257, 4, 1, uint32_t(side)},
+                                   {258, 3, 1, 8},
+                                   {259, 3, 1, compression},
+                                   {262, 3, 1, 1},
+                                   {273, 4, 1, 8},
+                                   {277, 3, 1, 1},
+                                   {278, 4, 1, uint32_t(side)},
+                                   {279, 4, 1, uint32_t(strip.size())}};
+    Append16le(out, uint32_t(sizeof(entries) / sizeof(entries[0])));
+    for (const auto& e : entries) {
+        Append16le(out, e[0]);
+        Append16le(out, e[1]);
+        Append32le(out, e[2]);
+        if (e[1] == 3) {
+            Append16le(out, e[3]);
+            Append16le(out, 0);
+        } else {
+            Append32le(out, e[3]);
+        }
+    }
+    Append32le(out, 0);
+    return out;
+}
+
+std::vector<uint8_t> DeflateTiff(int32_t side, bool noisy) {
+    std::vector<uint8_t> raw(size_t(side) * size_t(side));
+    uint32_t state = 11;
+    for (uint8_t& v : raw)
+        v = Sample(noisy, state);
+    return Tiff(side, 8, Deflate(raw));
+}
+
+qvtest::Picture GreyPicture(int32_t side, bool noisy) {
+    qvtest::Picture p;
+    p.width = p.height = side;
+    uint32_t state = 13;
+    for (size_t i = 0; i < size_t(side) * size_t(side); ++i) {
+        const uint8_t v = Sample(noisy, state);
+        p.pixels.push_back(qvtest::Rgba{v, v, v, 255});
+    }
+    return p;
+}
+
+// A strip holding a progressive JPEG of 94 scans (libtiff allows fewer than 100), which libtiff
+// decodes with libjpeg.
+std::vector<uint8_t> JpegTiff(int32_t side, bool noisy) {
+    const std::vector<jpeg_scan_info> script = qvtest::SingleCoefficientScans(1, 30);
+    qvtest::LibjpegOptions o;
+    o.in = JCS_GRAYSCALE;
+    o.scans = &script;
+    return Tiff(side, 7, qvtest::WriteWithLibjpeg(GreyPicture(side, noisy), o));
+}
+
+std::vector<uint8_t> J2k(int32_t side, bool noisy) {
+    CxImage image;
+    EXPECT_TRUE(image.Create(side, side, 8, FORMAT_BMP));
+    for (uint32_t i = 0; i < 256; ++i)
+        image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+    // A gradient has data in every pixel and codes much faster than noise.
+    for (int32_t y = 0; y < side; ++y)
+        for (int32_t x = 0; x < side; ++x)
+            image.PixelRowAt(y)[x] = noisy ? uint8_t(x + 3 * y) : 90;
+    image.SetQuality(60);
+    uint8_t* bytes = nullptr;
+    int32_t size = 0;
+    EXPECT_TRUE(qvtest::WriteKitBytes(image, bytes, size, FORMAT_JPC));
+    std::vector<uint8_t> out(bytes, bytes + size);
+    std::free(bytes);
+    return out;
+}
+
+struct BudgetCase {
+    const char* name;
+    std::vector<uint8_t> (*make)(int32_t side, bool noisy);
+    int32_t side;
+    const char* prefix; // of the refusal
+};
+
+class DecodeBudget : public ::testing::TestWithParam<BudgetCase> {
+protected:
+    void SetUp() override { decodebudget::SetAllowanceForTesting(kTestAllowance); }
+    void TearDown() override { decodebudget::SetAllowanceForTesting(0); }
+};
+
+TEST_P(DecodeBudget, AFlatPictureOfAFewBytesIsRefusedAndOneWithDataLoads) {
+    const BudgetCase& c = GetParam();
+    CxImage flat;
+    const std::vector<uint8_t> small = c.make(c.side, false);
+    EXPECT_FALSE(qvtest::DecodeBytes(small, flat)) << small.size() << " bytes";
+    EXPECT_EQ(flat.LastError(), std::string(c.prefix) + ": " + kRefusal);
+    EXPECT_FALSE(flat.HasPixels());
+
+    CxImage noisy;
+    const std::vector<uint8_t> full = c.make(c.side, true);
+    EXPECT_TRUE(qvtest::DecodeBytes(full, noisy)) << noisy.LastError() << " (" << full.size() << " bytes)";
+    EXPECT_EQ(noisy.Width(), c.side);
+    EXPECT_EQ(noisy.Height(), c.side);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, DecodeBudget,
+    ::testing::Values(BudgetCase{"Png", [](int32_t s, bool n) { return Png(s, n, false); }, 1024, "PNG"},
+                      BudgetCase{"PngInterlaced", [](int32_t s, bool n) { return Png(s, n, true); }, 640,
+                                 "PNG"},
+                      BudgetCase{"Gif", Gif, 1024, "GIF"},
+                      BudgetCase{"TiffDeflate", DeflateTiff, 1536, "TIFF"},
+                      BudgetCase{"TiffJpegScans", JpegTiff, 384, "TIFF"},
+                      BudgetCase{"JpegTwoThousand", J2k, 1280, "JPEG 2000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
