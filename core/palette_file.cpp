@@ -1,5 +1,9 @@
 #include "core/palette_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -121,8 +125,21 @@ PaletteReadResult ParsePaletteFile(const uint8_t* data, size_t size) {
 }
 
 PaletteReadResult ReadPaletteFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return Failure(PaletteReadStatus::CannotOpen);
+    // Opened without waiting, so that a pipe or a device refuses at once instead of holding the
+    // program until someone writes to it; only a regular file is read.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Failure(PaletteReadStatus::CannotOpen);
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return Failure(PaletteReadStatus::CannotOpen);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        close(fd);
+        return Failure(PaletteReadStatus::CannotOpen);
+    }
     std::vector<uint8_t> bytes(kPaletteFileMaxBytes);
     const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
     const bool failed = std::ferror(file) != 0;

@@ -14,6 +14,8 @@ test_packages=(
   # Whole programs driven through their accessibility tree: a private D-Bus session, the AT-SPI
   # registry, the Python bindings that read the tree, and a window manager for placement and raise.
   at-spi2-core dbus-x11 python3-pyatspi gir1.2-atspi-2.0 openbox
+  # GTK itself for the drives, to measure a control's text as the theme draws it.
+  gir1.2-gtk-3.0
   # The display's windows and their stacking (xwininfo, xprop), and a window of another program.
   x11-utils
 )

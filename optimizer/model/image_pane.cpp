@@ -67,6 +67,10 @@ CxImage* ImagePane::OptimizedImageForEditing() {
     return &m_optimized;
 }
 
+void ImagePane::OptimizedImageChanged() {
+    if (m_shown == &m_optimized) Show(&m_optimized);
+}
+
 void ImagePane::Clear(bool keepTab) {
     m_working.FreeData(); // first: these two may view the loaded image
     m_optimized.FreeData();
@@ -104,6 +108,8 @@ uint64_t ImagePane::OptimizeImage(int format, int quality, bool dither, int colo
         temporary.Info().codecOption = GIF_LZW;
         if (!trueColour) {
             colors = ColourCountOrMax(colors);
+            std::vector<RGBQUAD> table(256);
+            const RGBQUAD* quantized = nullptr; // a new table of the quantizer's
             if (palette) {
                 if (!ReduceColorDepth(temporary, 8, dither, palette, 0)) {
                     m_lastError =
@@ -111,24 +117,21 @@ uint64_t ImagePane::OptimizeImage(int format, int quality, bool dither, int colo
                     return 0;
                 }
             } else {
-                std::vector<RGBQUAD> table(256);
                 if (ChoosePalette(temporary, uint32_t(colors), table.data())) {
                     if (!ReduceColorDepth(temporary, 8, dither, table.data(), 0)) {
                         m_lastError =
                             "Das Bild kann nicht auf " + std::to_string(colors) + " Farben reduziert werden.";
                         return 0;
                     }
-                    m_sink->SetColors(table.data(), colors);
+                    quantized = table.data();
                 }
             }
-            m_sink->EnablePaletteButtons(true);
+            m_sink->PaletteChanged(quantized, quantized ? colors : 0, true);
         } else {
-            m_sink->SetColors(nullptr, 0);
-            m_sink->EnablePaletteButtons(false);
+            m_sink->PaletteChanged(nullptr, 0, false);
         }
     } else {
-        m_sink->SetColors(nullptr, 0);
-        m_sink->EnablePaletteButtons(false);
+        m_sink->PaletteChanged(nullptr, 0, false);
     }
 
     uint8_t* raw = nullptr;

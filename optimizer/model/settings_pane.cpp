@@ -105,6 +105,12 @@ void SettingsPane::SetFilePalette(const RGBQUAD* table) {
     m_fromFile = true;
 }
 
+void SettingsPane::ApplyFilePalette(const RGBQUAD* table, int count) {
+    m_colorsText = std::to_string(count);
+    SetFilePalette(table);
+    Apply(true);
+}
+
 void SettingsPane::Apply(bool markModified) {
     if (m_pane) {
         int quality = ReadTypedNumber(m_qualityText);
@@ -170,6 +176,14 @@ void SettingsPane::ShowQualityGroup(bool show, bool enable) {
 
 void SettingsPane::ShowPaletteGroup(bool show, bool enable) {
     m_paletteGroup = {show, enable};
+}
+
+void SettingsPane::SetControlsEnabled(bool enable) {
+    m_qualityGroup.enabled = enable;
+    m_paletteGroup.enabled = enable;
+    if (m_formatText == "PNG-24") m_paletteGroup = {true, false};
+    m_applyEnabled = enable;
+    Changed();
 }
 
 void SettingsPane::LoadSettings(const ProfileStore& profile) {

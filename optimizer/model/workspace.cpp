@@ -1,5 +1,7 @@
 #include "optimizer/workspace.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "core/file_path.h"
@@ -34,6 +36,21 @@ std::string SaveQuestion(const std::string& openPath) {
     return "Die optimierte Kopie von \"" + openPath + "\" vor dem Beenden in eine neue Datei speichern?";
 }
 
+std::string ReplaceQuestion(const std::string& path) {
+    return "Die Datei \"" + path + "\" ist bereits vorhanden.\nSoll sie ersetzt werden?";
+}
+
+std::string NotAFileMessage(const std::string& path) {
+    return "\"" + path + "\" ist keine gew\u00F6hnliche Datei; dort kann nicht gespeichert werden.";
+}
+
+SaveTarget SaveTargetAt(const std::string& path) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return SaveTarget::New;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? SaveTarget::RegularFile
+                                                                   : SaveTarget::NotAFile;
+}
+
 bool IsFrameCommandEnabled(int id, bool imageOpen) {
     if (id == cmd::kFileClose || id == cmd::kFileSaveAs) return imageOpen;
     return true;
@@ -64,7 +81,7 @@ bool Workspace::SettleUnsavedCopy() {
 bool Workspace::Close(bool ask) {
     if (ask && IsUnsaved() && !SettleUnsavedCopy()) return false;
     // A close the user asked for also shows "Original" again; the one inside Open keeps the tab.
-    m_host.ClearImage(!ask);
+    m_document.ClearImage(!ask);
     m_currentPath.clear();
     return true;
 }
@@ -79,27 +96,44 @@ bool Workspace::Open(const ProfileStore& profile) {
     if (!m_host.ChooseFileToOpen(request, path) || path.empty()) return false;
     m_host.RepaintNow();
     Close(false);
-    const LoadOutcome outcome = m_host.LoadImage(path);
+    m_host.Busy(true);
+    const LoadOutcome outcome = m_document.LoadImage(path);
+    m_host.Busy(false);
     if (!outcome.ok()) {
         m_host.ShowFailure(outcome.message);
         return false;
     }
-    m_host.ShowLoadedImage(applyOnLoad);
+    m_document.ShowLoadedImage(applyOnLoad);
+    m_host.ShowOpenedImage();
     m_currentPath = path;
     return true;
 }
 
 bool Workspace::SaveAs() {
-    const std::string extension = m_host.AppliedExtension();
+    const std::string extension = m_document.AppliedExtension();
     if (extension.empty()) return false;
     SaveRequest request;
     request.filter = SaveFileFilter(extension);
     request.fileName = SaveFileName(m_currentPath, extension);
     request.extension = extension;
     std::string path;
-    if (!m_host.ChooseFileToSave(request, path) || path.empty()) return false;
+    // The dialog checked the name as typed; the question is about the final name, and a No or a
+    // name that is no file goes back to the dialog with that name.
+    for (;;) {
+        if (!m_host.ChooseFileToSave(request, path) || path.empty()) return false;
+        const SaveTarget target = SaveTargetAt(path);
+        if (target == SaveTarget::New) break;
+        if (target == SaveTarget::RegularFile && m_host.AskReplace(ReplaceQuestion(path))) break;
+        if (target == SaveTarget::NotAFile) m_host.ShowFailure(NotAFileMessage(path));
+        const CFilePath chosen(path.c_str());
+        request.folder = chosen.GetDrive() + chosen.GetDir();
+        request.fileName = chosen.GetName() + chosen.GetExt();
+    }
+    m_host.Busy(true);
     std::string error;
-    if (!m_host.SaveOptimized(path, m_host.AppliedFormatType(), error)) {
+    const bool saved = m_document.SaveOptimized(path, m_document.AppliedFormatType(), error);
+    m_host.Busy(false);
+    if (!saved) {
         m_host.ShowFailure(error);
         return false;
     }

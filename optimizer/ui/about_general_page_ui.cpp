@@ -1,9 +1,12 @@
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 #include "optimizer/about_sheet_ui.h"
 #include "optimizer/about_texts.h"
 #include "ui/dialog_builder.h"
 #include "ui/id_table.h"
+#include "ui/text_fit.h"
 
 namespace qv {
 
@@ -71,6 +74,9 @@ CAboutGeneralPage::CAboutGeneralPage(wxWindow* parent, const std::optional<std::
     m_link = new CHomepageLink(this, ToWindowId(kLinkId), wxString::FromUTF8(kAboutLinkText),
                                ConvertDialogToPixels(wxPoint(kLinkX, kLinkY)), std::move(opener));
     m_link->SetTarget(kHomePage);
+    // As wide as the theme draws a link with its caption.
+    const wxSize link = m_link->GetSize();
+    m_link->SetSize(wxSize(std::max(link.x, TextNeeds(m_link).x), link.y));
 }
 
 wxStaticText* CAboutGeneralPage::ProductText() const {

@@ -5,16 +5,12 @@
 
 #include <string>
 
-#include "core/color_depth.h"
-#include "core/palette_file.h"
-#include "optimizer/image_pane_ui.h"
-#include "optimizer/settings_pane_ui.h"
+#include "optimizer/color_table.h"
 #include "ui/accessible_name.h"
 #include "ui/color_table_ctrl.h"
 #include "ui/file_dialog.h"
 #include "ui/file_filter_model.h"
 #include "ui/id_table.h"
-#include "ui/image_view_ui.h"
 #include "ui/message_box.h"
 
 namespace qv {
@@ -38,7 +34,8 @@ const std::vector<ControlSpec>& ColorTableTabTable() {
     return table;
 }
 
-CColorTableTab::CColorTableTab(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
+CColorTableTab::CColorTableTab(wxWindow* parent, ColorTable& model)
+    : wxPanel(parent, wxID_ANY), m_model(model) {
     const std::vector<ControlSpec>& table = ColorTableTabTable();
     // The grid takes the first row's place and id; the buttons are built from the rest.
     const ControlSpec& place = table.front();
@@ -48,17 +45,23 @@ CColorTableTab::CColorTableTab(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     m_controls = CDialogControls::Build(this, std::vector<ControlSpec>(table.begin() + 1, table.end()));
     m_loadButton = dynamic_cast<wxButton*>(m_controls->Control(kLoadId));
     m_saveButton = dynamic_cast<wxButton*>(m_controls->Control(kSaveId));
-    m_saveButton->Disable();
 
-    m_grid->SetEditListener([this](int) { ColorEdited(); });
+    m_grid->SetEditListener([this](int index) { ColorEdited(index); });
+    // The file dialogs open once the press has been answered: a dialog inside it would keep
+    // whoever pressed waiting (an assistive tool waits for its press to be answered).
     m_loadButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        const std::string path = ChoosePath(false);
-        if (!path.empty()) LoadPaletteFile(path);
+        CallAfter([this] {
+            const std::string path = ChoosePath(false);
+            if (!path.empty()) LoadPaletteFile(path);
+        });
     });
     m_saveButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        const std::string path = ChoosePath(true);
-        if (!path.empty()) SavePaletteFile(path);
+        CallAfter([this] {
+            const std::string path = ChoosePath(true);
+            if (!path.empty()) SavePaletteFile(path);
+        });
     });
+    Mirror();
     Disable();
 }
 
@@ -66,63 +69,32 @@ CColorTableTab::~CColorTableTab() {
     m_grid->SetEditListener(nullptr);
 }
 
-void CColorTableTab::SetColors(const RGBQUAD* table, int count) {
-    m_grid->SetColors(table, count);
-    // A table from the quantizer, or none at all, replaces a loaded one for good.
-    if (m_settings) m_settings->Model().ClearFilePalette();
+void CColorTableTab::Mirror() {
+    if (m_model.FromFile())
+        m_grid->SetFileColors(m_model.Colors(), m_model.Count());
+    else
+        m_grid->SetColors(m_model.Colors(), m_model.Count());
+    m_loadButton->Enable(m_model.LoadEnabled());
+    m_saveButton->Enable(m_model.SaveEnabled());
 }
 
-void CColorTableTab::EnablePaletteButtons(bool enable) {
-    m_loadButton->Enable(enable);
-    m_saveButton->Enable(enable);
-}
-
-void CColorTableTab::Reset() {
-    SetColors(nullptr, 0);
-    EnablePaletteButtons(false);
-}
-
-// The edit reaches the optimized image at once, without encoding again; while a loaded table is
-// in force, the next optimization uses the edited colours too.
-void CColorTableTab::ColorEdited() {
-    CxImage* optimized = m_imagePane ? m_imagePane->Model().OptimizedImageForEditing() : nullptr;
-    if (optimized) {
-        AssignPalette(*optimized, m_grid->Colors(), uint32_t(m_grid->Count()));
-        CImageView& view = m_imagePane->View();
-        view.Refresh();
-        view.Update();
-    }
-    if (m_settings && m_settings->Model().HasFilePalette()) m_settings->Model().SetFilePalette(m_grid->Colors());
+void CColorTableTab::ColorEdited(int index) {
+    const RGBQUAD& c = m_grid->Colors()[index];
+    m_model.SetColour(index, c.rgbRed, c.rgbGreen, c.rgbBlue);
+    Mirror();
 }
 
 bool CColorTableTab::LoadPaletteFile(const std::string& path) {
-    const PaletteReadResult read = ReadPaletteFile(path);
-    if (!read.ok()) {
-        m_grid->ClearFromFile();
-        if (m_settings) m_settings->Model().ClearFilePalette();
-        const char* message = PaletteReadMessage(read.status);
-        if (*message) ShowMessage(wxString::FromUTF8(message));
-        return false;
-    }
-    m_grid->SetFileColors(read.colors.data(), read.count);
-    if (m_settings) {
-        // The count goes into the colour field as typing would put it there (which drops any
-        // earlier loaded table); the automatic apply waits, so that the one Apply below, with
-        // this table as the palette, is the only one.
-        SettingsPane& settings = m_settings->Model();
-        const bool autoApply = settings.AutoApply();
-        if (autoApply) settings.SetAutoApply(false);
-        settings.TypeColors(std::to_string(read.count));
-        settings.SetFilePalette(m_grid->Colors());
-        m_settings->Apply(true);
-        if (autoApply) settings.SetAutoApply(true);
-    }
-    return true;
+    std::string message;
+    const bool loaded = m_model.Load(path, message);
+    Mirror();
+    if (!message.empty()) ShowMessage(wxString::FromUTF8(message));
+    return loaded;
 }
 
 void CColorTableTab::SavePaletteFile(const std::string& path) {
     // The save reports nothing; a failed write leaves any earlier file as it was.
-    WritePaletteFile(path, m_grid->Colors(), m_grid->Count());
+    m_model.Save(path);
 }
 
 std::string CColorTableTab::ChoosePath(bool save) {

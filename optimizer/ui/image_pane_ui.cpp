@@ -23,9 +23,9 @@ const StringTable& TabTexts() {
 
 } // namespace
 
-CImagePaneWnd::CImagePaneWnd(wxWindow* parent, wxWindowID id)
+CImagePaneWnd::CImagePaneWnd(wxWindow* parent, wxWindowID id, ImagePane& model)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxTAB_TRAVERSAL),
-      m_model(this) {
+      m_model(model) {
     m_view = new CImageView(this, ToWindowId(kViewId));
     SetAccessibleName(m_view, wxString::FromUTF8("Bild"));
     m_tabs = new wxNotebook(this, ToWindowId(kTabsId), wxDefaultPosition, wxDefaultSize,
@@ -45,7 +45,6 @@ CImagePaneWnd::CImagePaneWnd(wxWindow* parent, wxWindowID id)
 CImagePaneWnd::~CImagePaneWnd() {
     // The children go after this body: nothing they send may reach the model any more.
     m_tabs->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CImagePaneWnd::OnPageChanged, this);
-    m_model.SetSink(nullptr);
 }
 
 uint64_t CImagePaneWnd::OptimizeImage(int format, int quality, bool dither, int colors,
@@ -73,12 +72,8 @@ void CImagePaneWnd::ShowImage(const CxImage* image) {
         m_view->ClearImage();
 }
 
-void CImagePaneWnd::SetColors(const RGBQUAD* table, int count) {
-    if (m_outer) m_outer->SetColors(table, count);
-}
-
-void CImagePaneWnd::EnablePaletteButtons(bool enable) {
-    if (m_outer) m_outer->EnablePaletteButtons(enable);
+void CImagePaneWnd::PaletteChanged(const RGBQUAD* table, int count, bool paletteTarget) {
+    if (m_outer) m_outer->PaletteChanged(table, count, paletteTarget);
 }
 
 void CImagePaneWnd::MarkModified() {

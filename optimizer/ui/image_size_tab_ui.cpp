@@ -12,8 +12,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "optimizer/image_pane_ui.h"
-#include "optimizer/settings_pane_ui.h"
+#include "optimizer/document.h"
 #include "ui/accessible_name.h"
 #include "ui/id_table.h"
 #include "ui/message_box.h"
@@ -81,7 +80,8 @@ const std::vector<ControlSpec>& ImageSizeTabTable() {
     return table;
 }
 
-CImageSizeTab::CImageSizeTab(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
+CImageSizeTab::CImageSizeTab(wxWindow* parent, OptimizerDocument& document)
+    : wxPanel(parent, wxID_ANY), m_document(document), m_model(document.Size()) {
     const wxSize iconSize = ConvertDialogToPixels(wxSize(20, 20));
     m_lockIcon = new wxStaticBitmap(this, ToWindowId(kIconId), ChainIcon(iconSize),
                                     ConvertDialogToPixels(wxPoint(99, 53)), iconSize);
@@ -154,37 +154,21 @@ void CImageSizeTab::Mirror() {
     m_apply->Enable(m_model.ApplyEnabled());
 }
 
-void CImageSizeTab::SetOriginalSize(int width, int height) {
-    m_model.SetOriginalSize(uint32_t(std::max(width, 0)), uint32_t(std::max(height, 0)));
-    Mirror();
-}
-
-void CImageSizeTab::ResetFields() {
-    m_model.ResetFields();
-    Mirror();
-}
-
-void CImageSizeTab::Reset() {
-    m_model.Reset();
-    Mirror();
-}
-
 bool CImageSizeTab::ApplySize() {
-    if (!m_imagePane) return false;
-    const ResampleResult result =
-        m_imagePane->ResampleWorking(m_model.RequestedWidth(), m_model.RequestedHeight(), m_model.Smooth());
-    if (!result.done) {
-        const wxString text = wxString::FromUTF8(m_imagePane->Model().LastError());
+    std::string message;
+    const bool applied = m_document.ApplySize(message);
+    Mirror();
+    if (!applied) {
+        const wxString text = wxString::FromUTF8(message);
         if (m_shower)
             m_shower(text);
         else
-            ShowMessageBox(this, text, kMessageCaption, MessageButtons::Ok, MessageIcon::Warning);
-        return false;
+            // Once the press has been answered: a box inside it would keep whoever pressed waiting.
+            CallAfter([this, text] {
+                ShowMessageBox(this, text, kMessageCaption, MessageButtons::Ok, MessageIcon::Warning);
+            });
     }
-    if (m_settings) m_settings->SetDataSize(result.dataSize);
-    m_model.Applied();
-    Mirror();
-    return true;
+    return applied;
 }
 
 } // namespace qv

@@ -19,8 +19,10 @@
 #include "system/browser.h"
 #include "system/process_start.h"
 #include "toolbar_art.h"
+#include "ui/display_fit.h"
 #include "ui/id_table.h"
 #include "ui/profile.h"
+#include "ui/status_bar.h"
 #include "ui/string_table.h"
 
 namespace qv {
@@ -157,7 +159,7 @@ void CQvMainFrame::BindCommands() {
     Bind(wxEVT_MENU, later(&CQvMainFrame::OnExit), W(cmd::kAppExit));
     Bind(wxEVT_MENU, later(&CQvMainFrame::OnAbout), W(cmd::kAbout));
     Bind(wxEVT_MENU, &CQvMainFrame::OnBatchWizard, this, W(cmd::kBatchWizard));
-    Bind(wxEVT_MENU, &CQvMainFrame::OnOptions, this, W(cmd::kOptions));
+    Bind(wxEVT_MENU, later(&CQvMainFrame::OnOptions), W(cmd::kOptions));
     Bind(wxEVT_MENU, &CQvMainFrame::OnHelpTopics, this, W(cmd::kHelpTopics));
     Bind(wxEVT_MENU, &CQvMainFrame::OnHomepage, this, W(cmd::kHomepage));
     Bind(wxEVT_MENU, &CQvMainFrame::OnHomepage, this, W(cmd::kSoftwareUpdate));
@@ -179,6 +181,10 @@ void CQvMainFrame::BindCommands() {
     Bind(wxEVT_CHAR_HOOK, &CQvMainFrame::OnCharHook, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
+        // The window manager's frame is known once the window is shown: the minimum and the
+        // place on the screen follow it.
+        UpdateMinimumSize();
+        if (IsShown()) KeepWithinDisplay(*this);
         TrackNormalRect();
     });
     Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
@@ -188,10 +194,17 @@ void CQvMainFrame::BindCommands() {
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_workspace->SetFocus(); });
 }
 
+wxStatusBar* CQvMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString&) {
+    auto* bar = new CStatusBar(this, id, style);
+    bar->SetFieldsCount(number);
+    return bar;
+}
+
 void CQvMainFrame::UpdateMinimumSize() {
     wxSize size;
-    // The workspace's minimum is a client size: the frame adds its bars and borders to it.
-    if (m_workspace->GetMinimumSize(size)) SetMinClientSize(size);
+    // The workspace's minimum is a client size: the frame adds its bars and borders to it, as far
+    // as the screen holds it (a pane too tall for it scrolls).
+    if (m_workspace->GetMinimumSize(size)) SetMinClientSizeWithinDisplay(*this, size);
 }
 
 void CQvMainFrame::TrackNormalRect() {

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "optimizer/color_table_tab_ui.h"
+#include "optimizer/document.h"
 #include "optimizer/image_size_tab_ui.h"
 #include "ui/accessible_name.h"
 #include "ui/id_table.h"
@@ -55,7 +56,8 @@ void SetLabelIfChanged(wxStaticText* label, const std::string& text) {
 
 } // namespace
 
-CSettingsDlg::CSettingsDlg(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
+CSettingsDlg::CSettingsDlg(wxWindow* parent, OptimizerDocument& document)
+    : wxPanel(parent, wxID_ANY), m_document(document), m_model(document.Settings()) {
     SetSize(ConvertDialogToPixels(wxSize(kSettingsDialogWidth, kSettingsDialogHeight)));
     m_controls = CDialogControls::Build(this, SettingsDialogTable());
     const CDialogControls& c = *m_controls;
@@ -95,10 +97,8 @@ void CSettingsDlg::InitControls() {
 }
 
 void CSettingsDlg::AddPages() {
-    m_imageSizeTab = new CImageSizeTab(m_tabCtrl);
-    m_colorTableTab = new CColorTableTab(m_tabCtrl);
-    m_imageSizeTab->SetSettingsDialog(this);
-    m_colorTableTab->SetSettingsDialog(this);
+    m_imageSizeTab = new CImageSizeTab(m_tabCtrl, m_document);
+    m_colorTableTab = new CColorTableTab(m_tabCtrl, m_document.Colors());
     m_tabCtrl->AddPage(m_imageSizeTab, PageTitles().Get(CImageSizeTab::kTitleStringId), true);
     m_tabCtrl->AddPage(m_colorTableTab, PageTitles().Get(CColorTableTab::kTitleStringId), false);
 }
@@ -233,9 +233,12 @@ void CSettingsDlg::Mirror() {
     }
 }
 
-CSettingsPaneWnd::CSettingsPaneWnd(wxWindow* parent) : wxPanel(parent, ToWindowId(kChildId)) {
+CSettingsPaneWnd::CSettingsPaneWnd(wxWindow* parent, OptimizerDocument& document)
+    : wxScrolled<wxPanel>(parent, ToWindowId(kChildId), wxDefaultPosition, wxDefaultSize, wxVSCROLL) {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-    m_settingsDlg = new CSettingsDlg(this);
+    m_settingsDlg = new CSettingsDlg(this, document);
+    SetVirtualSize(m_settingsDlg->GetSize());
+    SetScrollRate(0, m_settingsDlg->GetCharHeight());
 }
 
 int CSettingsPaneWnd::GetDialogWidth() const {

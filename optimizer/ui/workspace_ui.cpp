@@ -47,20 +47,25 @@ wxString ProgramCaption() {
 
 CWorkspaceWnd::CWorkspaceWnd(wxWindow* parent, wxWindowID id, ProfileStore& profile)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxTAB_TRAVERSAL),
-      m_profile(profile), m_model(*this) {
+      m_profile(profile) {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-    m_imagePane = new CImagePaneWnd(this, ToWindowId(cmd::kImagePaneId));
-    m_settingsPane = new CSettingsPaneWnd(this);
+    m_imagePane = new CImagePaneWnd(this, ToWindowId(cmd::kImagePaneId), m_document.Image());
+    m_settingsPane = new CSettingsPaneWnd(this, m_document);
+    m_document.SetViewSink(m_imagePane);
     m_imagePane->SetOuterSink(this);
-    SettingsDialog().SetImagePane(&m_imagePane->Model());
-    SettingsDialog().LoadSettings(m_profile);
+    m_document.SetChangeListener([this] { MirrorDocument(); });
+    m_document.LoadSettings(m_profile);
     EnableControls(false);
     Bind(wxEVT_SIZE, &CWorkspaceWnd::OnSizeEvent, this);
 }
 
 CWorkspaceWnd::~CWorkspaceWnd() {
-    // The panes go after this body; nothing they report may reach this window any more.
+    // The panes show the document, which goes with this window's members: they go first, and
+    // nothing the document reports may reach them meanwhile.
+    m_document.SetChangeListener(nullptr);
+    m_document.SetViewSink(nullptr);
     m_imagePane->SetOuterSink(nullptr);
+    DestroyChildren();
 }
 
 CSettingsDlg& CWorkspaceWnd::SettingsDialog() {
@@ -88,22 +93,28 @@ bool CWorkspaceWnd::GetMinimumSize(wxSize& size) const {
 }
 
 bool CWorkspaceWnd::SaveSettings() {
-    return SettingsDialog().SaveSettings(m_profile);
+    return m_document.SaveSettings(m_profile);
 }
 
 void CWorkspaceWnd::EnableControls(bool enable) {
+    m_document.EnableControls(enable);
+}
+
+void CWorkspaceWnd::MirrorDocument() {
     CSettingsDlg& dlg = SettingsDialog();
-    // The settings dialog keeps its groups' states in its model and mirrors them into the
-    // controls: the groups take the same switch first, or the next mirror would undo it.
-    dlg.ShowQualityGroup(dlg.Model().QualityGroup().shown, enable);
-    dlg.ShowPaletteGroup(dlg.Model().PaletteGroup().shown, enable);
-    EnableTree(this, enable);
-    dlg.ImageSizeTab()->ResetFields();
-    // The tabs can be switched without an image, although their pages' controls are off.
-    if (wxWindow* tabs = dlg.Control(kSettingsTabsId)) tabs->Enable();
-    dlg.Enable();
-    m_settingsPane->Enable();
-    if (dlg.GetFormatText() == "PNG-24") dlg.ShowPaletteGroup(true, false);
+    const bool enable = m_document.ControlsEnabled();
+    if (enable != m_treeEnabled) {
+        m_treeEnabled = enable;
+        EnableTree(this, enable);
+        // The tabs can be switched without an image, although their pages' controls are off.
+        if (wxWindow* tabs = dlg.Control(kSettingsTabsId)) tabs->Enable();
+        dlg.Enable();
+        m_settingsPane->Enable();
+    }
+    // The controls whose states the models keep show them, whatever the switch did to them.
+    dlg.Mirror();
+    dlg.ImageSizeTab()->Mirror();
+    dlg.ColorTableTab()->Mirror();
 }
 
 // ---- the host's steps --------------------------------------------------------------------------
@@ -112,15 +123,17 @@ bool CWorkspaceWnd::ViewReady() const {
     return const_cast<CImagePaneWnd*>(m_imagePane)->View().HasImage();
 }
 
-bool CWorkspaceWnd::OptimizedCopyModified() const {
-    return ViewReady() && m_imagePane->IsModified();
-}
-
 SaveAnswer CWorkspaceWnd::AskSaveChanges(const std::string& question) {
     if (m_dialogs.ask) return m_dialogs.ask(question);
     const int answer = ShowMessageBox(this, U(question), ProgramCaption(), MessageButtons::YesNoCancel,
                                       MessageIcon::Question);
     return answer == wxID_YES ? SaveAnswer::Yes : answer == wxID_NO ? SaveAnswer::No : SaveAnswer::Cancel;
+}
+
+bool CWorkspaceWnd::AskReplace(const std::string& question) {
+    if (m_dialogs.askReplace) return m_dialogs.askReplace(question);
+    return ShowMessageBox(this, U(question), ProgramCaption(), MessageButtons::YesNo,
+                          MessageIcon::Question) == wxID_YES;
 }
 
 bool CWorkspaceWnd::ChooseFileToOpen(const OpenRequest& request, std::string& path) {
@@ -136,8 +149,10 @@ bool CWorkspaceWnd::ChooseFileToOpen(const OpenRequest& request, std::string& pa
 
 bool CWorkspaceWnd::ChooseFileToSave(const SaveRequest& request, std::string& path) {
     if (m_dialogs.chooseSave) return m_dialogs.chooseSave(request, path);
-    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, U(request.fileName),
-                        FileDialogWildcard(request.filter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    // No question of the dialog's own: it would ask about the name as typed, before the extension
+    // is added. The workspace asks about the final name.
+    wxFileDialog dialog(this, wxEmptyString, U(request.folder), U(request.fileName),
+                        FileDialogWildcard(request.filter), wxFD_SAVE);
     MatchNamesWithoutCase(dialog, request.filter);
     if (dialog.ShowModal() != wxID_OK) return false;
     path = WithDefaultExtension(dialog.GetPath().utf8_string(), request.extension);
@@ -148,42 +163,15 @@ void CWorkspaceWnd::RepaintNow() {
     if (wxWindow* top = wxGetTopLevelParent(this)) top->Update();
 }
 
-void CWorkspaceWnd::ClearImage(bool keepTab) {
-    m_imagePane->Clear(keepTab);
-    CSettingsDlg& dlg = SettingsDialog();
-    dlg.ResetResults();
-    dlg.ImageSizeTab()->Reset();
-    dlg.ColorTableTab()->Reset();
+void CWorkspaceWnd::Busy(bool busy) {
+    if (busy)
+        wxBeginBusyCursor();
+    else
+        wxEndBusyCursor();
 }
 
-LoadOutcome CWorkspaceWnd::LoadImage(const std::string& path) {
-    wxBusyCursor wait;
-    return m_imagePane->Load(path);
-}
-
-void CWorkspaceWnd::ShowLoadedImage(bool apply) {
-    EnableControls(true);
-    CSettingsDlg& dlg = SettingsDialog();
-    const CxImage& loaded = m_imagePane->Model().LoadedImage();
-    dlg.SetDataSize(loaded.GetDibSize());
-    dlg.ImageSizeTab()->SetOriginalSize(loaded.Width(), loaded.Height());
+void CWorkspaceWnd::ShowOpenedImage() {
     if (m_imagePane->View().HasImage()) m_imagePane->View().SetZoomLevel(100, ZOOM_ANCHOR_DEFAULT);
-    if (apply) dlg.Apply(false);
-}
-
-std::string CWorkspaceWnd::AppliedExtension() const {
-    return m_settingsPane->Dialog().GetExtension();
-}
-
-int CWorkspaceWnd::AppliedFormatType() const {
-    return m_settingsPane->Dialog().GetFormatType();
-}
-
-bool CWorkspaceWnd::SaveOptimized(const std::string& path, int format, std::string& error) {
-    wxBusyCursor wait;
-    if (m_imagePane->SaveOptimized(path, format)) return true;
-    error = m_imagePane->Model().LastError();
-    return false;
 }
 
 void CWorkspaceWnd::ShowFailure(const std::string& message) {
@@ -194,20 +182,8 @@ void CWorkspaceWnd::ShowFailure(const std::string& message) {
 
 // ---- what the image pane reports ---------------------------------------------------------------
 
-void CWorkspaceWnd::SetColors(const RGBQUAD* table, int count) {
-    SettingsDialog().ColorTableTab()->SetColors(table, count);
-}
-
-void CWorkspaceWnd::EnablePaletteButtons(bool enable) {
-    SettingsDialog().ColorTableTab()->EnablePaletteButtons(enable);
-}
-
 void CWorkspaceWnd::MarkModified() {
     if (m_onModified) m_onModified();
-}
-
-void CWorkspaceWnd::ApplySettings(bool markModified) {
-    SettingsDialog().Apply(markModified);
 }
 
 // ---- zoom --------------------------------------------------------------------------------------

@@ -1,42 +1,102 @@
 #include "ui/accessible_name.h"
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
+#include <wx/choice.h>
+#include <wx/control.h>
+#include <wx/dataview.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/window.h>
+
+#include <climits>
+
+#include "ui/up_down.h"
 
 namespace qv {
 
 namespace {
 
-// The program runs on GTK, which has loaded GTK and ATK already; their calls are looked up in
-// the running process, so the build needs neither's headers.
-using GetAccessibleFn = void* (*)(void* widget);
-using SetNameFn = void (*)(void* accessible, const char* name);
-using GetNameFn = const char* (*)(void* accessible);
+// Where a list to pick from keeps the caption it was given.
+constexpr char kCaptionKey[] = "qv-caption";
 
-template <typename Fn>
-Fn Lookup(const char* symbol) {
-    return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, symbol));
+AtkObject* AccessibleOf(wxWindow* window) {
+    if (!window || !window->GetHandle()) return nullptr;
+    return gtk_widget_get_accessible(GTK_WIDGET(window->GetHandle()));
 }
 
-void* AccessibleOf(wxWindow* window) {
-    static const auto getAccessible = Lookup<GetAccessibleFn>("gtk_widget_get_accessible");
-    if (!window || !getAccessible || !window->GetHandle()) return nullptr;
-    return getAccessible(window->GetHandle());
+// A label's text as a caption: without its mnemonic, blanks and closing colon.
+wxString CaptionOf(const wxString& label) {
+    wxString text = wxControl::RemoveMnemonics(label).Strip(wxString::both);
+    if (text.EndsWith(":")) text.RemoveLast();
+    return text.Strip(wxString::trailing);
+}
+
+// The label or the group's title beside `control` that reads `caption`; the nearest of several.
+AtkObject* CaptionLabel(wxWindow* control, const wxString& caption) {
+    if (!control->GetParent()) return nullptr;
+    const wxPoint centre = control->GetRect().GetPosition() + control->GetSize() / 2;
+    AtkObject* best = nullptr;
+    long nearest = LONG_MAX;
+    for (wxWindow* sibling : control->GetParent()->GetChildren()) {
+        const bool label = dynamic_cast<wxStaticText*>(sibling) != nullptr;
+        const bool group = dynamic_cast<wxStaticBox*>(sibling) != nullptr;
+        if ((!label && !group) || CaptionOf(sibling->GetLabel()) != caption) continue;
+        GtkWidget* widget = GTK_WIDGET(sibling->GetHandle());
+        if (group && GTK_IS_FRAME(widget)) widget = gtk_frame_get_label_widget(GTK_FRAME(widget));
+        if (!widget) continue;
+        const wxPoint at = sibling->GetRect().GetPosition() + sibling->GetSize() / 2;
+        const long distance =
+            long(at.x - centre.x) * (at.x - centre.x) + long(at.y - centre.y) * (at.y - centre.y);
+        if (distance < nearest) {
+            nearest = distance;
+            best = gtk_widget_get_accessible(widget);
+        }
+    }
+    return best;
 }
 
 } // namespace
 
 void SetAccessibleName(wxWindow* window, const wxString& name) {
-    static const auto setName = Lookup<SetNameFn>("atk_object_set_name");
-    if (void* accessible = AccessibleOf(window); accessible && setName)
-        setName(accessible, name.utf8_str().data());
+    AtkObject* accessible = AccessibleOf(window);
+    if (!accessible) return;
+    // A list to pick from reads its chosen item, as the toolkit's own lists do; the caption is the
+    // label it is labelled by.
+    if (dynamic_cast<wxChoice*>(window)) {
+        if (AtkObject* label = CaptionLabel(window, name)) {
+            atk_object_add_relationship(accessible, ATK_RELATION_LABELLED_BY, label);
+            atk_object_add_relationship(label, ATK_RELATION_LABEL_FOR, accessible);
+            g_object_set_data_full(G_OBJECT(accessible), kCaptionKey, g_strdup(name.utf8_str()), g_free);
+            return;
+        }
+    }
+    if (auto* arrows = dynamic_cast<CUpDownCtrl*>(window)) arrows->SetCaption(name);
+    atk_object_set_name(accessible, name.utf8_str());
 }
 
 wxString GetAccessibleName(wxWindow* window) {
-    static const auto getName = Lookup<GetNameFn>("atk_object_get_name");
-    void* accessible = AccessibleOf(window);
-    const char* name = accessible && getName ? getName(accessible) : nullptr;
+    AtkObject* accessible = AccessibleOf(window);
+    if (!accessible) return wxString();
+    if (const auto* caption = static_cast<const char*>(g_object_get_data(G_OBJECT(accessible), kCaptionKey)))
+        return wxString::FromUTF8(caption);
+    const char* name = atk_object_get_name(accessible);
     return name ? wxString::FromUTF8(name) : wxString();
+}
+
+void SetCellAccessibleName(wxDataViewCtrl* list, unsigned row, unsigned column, const wxString& name,
+                           const wxString& iconName) {
+    GtkWidget* tree = list ? list->GtkGetTreeView() : nullptr;
+    AtkObject* table = tree ? gtk_widget_get_accessible(tree) : nullptr;
+    if (!table || !ATK_IS_TABLE(table)) return;
+    AtkObject* cell = atk_table_ref_at(ATK_TABLE(table), int(row), int(column));
+    if (!cell) return;
+    atk_object_set_name(cell, name.utf8_str());
+    for (int i = 0; i < atk_object_get_n_accessible_children(cell); ++i) {
+        AtkObject* part = atk_object_ref_accessible_child(cell, i);
+        if (part && ATK_IS_IMAGE(part)) atk_object_set_name(part, iconName.utf8_str());
+        if (part) g_object_unref(part);
+    }
+    g_object_unref(cell);
 }
 
 } // namespace qv

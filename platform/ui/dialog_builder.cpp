@@ -15,7 +15,9 @@
 
 #include <algorithm>
 
+#include "ui/grown_row_model.h"
 #include "ui/id_table.h"
+#include "ui/text_fit.h"
 #include "ui/up_down.h"
 
 namespace qv {
@@ -67,6 +69,42 @@ wxWindow* MakeControl(wxWindow* parent, const ControlSpec& spec, int windowId, c
     return nullptr;
 }
 
+// This platform's font and theme are larger than the ones the tables were drawn for: a control
+// whose text would be cut grows until it shows it whole. A label grows away from the edge it is
+// read from (a right-aligned one to the left, up to the parent's edge; a centred one both ways), any other
+// control to the right, or to the left where the parent's edge stops it; a label that needs more lines grows
+// downwards.
+void GrowToItsText(wxWindow* control, const ControlSpec& spec, const wxSize& parentSize) {
+    const wxSize needed = TextNeeds(control);
+    if (needed == wxDefaultSize) return;
+    wxRect rect = control->GetRect();
+    if (needed.x > rect.width) {
+        const int growth = needed.x - rect.width;
+        const bool label = spec.kind == ControlKind::Static;
+        if (label && (spec.style & wxALIGN_RIGHT)) {
+            // Its right edge stays where the text is read from, up to the parent's left edge.
+            const int grown = std::min(needed.x, rect.GetRight() + 1);
+            rect.x = rect.GetRight() + 1 - grown;
+            rect.width = grown;
+        } else {
+            int leftward = label && (spec.style & wxALIGN_CENTRE_HORIZONTAL) ? growth / 2 : 0;
+            // What the parent's right edge leaves no room for goes to the left (a parent not yet
+            // sized for its table sets no edge).
+            if (parentSize.x > rect.GetRight())
+                leftward = std::max(leftward, rect.GetRight() + 1 + growth - leftward - parentSize.x);
+            leftward = std::clamp(leftward, 0, rect.x);
+            rect.x -= leftward;
+            rect.width = needed.x;
+        }
+    }
+    if (spec.kind == ControlKind::Static && needed.y > rect.height) rect.height = needed.y;
+    if (rect != control->GetRect()) control->SetSize(rect);
+}
+
+UiRect UiRectOf(const wxRect& rect) {
+    return {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+}
+
 } // namespace
 
 std::shared_ptr<CDialogControls> CDialogControls::Build(wxWindow* parent,
@@ -75,25 +113,28 @@ std::shared_ptr<CDialogControls> CDialogControls::Build(wxWindow* parent,
     controls->m_parent = parent;
     const wxSize client = parent->GetClientSize();
     controls->m_layout.Reset(client.x, client.y);
+    std::vector<GrownControl> places;
     for (const ControlSpec& spec : table) {
         const wxPoint at = parent->ConvertDialogToPixels(wxPoint(spec.x, spec.y));
         const wxSize size = parent->ConvertDialogToPixels(wxSize(spec.width, spec.height));
         const int windowId = ToWindowId(spec.id);
         wxWindow* control =
             MakeControl(parent, spec, windowId == kNoWindowId ? wxID_ANY : windowId, at, size);
-        // This platform's font is wider than the one the tables were drawn for: a right-aligned
-        // label that would be cut grows to the left, towards the edge it is read from.
-        if (spec.kind == ControlKind::Static && (spec.style & wxALIGN_RIGHT)) {
-            const int needed = control->GetBestSize().x;
-            if (needed > size.x) {
-                const int grown = std::min(needed, at.x + size.x);
-                control->SetSize(at.x + size.x - grown, at.y, grown, size.y);
-            }
-        }
-        const wxRect rect = control->GetRect();
+        const wxRect made = control->GetRect();
+        GrowToItsText(control, spec, client);
+        const bool movable = spec.kind != ControlKind::GroupBox && spec.kind != ControlKind::Area &&
+                             spec.kind != ControlKind::TabControl && spec.kind != ControlKind::HorizontalLine;
+        places.push_back({UiRectOf(made), UiRectOf(control->GetRect()), movable});
         controls->m_controls.push_back(control);
         controls->m_ids.push_back(spec.id);
-        controls->m_layout.Add({rect.x, rect.y, rect.x + rect.width, rect.y + rect.height}, spec.anchor);
+    }
+    // Neighbours pushed aside keep at least the space of two dialog units between them.
+    PushAsideGrownNeighbours(places, parent->ConvertDialogToPixels(wxSize(2, 0)).x);
+    for (size_t i = 0; i < places.size(); ++i) {
+        const UiRect& r = places[i].grown;
+        const wxRect place(r.left, r.top, r.Width(), r.Height());
+        if (place != controls->m_controls[i]->GetRect()) controls->m_controls[i]->SetSize(place);
+        controls->m_layout.Add({r.left, r.top, r.right, r.bottom}, table[i].anchor);
     }
     // The handler lives as long as the parent and keeps the table's record alive with it.
     parent->Bind(wxEVT_SIZE, [controls](wxSizeEvent& event) {

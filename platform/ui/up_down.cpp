@@ -1,6 +1,8 @@
 #include "ui/up_down.h"
 
+#include <gtk/gtk.h>
 #include <wx/dcbuffer.h>
+#include <wx/nativewin.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
@@ -12,6 +14,60 @@ namespace {
 
 constexpr int kFirstRepeatMs = 400;
 constexpr int kRepeatMs = 60;
+
+// The arrows' buttons only speak to assistive technology: they draw nothing and leave the pointer
+// to the control beneath, whose painting and clicks stay its own.
+void HideInputWindow(GtkWidget* button, gpointer) {
+    if (GdkWindow* input = gtk_button_get_event_window(GTK_BUTTON(button))) gdk_window_hide(input);
+}
+
+GtkCssProvider* ShrinkableButtonStyle() {
+    static GtkCssProvider* style = [] {
+        GtkCssProvider* provider = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(
+            provider, "button { min-width: 0; min-height: 0; padding: 0; border-width: 0; }", -1, nullptr);
+        return provider;
+    }();
+    return style;
+}
+
+struct ArrowPress {
+    CUpDownCtrl* arrows;
+    int direction;
+};
+
+void OnArrowButtonClicked(GtkButton*, gpointer data) {
+    const auto* press = static_cast<ArrowPress*>(data);
+    if (press->arrows->IsEnabled()) press->arrows->Step(press->direction);
+}
+
+wxWindow* MakeArrowButton(CUpDownCtrl* arrows, int direction) {
+    GtkWidget* button = gtk_button_new();
+    gtk_widget_set_can_focus(button, FALSE);
+    gtk_widget_set_opacity(button, 0.0);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(button),
+                                   GTK_STYLE_PROVIDER(ShrinkableButtonStyle()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_signal_connect_after(button, "realize", G_CALLBACK(HideInputWindow), nullptr);
+    g_signal_connect_after(button, "map", G_CALLBACK(HideInputWindow), nullptr);
+    g_signal_connect_data(
+        button, "clicked", G_CALLBACK(OnArrowButtonClicked), new ArrowPress{arrows, direction},
+        [](gpointer data, GClosure*) { delete static_cast<ArrowPress*>(data); }, GConnectFlags(0));
+    auto* native = new wxNativeWindow(arrows, wxID_ANY, button);
+    // wx hands a click to the child window under the pointer: it goes on to the arrows, as if the
+    // button were not there.
+    const auto forward = [arrows, native](wxMouseEvent& event) {
+        wxMouseEvent forwarded(event);
+        forwarded.SetPosition(native->GetPosition() + event.GetPosition());
+        forwarded.SetEventObject(arrows);
+        forwarded.SetId(arrows->GetId());
+        arrows->GetEventHandler()->ProcessEvent(forwarded);
+    };
+    native->Bind(wxEVT_LEFT_DOWN, forward);
+    native->Bind(wxEVT_LEFT_DCLICK, forward);
+    native->Bind(wxEVT_LEFT_UP, forward);
+    return native;
+}
 
 } // namespace
 
@@ -27,6 +83,28 @@ CUpDownCtrl::CUpDownCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     Bind(wxEVT_TIMER, &CUpDownCtrl::OnRepeat, this);
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) { Refresh(); e.Skip(); });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) { Refresh(); e.Skip(); });
+    m_arrowButtons[0] = MakeArrowButton(this, 1);
+    m_arrowButtons[1] = MakeArrowButton(this, -1);
+    PlaceArrowButtons();
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        PlaceArrowButtons();
+        e.Skip();
+    });
+}
+
+void CUpDownCtrl::PlaceArrowButtons() {
+    const wxSize size = GetClientSize();
+    const int half = size.y / 2;
+    m_arrowButtons[0]->SetSize(0, 0, size.x, half);
+    m_arrowButtons[1]->SetSize(0, half, size.x, size.y - half);
+}
+
+void CUpDownCtrl::SetCaption(const wxString& caption) {
+    const char* ways[2] = {" erh\u00F6hen", " verringern"};
+    for (int i = 0; i < 2; ++i) {
+        AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(m_arrowButtons[i]->GetHandle()));
+        if (accessible) atk_object_set_name(accessible, (caption + wxString::FromUTF8(ways[i])).utf8_str());
+    }
 }
 
 wxSize CUpDownCtrl::DoGetBestSize() const { return FromDIP(wxSize(16, 22)); }

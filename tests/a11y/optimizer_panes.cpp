@@ -6,7 +6,10 @@
 
 #include <string>
 
+#include "optimizer/color_table_tab_ui.h"
+#include "optimizer/document.h"
 #include "optimizer/image_pane_ui.h"
+#include "optimizer/image_size_tab_ui.h"
 #include "optimizer/settings_pane_ui.h"
 #include "ui/app_base.h"
 #include "ui/message_box.h"
@@ -22,27 +25,36 @@ namespace {
 
 const char kTitle[] = "Quorvane Bildprüfung";
 
-// The two panes side by side, as the workspace will hold them; what the image pane asks of the
-// panes around it goes to the settings pane and the title.
+// The two panes side by side showing one document, as the workspace holds them; the modified mark
+// goes to the title.
 class CPanesFrame : public wxFrame, private ImagePaneSink {
 public:
     CPanesFrame()
         : wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(kTitle), wxDefaultPosition, wxSize(900, 640)) {
-        m_imagePane = new CImagePaneWnd(this, 100);
-        m_settingsPane = new CSettingsPaneWnd(this);
+        m_imagePane = new CImagePaneWnd(this, 100, m_document.Image());
+        m_settingsPane = new CSettingsPaneWnd(this, m_document);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(m_imagePane, 1, wxEXPAND);
         row->Add(m_settingsPane, 0, wxEXPAND);
         m_settingsPane->SetMinSize(wxSize(m_settingsPane->GetDialogWidth(), -1));
         SetSizer(row);
+        m_document.SetViewSink(m_imagePane);
         m_imagePane->SetOuterSink(this);
-        m_settingsPane->Dialog().SetImagePane(&m_imagePane->Model());
+        m_document.SetChangeListener([this] {
+            m_settingsPane->Dialog().ImageSizeTab()->Mirror();
+            m_settingsPane->Dialog().ColorTableTab()->Mirror();
+        });
     }
-    ~CPanesFrame() override { m_imagePane->SetOuterSink(nullptr); }
+    ~CPanesFrame() override {
+        m_document.SetChangeListener(nullptr);
+        m_document.SetViewSink(nullptr);
+        m_imagePane->SetOuterSink(nullptr);
+        DestroyChildren(); // they show the document, which goes with this frame's members
+    }
 
     // Loads the file; a failure is told in a box once the window shows, and the panes stay usable.
     void Open(const std::string& path) {
-        const LoadOutcome outcome = m_imagePane->Load(path);
+        const LoadOutcome outcome = m_document.Image().Load(path);
         if (!outcome.ok()) {
             const wxString message = wxString::FromUTF8(outcome.message);
             CallAfter([this, message] {
@@ -50,17 +62,17 @@ public:
             });
             return;
         }
-        m_settingsPane->Dialog().SetDataSize(m_imagePane->Model().WorkingDataSize());
+        m_settingsPane->Dialog().SetDataSize(m_document.Image().WorkingDataSize());
         SetTitle(wxString::FromUTF8(std::string(kTitle) + " - [" + path.substr(path.rfind('/') + 1) + "]"));
     }
 
 private:
-    void ApplySettings(bool markModified) override { m_settingsPane->Dialog().Apply(markModified); }
     void MarkModified() override {
         const wxString title = GetTitle();
         if (!title.Contains(" *") && title.EndsWith("]")) SetTitle(title.Left(title.length() - 1) + " *]");
     }
 
+    OptimizerDocument m_document;
     CImagePaneWnd* m_imagePane = nullptr;
     CSettingsPaneWnd* m_settingsPane = nullptr;
 };

@@ -317,7 +317,8 @@ class Session:
     def find(self, role, name=None, root=None, showing=False, timeout=None):
         """The first control below root (default: the program) whose role name (as AT-SPI spells
         it: "push button", "text", "label", "combo box", "page tab", "menu item") is `role` and
-        whose name or text is `name` (a string for equality, a compiled pattern for search).
+        whose name, text or caption (see captions) is `name` (a string for equality, a compiled
+        pattern for search).
         Waits for it; on timeout the error lists every control that was there."""
         found = self.find_all(role, name, root, showing, timeout, at_least=1)
         return found[0]
@@ -346,7 +347,8 @@ class Session:
             top.clearCache()
             hits = [node for node in self._walk(top)
                     if node.getRoleName() == role and (name is None or _matches(name, node.name)
-                                                       or _matches(name, self._text_or_none(node)))
+                                                       or _matches(name, self._text_or_none(node))
+                                                       or any(_matches(name, c) for c in self.captions(node)))
                     and (not showing or node.getState().contains(pyatspi.STATE_SHOWING))]
             return hits if len(hits) >= at_least else None
 
@@ -367,6 +369,20 @@ class Session:
         return "found instead:\n" + "\n".join(lines)
 
     # --- reading ---------------------------------------------------------------------------------
+
+    def captions(self, node):
+        """The texts of the labels the control is labelled by, as a reader says them: without a
+        closing colon. A list to pick from reads its chosen item and is found by its caption."""
+        found = []
+        try:
+            for relation in node.getRelationSet():
+                if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+                    for i in range(relation.getNTargets()):
+                        label = self.text(relation.getTarget(i)).strip()
+                        found.append(label[:-1].rstrip() if label.endswith(":") else label)
+        except Exception:  # the tree changes under us while the program works
+            pass
+        return found
 
     def text(self, node):
         """What a user reads on the control: its text, else its name."""

@@ -1,6 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -174,6 +179,31 @@ TEST(PaletteFileRead, UnopenableFileIsSilent) {
     const qv::PaletteReadResult read = qv::ReadPaletteFile("/nonexistent/folder/none.pal");
     EXPECT_EQ(read.status, PaletteReadStatus::CannotOpen);
     EXPECT_STREQ(qv::PaletteReadMessage(read.status), "");
+}
+
+// A pipe that nobody writes to, or a folder, is no palette file: both sides refuse at once and
+// the pipe stays a pipe.
+TEST(PaletteFileRead, WhatIsNoRegularFileIsRefusedAtOnce) {
+    const std::string folder = qvtest::MakeTempFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string pipe = folder + "/pipe.pal";
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    for (const std::string& path : {pipe, folder}) {
+        auto read = std::async(std::launch::async, [path] { return qv::ReadPaletteFile(path); });
+        if (read.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            // Let the waiting reader go before failing.
+            const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) close(writer);
+            FAIL() << "the read of " << path << " waits for a writer";
+        }
+        EXPECT_EQ(read.get().status, PaletteReadStatus::CannotOpen) << path;
+    }
+    const std::vector<RGBQUAD> table = Ramp(4);
+    EXPECT_FALSE(qv::WritePaletteFile(pipe, table.data(), 4));
+    struct stat info;
+    ASSERT_EQ(0, lstat(pipe.c_str(), &info));
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    qvtest::RemoveTree(folder);
 }
 
 TEST(PaletteFileWrite, UnwritablePathFailsAndLeavesNoFile) {

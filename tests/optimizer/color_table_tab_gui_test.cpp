@@ -174,8 +174,8 @@ TEST_F(ColorTableTabGuiTest, SavesTheTableAndFollowsTheTarget) {
     EXPECT_FALSE(colorTab().SaveButton()->IsEnabled());
     EXPECT_FALSE(dlg().Model().HasFilePalette());
 
-    colorTab().EnablePaletteButtons(true);
-    colorTab().Reset();
+    colorTab().Model().EnableButtons(true);
+    m_document.ClearImage(true);
     EXPECT_FALSE(colorTab().LoadButton()->IsEnabled());
     EXPECT_FALSE(colorTab().SaveButton()->IsEnabled());
     EXPECT_EQ(colorTab().Grid().GetId(), qv::CColorTableTab::kGridId);

@@ -40,7 +40,8 @@ protected:
         ASSERT_TRUE(SaveToFile(picture, m_png.c_str(), FORMAT_PNG));
 
         m_frame = new wxFrame(nullptr, wxID_ANY, "Pane");
-        m_pane = new qv::CImagePaneWnd(m_frame, qv::ToWindowId(100));
+        m_pane = new qv::CImagePaneWnd(m_frame, qv::ToWindowId(100), m_model);
+        m_model.SetSink(m_pane);
         m_pane->SetOuterSink(&m_outer);
         m_frame->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent&) { ++m_tabEvents; });
         m_frame->SetClientSize(400, 300);
@@ -49,6 +50,7 @@ protected:
             SettleUntil([this] { return m_pane->GetSize() == wxSize(400, 300) && ViewFillsSelectedPage(); }));
     }
     void TearDown() override {
+        m_model.SetSink(nullptr);
         m_frame->Destroy();
         wxTheApp->Yield(true);
         qvtest::RemoveTree(m_folder);
@@ -114,6 +116,7 @@ protected:
 
     std::string m_folder, m_png;
     RecordingSink m_outer;
+    qv::ImagePane m_model;
     wxFrame* m_frame = nullptr;
     qv::CImagePaneWnd* m_pane = nullptr;
     int m_tabEvents = 0; // tab changes that reached the pane's parent

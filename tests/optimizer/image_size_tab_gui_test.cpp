@@ -56,7 +56,7 @@ TEST_F(ImageSizeTabGuiTest, OpenShowsTheSizeLocked) {
     EXPECT_EQ(Text(1025), "16");
     EXPECT_TRUE(Field(1026)->IsEnabled());
 
-    sizeTab().Reset();
+    m_document.ClearImage(true);
     EXPECT_EQ(sizeTab().Control(qv::CImageSizeTab::kLoadedWidthId)->GetLabel(), "0 Pixel");
     EXPECT_EQ(Text(1024), "0");
     EXPECT_EQ(Text(1026), "100");

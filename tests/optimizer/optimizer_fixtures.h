@@ -56,14 +56,16 @@ inline std::set<std::string> FolderNames(const std::string& folder) {
 
 class RecordingSink : public qv::ImagePaneSink {
 public:
-    void SetColors(const RGBQUAD* table, int count) override {
-        ++setColorsCalls;
-        colorCount = count;
-        colors.assign(table ? table : nullptr, table ? table + 256 : nullptr);
-    }
-    void EnablePaletteButtons(bool enable) override {
+    // Counted as what it tells: a new table for the grid (or an empty grid), and the palette
+    // buttons' state, which every optimization with pixels reports.
+    void PaletteChanged(const RGBQUAD* table, int count, bool paletteTarget) override {
+        if (table || !paletteTarget) {
+            ++setColorsCalls;
+            colorCount = count;
+            colors.assign(table ? table : nullptr, table ? table + 256 : nullptr);
+        }
         ++buttonCalls;
-        buttonsEnabled = enable;
+        buttonsEnabled = paletteTarget;
     }
     void MarkModified() override { ++modifiedMarks; }
     void SelectTab(qv::ImageTab tab) override { tabs.push_back(tab); }

@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 
 #include "optimizer/color_table_tab_ui.h"
+#include "optimizer/document.h"
 #include "optimizer/image_pane.h"
 #include "optimizer/image_size_tab_ui.h"
 #include "optimizer/settings_pane_ui.h"
@@ -38,9 +39,9 @@ protected:
         m_folder = qvtest::MakeTempFolder();
         ASSERT_FALSE(m_folder.empty());
         m_frame = new wxFrame(nullptr, wxID_ANY, "Einstellungen", wxDefaultPosition, wxSize(600, 800));
-        m_pane = new qv::CSettingsPaneWnd(m_frame);
+        m_document.SetViewSink(&m_sink);
+        m_pane = new qv::CSettingsPaneWnd(m_frame, m_document);
         m_frame->Show();
-        dlg().SetImagePane(&m_image);
     }
     void TearDown() override {
         m_frame->Destroy();
@@ -85,7 +86,8 @@ protected:
 
     std::string m_folder;
     RecordingSink m_sink;
-    qv::ImagePane m_image{&m_sink};
+    qv::OptimizerDocument m_document;
+    qv::ImagePane& m_image = m_document.Image();
     wxFrame* m_frame = nullptr;
     qv::CSettingsPaneWnd* m_pane = nullptr;
 };
@@ -281,7 +283,8 @@ TEST_F(SettingsPaneGuiTest, SettingsRoundTripThroughTheProfile) {
     EXPECT_EQ(stored.GetString("Settings", "Dither", ""), "Keine");
     EXPECT_EQ(stored.GetInt("Settings", "Colors", 0), 64);
 
-    auto* other = new qv::CSettingsPaneWnd(m_frame);
+    qv::OptimizerDocument otherDocument;
+    auto* other = new qv::CSettingsPaneWnd(m_frame, otherDocument);
     other->Dialog().LoadSettings(stored);
     auto control = [&](int id) { return other->Dialog().Control(id); };
     EXPECT_EQ(static_cast<wxChoice*>(control(1008))->GetStringSelection(), "GIF");
@@ -294,6 +297,8 @@ TEST_F(SettingsPaneGuiTest, SettingsRoundTripThroughTheProfile) {
     EXPECT_FALSE(control(1037)->IsThisEnabled());
     EXPECT_FALSE(control(1010)->IsShown());
     EXPECT_EQ(other->Dialog().GetFormatText(), "GIF");
+    other->Destroy();
+    wxTheApp->Yield(true);
 }
 
 } // namespace

@@ -9,24 +9,17 @@
 #include <vector>
 
 #include "optimizer/color_table_tab_ui.h"
+#include "optimizer/document.h"
 #include "optimizer/image_pane_ui.h"
 #include "optimizer/image_size_tab_ui.h"
 #include "optimizer/settings_pane_ui.h"
 #include "optimizer_fixtures.h"
 #include "support/test_images.h"
 
-// The image pane and the settings pane side by side, wired as the workspace wires them: the
-// pane's colours and palette buttons reach the colour-table tab, its Apply requests the settings
-// dialog; the tabs reach the pane. Messages the tabs would show in a box are collected.
+// The image pane and the settings pane side by side, showing one document as the workspace shows
+// it: the document's palette changes and steps are mirrored into the tabs. Messages the tabs would
+// show in a box are collected.
 namespace qvopt_test {
-
-class TabsWiring : public qv::ImagePaneSink {
-public:
-    qv::CSettingsDlg* dialog = nullptr;
-    void SetColors(const RGBQUAD* table, int count) override { dialog->ColorTableTab()->SetColors(table, count); }
-    void EnablePaletteButtons(bool enable) override { dialog->ColorTableTab()->EnablePaletteButtons(enable); }
-    void ApplySettings(bool markModified) override { dialog->Apply(markModified); }
-};
 
 class SettingsTabsGuiTest : public testing::Test {
 protected:
@@ -34,21 +27,22 @@ protected:
         m_folder = qvtest::MakeTempFolder();
         ASSERT_FALSE(m_folder.empty());
         m_frame = new wxFrame(nullptr, wxID_ANY, "QvMain", wxDefaultPosition, wxSize(900, 800));
-        m_pane = new qv::CImagePaneWnd(m_frame, wxID_ANY);
+        m_pane = new qv::CImagePaneWnd(m_frame, wxID_ANY, m_document.Image());
         m_pane->SetSize(0, 0, 400, 400);
-        m_settingsPane = new qv::CSettingsPaneWnd(m_frame);
+        m_settingsPane = new qv::CSettingsPaneWnd(m_frame, m_document);
         m_settingsPane->SetPosition(wxPoint(420, 0));
-        m_wiring.dialog = &dlg();
-        m_pane->SetOuterSink(&m_wiring);
-        dlg().SetImagePane(&m_pane->Model());
-        colorTab().SetImagePane(m_pane);
-        sizeTab().SetImagePane(m_pane);
+        m_document.SetViewSink(m_pane);
+        m_document.SetChangeListener([this] {
+            sizeTab().Mirror();
+            colorTab().Mirror();
+        });
         colorTab().SetMessageShower([this](const wxString& text) { m_messages.push_back(text); });
         sizeTab().SetMessageShower([this](const wxString& text) { m_messages.push_back(text); });
         m_frame->Show();
     }
     void TearDown() override {
-        m_pane->SetOuterSink(nullptr);
+        m_document.SetChangeListener(nullptr);
+        m_document.SetViewSink(nullptr);
         m_frame->Destroy();
         wxTheApp->Yield(true);
         qvtest::RemoveTree(m_folder);
@@ -56,14 +50,14 @@ protected:
     qv::CSettingsDlg& dlg() { return m_settingsPane->Dialog(); }
     qv::CColorTableTab& colorTab() { return *dlg().ColorTableTab(); }
     qv::CImageSizeTab& sizeTab() { return *dlg().ImageSizeTab(); }
-    qv::ImagePane& image() { return m_pane->Model(); }
+    qv::ImagePane& image() { return m_document.Image(); }
 
-    // Opens a picture as the workspace does: the pane loads it, the tabs are enabled.
+    // Opens a picture as the workspace does: the document loads and shows it (no first apply),
+    // the tabs are enabled.
     void Open(int w, int h, Rgb (*colour)(int, int)) {
         const std::string path = WritePpm(m_folder, "picture.ppm", w, h, colour);
-        ASSERT_TRUE(m_pane->Load(path).ok());
-        dlg().SetDataSize(image().WorkingDataSize());
-        sizeTab().SetOriginalSize(w, h);
+        ASSERT_TRUE(m_document.LoadImage(path).ok());
+        m_document.ShowLoadedImage(false);
         sizeTab().Enable();
         colorTab().Enable();
     }
@@ -71,6 +65,7 @@ protected:
         wxCommandEvent event(wxEVT_BUTTON, button->GetId());
         event.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(event);
+        wxTheApp->ProcessPendingEvents(); // what the press left for after its answer
     }
     // The colours of the optimized image, as a set of packed RGB values.
     std::vector<uint32_t> OptimizedColours() {
@@ -85,10 +80,10 @@ protected:
     }
 
     std::string m_folder;
+    qv::OptimizerDocument m_document;
     wxFrame* m_frame = nullptr;
     qv::CImagePaneWnd* m_pane = nullptr;
     qv::CSettingsPaneWnd* m_settingsPane = nullptr;
-    TabsWiring m_wiring;
     std::vector<wxString> m_messages;
 };
 

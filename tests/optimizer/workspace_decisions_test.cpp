@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "optimizer/command_ids.h"
 #include "optimizer/workspace.h"
+#include "support/test_images.h"
 #include "ui/file_filter_model.h"
 
 // The workspace's decisions: the dialogs' filters and names, the question about an unsaved copy,
@@ -13,9 +16,14 @@ namespace {
 
 using qv::SaveAnswer;
 
-class FakeHost : public qv::WorkspaceHost {
+// The document's steps and the user's answers, both recorded.
+class FakeHost : public qv::WorkspaceHost, public qv::WorkspaceDocument {
 public:
     bool OptimizedCopyModified() const override { return modified; }
+    bool AskReplace(const std::string& question) override {
+        replaceQuestions.push_back(question);
+        return replace;
+    }
     SaveAnswer AskSaveChanges(const std::string& question) override {
         questions.push_back(question);
         return answer;
@@ -27,6 +35,10 @@ public:
     }
     bool ChooseFileToSave(const qv::SaveRequest& request, std::string& path) override {
         saveRequests.push_back(request);
+        if (!savePaths.empty()) {
+            savePath = savePaths.front();
+            savePaths.erase(savePaths.begin());
+        }
         path = savePath;
         return !savePath.empty();
     }
@@ -58,6 +70,9 @@ public:
     std::string savePath = "/bilder/photo-klein.JPG";
     std::string extension = "JPG";
     bool saveWorks = true;
+    bool replace = true;
+    std::vector<std::string> savePaths; // the dialog's next answers, then savePath again
+    std::vector<std::string> replaceQuestions;
     qv::LoadOutcome loadOutcome;
     std::vector<std::string> questions, failures, log;
     std::vector<qv::OpenRequest> openRequests;
@@ -73,7 +88,7 @@ struct WorkspaceDecisions : testing::Test {
         host.openPath = "/bilder/zweites.png";
     }
     FakeHost host;
-    qv::Workspace workspace{host};
+    qv::Workspace workspace{host, host};
     qv::MemoryProfileStore profile;
 };
 
@@ -143,7 +158,7 @@ TEST_F(WorkspaceDecisions, OpenAnswersTheQuestionFirst) {
     };
     for (const Case& c : cases) {
         FakeHost h;
-        qv::Workspace ws(h);
+        qv::Workspace ws(h, h);
         ASSERT_TRUE(ws.Open(profile));
         h.modified = true;
         h.openPath = "/bilder/zweites.png";
@@ -192,6 +207,56 @@ TEST_F(WorkspaceDecisions, SaveAsOffersTheAppliedTarget) {
     host.savePath.clear();
     EXPECT_FALSE(workspace.SaveAs());
     EXPECT_EQ(host.failures.size(), 1u);
+}
+
+// The dialog checked the name as typed; what is asked about is the final name, the one written.
+TEST_F(WorkspaceDecisions, SaveAsAsksBeforeReplacingTheFinalName) {
+    const std::string folder = qvtest::MakeTempFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string existing = folder + "/pic.PNG", fresh = folder + "/neu.PNG";
+    ASSERT_TRUE(qvtest::WriteWholeFile(existing, {1, 2, 3}));
+    ASSERT_EQ(0, mkfifo((folder + "/pipe.PNG").c_str(), 0600));
+    ASSERT_EQ(0, mkdir((folder + "/ordner.PNG").c_str(), 0700));
+    ASSERT_EQ(0, symlink((folder + "/nirgends").c_str(), (folder + "/link.PNG").c_str()));
+    EXPECT_EQ(qv::SaveTargetAt(existing), qv::SaveTarget::RegularFile);
+    EXPECT_EQ(qv::SaveTargetAt(fresh), qv::SaveTarget::New);
+    EXPECT_EQ(qv::SaveTargetAt(folder + "/pic.png"), qv::SaveTarget::New) << "names keep their case";
+    for (const char* other : {"/pipe.PNG", "/ordner.PNG", "/link.PNG", ""})
+        EXPECT_EQ(qv::SaveTargetAt(folder + other), qv::SaveTarget::NotAFile) << other;
+    ASSERT_TRUE(workspace.Open(profile));
+
+    // Yes replaces.
+    host.savePath = existing;
+    EXPECT_TRUE(workspace.SaveAs());
+    EXPECT_EQ(host.replaceQuestions, (std::vector<std::string>{qv::ReplaceQuestion(existing)}));
+    EXPECT_NE(host.replaceQuestions[0].find(existing), std::string::npos);
+    EXPECT_EQ(host.log.back(), "save " + existing + " 7");
+
+    // No goes back to the dialog, which offers that name in its folder; a new name is not asked about.
+    host.log.clear();
+    host.replaceQuestions.clear();
+    host.saveRequests.clear();
+    host.replace = false;
+    host.savePaths = {existing, fresh};
+    EXPECT_TRUE(workspace.SaveAs());
+    EXPECT_EQ(host.replaceQuestions.size(), 1u);
+    ASSERT_EQ(host.saveRequests.size(), 2u);
+    EXPECT_EQ(host.saveRequests[1].folder, folder + "/");
+    EXPECT_EQ(host.saveRequests[1].fileName, "pic.PNG");
+    EXPECT_EQ(host.log, (std::vector<std::string>{"save " + fresh + " 7"}));
+
+    // What is no regular file is never a target: said, and back to the dialog (cancelled here).
+    for (const char* other : {"/pipe.PNG", "/ordner.PNG", "/link.PNG"}) {
+        host.log.clear();
+        host.failures.clear();
+        host.replaceQuestions.clear();
+        host.savePaths = {folder + other, ""};
+        EXPECT_FALSE(workspace.SaveAs()) << other;
+        EXPECT_EQ(host.failures, (std::vector<std::string>{qv::NotAFileMessage(folder + other)})) << other;
+        EXPECT_TRUE(host.replaceQuestions.empty()) << other;
+        EXPECT_TRUE(host.log.empty()) << other;
+    }
+    qvtest::RemoveTree(folder);
 }
 
 TEST_F(WorkspaceDecisions, CloseAsksOnlyWhenSomethingWouldBeLost) {

@@ -9,6 +9,7 @@
 #include "ui/accessible_name.h"
 #include "ui/display_text.h"
 #include "ui/id_table.h"
+#include "ui/text_fit.h"
 
 namespace qv {
 
@@ -97,6 +98,8 @@ void CResultsPage::OnPageActivate() {
             values.push_back(wxVariant(DisplayText(row.cells[size_t(column)])));
         m_resultList->AppendItem(values);
         m_encoded.push_back(row.encoded);
+        SetCellAccessibleName(m_resultList, unsigned(m_encoded.size() - 1), 0, first.GetText(),
+                              wxString::FromUTF8(row.encoded ? "Kodiert" : "Nicht kodiert"));
     }
     SizeColumns();
     static_cast<wxStaticText*>(Control(kSummaryId))->SetLabelText(wxString::FromUTF8(view.summary));
@@ -127,7 +130,8 @@ void CResultsPage::SizeColumns() {
             }
             width = std::max(width, m_resultList->GetTextExtent(text).x + (column == 0 ? kIconSize + 4 : 0));
         }
-        col->SetWidth(width + 12);
+        // Never narrower than the header needs to show its title in the theme's padding.
+        col->SetWidth(std::max(width + 12, ColumnHeaderNeeds(col)));
     }
 }
 

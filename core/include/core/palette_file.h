@@ -19,8 +19,8 @@ constexpr size_t kPaletteFileMaxBytes = size_t(1) << 20;
 
 enum class PaletteReadStatus {
     Ok,
-    CannotOpen,      // the file could not be opened or read: nothing to say to the user
-    TooManyColors,   // the declared count is above 256
+    CannotOpen,    // the file could not be opened or read, or is no regular file: nothing to say to the user
+    TooManyColors, // the declared count is above 256
     UnknownContents, // neither format, or a file that does not hold what it declares
 };
 
@@ -38,7 +38,8 @@ struct PaletteReadResult {
 // (the low eight bits of each are kept); a missing count or fewer numbers than the count asks for
 // is unknown contents.
 PaletteReadResult ParsePaletteFile(const uint8_t* data, size_t size);
-// The same for a file, of which at most kPaletteFileMaxBytes are read.
+// The same for a file, of which at most kPaletteFileMaxBytes are read. A pipe, a device or a folder
+// is refused at once, without waiting for a writer.
 PaletteReadResult ReadPaletteFile(const std::string& path);
 
 // The user's message for a failed read; empty for Ok and CannotOpen.

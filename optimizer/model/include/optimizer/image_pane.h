@@ -9,8 +9,8 @@
 
 // The image pane's model: the three images of the picture being edited and the optimization
 // that turns the working image into what the target format reproduces. The pane's window shows
-// what this decides; the colour grid, the palette buttons, the frame's title and the settings
-// pane hear of it through the sink.
+// what this decides; the colour table, the frame's title and the settings hear of it through the
+// sink.
 namespace qv {
 
 enum class ImageTab { Original = 0, Optimized = 1 };
@@ -19,10 +19,11 @@ enum class ImageTab { Original = 0, Optimized = 1 };
 class ImagePaneSink {
 public:
     virtual ~ImagePaneSink() = default;
-    // The colour grid's table and colour count (none and 0: empty the grid).
-    virtual void SetColors(const RGBQUAD* /*table*/, int /*count*/) {}
-    // The colour-table tab's "&Laden..." and "&Speichern..." buttons.
-    virtual void EnablePaletteButtons(bool /*enable*/) {}
+    // The optimization's palette: to a palette target (`paletteTarget`) with the quantizer's new
+    // table of `count` colours, or with none when the table in use stays (the given palette, or a
+    // quantizer that refused); to any other target, none and 0: the optimized image has no table
+    // to show or edit.
+    virtual void PaletteChanged(const RGBQUAD* /*table*/, int /*count*/, bool /*paletteTarget*/) {}
     // The optimized image changed and is not saved: the frame's title marker.
     virtual void MarkModified() {}
     // Select this tab (the model has already switched what is shown).
@@ -31,7 +32,7 @@ public:
     virtual void ShowImage(const CxImage* /*image*/) {}
     // The measured encoding, just before it is decoded and freed.
     virtual void Encoded(const uint8_t* /*bytes*/, size_t /*length*/, int /*format*/) {}
-    // The settings pane's Apply, for the optimization after a resize.
+    // The settings' Apply, for the optimization after a resize.
     virtual void ApplySettings(bool /*markModified*/) {}
 };
 
@@ -88,6 +89,8 @@ public:
     // the optimized image views the loaded pixels; here it gets its own first. Null when there is
     // no memory for them (nothing changes then).
     CxImage* OptimizedImageForEditing();
+    // The optimized image's pixels or palette were changed in place: the view repaints it if shown.
+    void OptimizedImageChanged();
 
 private:
     void Show(const CxImage* image);

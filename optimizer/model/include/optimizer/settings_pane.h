@@ -45,6 +45,10 @@ public:
     // count changes.
     void SetFilePalette(const RGBQUAD* table);
     void ClearFilePalette() { m_fromFile = false; }
+    // A palette file of `count` colours was loaded: the count goes into the colour field and the
+    // table is the palette of one Apply marked as modified, the only one (no automatic apply of the
+    // field's change runs before it).
+    void ApplyFilePalette(const RGBQUAD* table, int count);
     bool HasFilePalette() const { return m_fromFile; }
 
     // ---- Apply and results ----------------------------------------------------------------------------
@@ -54,6 +58,10 @@ public:
     bool ResetResults();
     void ShowQualityGroup(bool show, bool enable);
     void ShowPaletteGroup(bool show, bool enable);
+    // The workspace's switch of every control: both groups and "Anwenden" follow it (with no
+    // image nothing can be applied; an opened one can be applied at once), except that "PNG-24"
+    // keeps its palette group shown but disabled.
+    void SetControlsEnabled(bool enable);
 
     int GetFormatType() const { return m_lastFormatType; }
     std::string GetExtension() const { return m_extension; }

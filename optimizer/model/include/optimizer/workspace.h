@@ -6,8 +6,8 @@
 #include "system/profile_store.h"
 
 // The workspace's document work without windows: the open image's path, the question about an
-// unsaved optimized copy, and the decisions of Open, Save as and Close. The window that holds the
-// image pane and the settings pane does each step it is asked for through the host.
+// unsaved optimized copy, and the decisions of Open, Save as and Close. The document's models do
+// each step they are asked for; the host only asks and shows what a user must answer or see.
 namespace qv {
 
 // The filter of the open dialog: every image type together, each type alone, all files.
@@ -20,6 +20,16 @@ std::string SaveFileFilter(const std::string& extension);
 std::string SaveFileName(const std::string& openPath, const std::string& extension);
 // The question before the optimized copy would be lost, naming the open file's full path.
 std::string SaveQuestion(const std::string& openPath);
+// The question before a save replaces the file that has the final name (after the extension was
+// added), and the refusal of a name that is there but is no regular file (a folder, a device, a
+// pipe, a link to none of these).
+std::string ReplaceQuestion(const std::string& path);
+std::string NotAFileMessage(const std::string& path);
+
+enum class SaveTarget { New, RegularFile, NotAFile };
+// What the final name of a save names now. A name that exists in any form is not new, so a link
+// that leads nowhere is no file either.
+SaveTarget SaveTargetAt(const std::string& path);
 
 // Whether a frame command can be used: "&Schließen" and "Speichern unter..." need an open image.
 bool IsFrameCommandEnabled(int id, bool imageOpen);
@@ -38,38 +48,53 @@ struct OpenRequest {
 };
 struct SaveRequest {
     std::string filter;    // empty: no filter
+    std::string folder;    // empty: the system's choice
     std::string fileName;  // without folder
     std::string extension; // appended when the chosen name has none
 };
 
-class WorkspaceHost {
+// The steps of the document's models that Open, Save as and Close are made of.
+class WorkspaceDocument {
 public:
-    virtual ~WorkspaceHost() = default;
-    // The image pane's optimized copy shows an image and differs from what was saved.
+    virtual ~WorkspaceDocument() = default;
+    // The optimized copy is shown and differs from what was saved.
     virtual bool OptimizedCopyModified() const = 0;
-    virtual SaveAnswer AskSaveChanges(const std::string& question) = 0;
-    // The dialogs; false when the user cancelled.
-    virtual bool ChooseFileToOpen(const OpenRequest& request, std::string& path) = 0;
-    virtual bool ChooseFileToSave(const SaveRequest& request, std::string& path) = 0;
-    // Paints what the closed dialog covered before a long load starts.
-    virtual void RepaintNow() {}
-    // Frees the pane's images (keepTab false: back to "Original") and resets the results and tabs.
+    // Frees the images (keepTab false: back to "Original") and resets the results and tabs.
     virtual void ClearImage(bool keepTab) = 0;
     virtual LoadOutcome LoadImage(const std::string& path) = 0;
-    // After a load: controls on, data and original sizes, the view at 100 %, and the first apply
-    // when `apply` (not marked as modified).
+    // After a load: controls on, data and original sizes, and the first apply when `apply` (not
+    // marked as modified).
     virtual void ShowLoadedImage(bool apply) = 0;
     // The last apply's extension (empty before any) and format number.
     virtual std::string AppliedExtension() const = 0;
     virtual int AppliedFormatType() const = 0;
     // Writes the optimized copy; on failure `error` tells why, and the file that was there is kept.
     virtual bool SaveOptimized(const std::string& path, int format, std::string& error) = 0;
+};
+
+// What a user answers or sees while the workspace opens, saves and closes.
+class WorkspaceHost {
+public:
+    virtual ~WorkspaceHost() = default;
+    virtual SaveAnswer AskSaveChanges(const std::string& question) = 0;
+    // Yes or No: true to replace the file.
+    virtual bool AskReplace(const std::string& question) = 0;
+    // The dialogs; false when the user cancelled. The save dialog gives the final name, with the
+    // extension added when the user typed none.
+    virtual bool ChooseFileToOpen(const OpenRequest& request, std::string& path) = 0;
+    virtual bool ChooseFileToSave(const SaveRequest& request, std::string& path) = 0;
+    // Paints what the closed dialog covered before a long load starts.
+    virtual void RepaintNow() {}
+    // A long step (a load, a save) begins or ends: the wait cursor.
+    virtual void Busy(bool /*busy*/) {}
+    // A newly opened picture is shown: the view at 100 %.
+    virtual void ShowOpenedImage() {}
     virtual void ShowFailure(const std::string& message) = 0;
 };
 
 class Workspace {
 public:
-    explicit Workspace(WorkspaceHost& host) : m_host(host) {}
+    Workspace(WorkspaceDocument& document, WorkspaceHost& host) : m_document(document), m_host(host) {}
 
     // Asks when the copy is unsaved, lets the user pick a file, and opens it. False with nothing
     // changed when the question or the dialog was cancelled; false with no image open when the
@@ -85,13 +110,14 @@ public:
     SaveAnswer AskSaveChanges();
 
     bool IsOpen() const { return !m_currentPath.empty(); }
-    bool IsUnsaved() const { return IsOpen() && m_host.OptimizedCopyModified(); }
+    bool IsUnsaved() const { return IsOpen() && m_document.OptimizedCopyModified(); }
     const std::string& CurrentPath() const { return m_currentPath; }
 
 private:
     // The question before the copy is lost; true when the caller may go on.
     bool SettleUnsavedCopy();
 
+    WorkspaceDocument& m_document;
     WorkspaceHost& m_host;
     std::string m_currentPath;
 };

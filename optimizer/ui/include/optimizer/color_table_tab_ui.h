@@ -16,17 +16,16 @@ namespace qv {
 
 class CColorTableCtrl;
 class CDialogControls;
-class CImagePaneWnd;
-class CSettingsDlg;
+class ColorTable;
 
 // The colour-table page's controls in tab order, places in dialog units. The first row is the
 // place of the colour grid, which is made in its stead.
 const std::vector<ControlSpec>& ColorTableTabTable();
 
 // Page 1 of the settings dialog's tabs: the colour table of the last palette optimization in a
-// grid, its colours edited by double-click straight into the optimized image, and the table saved
-// to or loaded from a palette file. A loaded table is the palette of the following optimizations
-// until the colour count changes. It starts disabled; the workspace enables it when an image opens.
+// grid, its colours edited by double-click, and the table saved to or loaded from a palette file
+// chosen in a file dialog. What an edit or a load does is the model's; the page shows the model's
+// table and buttons. It starts disabled; the workspace enables it when an image opens.
 class CColorTableTab : public wxPanel {
 public:
     static constexpr int kTitleStringId = 32851; // "Farbtabelle"
@@ -37,21 +36,12 @@ public:
     // Shows a message to the user (an OK box).
     using MessageShower = std::function<void(const wxString& text)>;
 
-    explicit CColorTableTab(wxWindow* parent);
+    // `model` must outlive the page.
+    CColorTableTab(wxWindow* parent, ColorTable& model);
     ~CColorTableTab() override;
 
-    // What the workspace and the image pane tell the page: the optimized image's table with its
-    // count (none and 0 empty the grid), whether its "&Laden..." and "&Speichern..." buttons may
-    // be used, and the state of no image.
-    void SetColors(const RGBQUAD* table, int count);
-    void EnablePaletteButtons(bool enable);
-    void Reset();
-
-    // Where edits and loads go: the image pane whose optimized image and view show the table,
-    // and the settings dialog whose colour count and Apply a loaded table drives. Until they are
-    // set, edits stay in the grid and a load only fills it.
-    void SetImagePane(CImagePaneWnd* pane) { m_imagePane = pane; }
-    void SetSettingsDialog(CSettingsDlg* dialog) { m_settings = dialog; }
+    // Shows the model's table and button states again.
+    void Mirror();
 
     // What the two buttons do after their file dialog. A load that fails says why (unless the
     // file could not be opened) and changes nothing but the loaded-table mark; false then.
@@ -62,21 +52,21 @@ public:
     void SetPathChooser(PathChooser chooser) { m_chooser = std::move(chooser); }
     void SetMessageShower(MessageShower shower) { m_shower = std::move(shower); }
 
+    ColorTable& Model() { return m_model; }
     CColorTableCtrl& Grid() { return *m_grid; }
     wxButton* LoadButton() const { return m_loadButton; }
     wxButton* SaveButton() const { return m_saveButton; }
 
 private:
-    void ColorEdited();
+    void ColorEdited(int index);
     std::string ChoosePath(bool save);
     void ShowMessage(const wxString& text);
 
+    ColorTable& m_model;
     std::shared_ptr<CDialogControls> m_controls;
     CColorTableCtrl* m_grid = nullptr;
     wxButton* m_loadButton = nullptr;
     wxButton* m_saveButton = nullptr;
-    CImagePaneWnd* m_imagePane = nullptr;
-    CSettingsDlg* m_settings = nullptr;
     PathChooser m_chooser;
     MessageShower m_shower;
 };

@@ -38,13 +38,15 @@ private:
 // The optimizer's image pane: the model's three images shown on the tabs "Original" (the working
 // image) and "Optimiert" (the optimized image) through one zoomable view. Everything the pane
 // decides is the model's; this window only carries the model's tab and image into the controls,
-// and the user's tab choice back. What the pane does not show itself goes to the outer sink.
-class CImagePaneWnd : public wxPanel, private ImagePaneSink {
+// and the user's tab choice back. Whoever owns the model gives it this window as its sink (or
+// passes the reports on to it); what the window does not show itself goes to the outer sink.
+class CImagePaneWnd : public wxPanel, public ImagePaneSink {
 public:
-    CImagePaneWnd(wxWindow* parent, wxWindowID id);
+    // `model` must outlive the window.
+    CImagePaneWnd(wxWindow* parent, wxWindowID id, ImagePane& model);
     ~CImagePaneWnd() override;
 
-    // Hears the colours, palette buttons, modified marker, Apply requests and encodings (none:
+    // Hears the palette, the modified marker, Apply requests and encodings (none:
     // nobody hears them).
     void SetOuterSink(ImagePaneSink* sink) { m_outer = sink; }
 
@@ -71,21 +73,20 @@ public:
         return tab == ImageTab::Original ? *m_originalPage : *m_optimizedPage;
     }
 
-private:
     // ImagePaneSink: what the pane shows itself.
     void SelectTab(ImageTab tab) override;
     void ShowImage(const CxImage* image) override;
     // ImagePaneSink: passed on to the outer sink.
-    void SetColors(const RGBQUAD* table, int count) override;
-    void EnablePaletteButtons(bool enable) override;
+    void PaletteChanged(const RGBQUAD* table, int count, bool paletteTarget) override;
     void MarkModified() override;
     void Encoded(const uint8_t* bytes, size_t length, int format) override;
     void ApplySettings(bool markModified) override;
 
+private:
     void OnSizeEvent(wxSizeEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
 
-    ImagePane m_model;
+    ImagePane& m_model;
     ImagePaneSink* m_outer = nullptr;
     CImageView* m_view = nullptr;
     CImageTabPage* m_optimizedPage = nullptr;

@@ -18,8 +18,7 @@ class wxTextCtrl;
 
 namespace qv {
 
-class CImagePaneWnd;
-class CSettingsDlg;
+class OptimizerDocument;
 
 // The image-size page's controls in tab order, places in dialog units (the lock icon, which comes
 // first, is made beside them: the table has no kind for it).
@@ -28,8 +27,8 @@ const std::vector<ControlSpec>& ImageSizeTabTable();
 // Page 0 of the settings dialog's tabs: the loaded image's size and a new width, height or
 // percentage, the proportions locked or free, smooth or jagged resampling, and "Anwenden", which
 // rebuilds the working image at that size from the loaded image and optimizes it again. The
-// fields' arithmetic is the model's; this page only mirrors it. It starts disabled; the workspace
-// enables it when an image opens.
+// fields' arithmetic is the document's image-size model, and the resize is the document's; this
+// page only mirrors them. It starts disabled; the workspace enables it when an image opens.
 class CImageSizeTab : public wxPanel {
 public:
     static constexpr int kTitleStringId = 32850; // "Imagegröße"
@@ -40,32 +39,25 @@ public:
     // Shows a message to the user (an OK box).
     using MessageShower = std::function<void(const wxString& text)>;
 
-    explicit CImageSizeTab(wxWindow* parent);
+    // `document` must outlive the page.
+    CImageSizeTab(wxWindow* parent, OptimizerDocument& document);
 
-    // What the workspace tells the page: the loaded image's size, the fields back at that size,
-    // and the state of no image.
-    void SetOriginalSize(int width, int height);
-    void ResetFields();
-    void Reset();
-
-    // Where "Anwenden" goes: the image pane that resamples, and the settings dialog that shows
-    // the new data size. Until the pane is set, "Anwenden" does nothing.
-    void SetImagePane(CImagePaneWnd* pane) { m_imagePane = pane; }
-    void SetSettingsDialog(CSettingsDlg* dialog) { m_settings = dialog; }
+    // Shows the model's fields again.
+    void Mirror();
     // What "Anwenden" does. A size the image pane refuses is said in a message and the image stays
     // as it was; false then.
     bool ApplySize();
     // Null restores the message box.
     void SetMessageShower(MessageShower shower) { m_shower = std::move(shower); }
 
-    const ImageSize& Model() const { return m_model; }
+    ImageSize& Model() { return m_model; }
     wxWindow* Control(int id) const;
 
 private:
     void BindEvents();
-    void Mirror();
 
-    ImageSize m_model;
+    OptimizerDocument& m_document;
+    ImageSize& m_model;
     std::shared_ptr<CDialogControls> m_controls;
     wxStaticBitmap* m_lockIcon = nullptr;
     wxStaticText* m_loadedWidth = nullptr;
@@ -76,8 +68,6 @@ private:
     wxCheckBox* m_lock = nullptr;
     wxChoice* m_quality = nullptr;
     wxButton* m_apply = nullptr;
-    CImagePaneWnd* m_imagePane = nullptr;
-    CSettingsDlg* m_settings = nullptr;
     MessageShower m_shower;
 };
 

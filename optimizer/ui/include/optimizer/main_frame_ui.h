@@ -42,6 +42,10 @@ public:
     CWorkspaceWnd& Workspace() { return *m_workspace; }
     void SetLaunchers(FrameLaunchers launchers) { m_launchers = std::move(launchers); }
 
+protected:
+    // The status bar a reader reads.
+    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
+
 private:
     void BuildMenuBar();
     void BuildToolBar();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +25,7 @@ namespace qv {
 class CColorTableTab;
 class CUpDownCtrl;
 class CImageSizeTab;
-class ImagePane;
+class OptimizerDocument;
 class ProfileStore;
 
 // The settings dialog's controls in tab order, places in dialog units. The palette group (1036,
@@ -36,18 +37,17 @@ constexpr int kSettingsDialogWidth = 141;
 constexpr int kSettingsDialogHeight = 290;
 
 // The settings dialog: format, quality or colours with dithering, Apply and its results, and the
-// tabs with the image-size and colour-table pages. It owns the model and only mirrors it: the
+// tabs with the image-size and colour-table pages. It mirrors the document's settings: the
 // user's changes go into the model, and each change the model reports is written back into the
 // controls without firing their events again. Why an Apply encoded nothing, or that an out-of-range
 // colour count was replaced by 256, shows in the message line: the automatic apply runs at every
 // change, so a message box there would pop up at every step.
 class CSettingsDlg : public wxPanel {
 public:
-    explicit CSettingsDlg(wxWindow* parent);
+    // `document` must outlive the dialog.
+    CSettingsDlg(wxWindow* parent, OptimizerDocument& document);
     ~CSettingsDlg() override;
 
-    // The image pane's model; until it is set, Apply only disables "Anwenden".
-    void SetImagePane(ImagePane* pane) { m_model.SetImagePane(pane); }
     void Apply(bool markModified);
     void LoadSettings(const ProfileStore& profile);
     bool SaveSettings(ProfileStore& profile) const;
@@ -71,6 +71,8 @@ public:
 
     // Apply shows the "Optimiert" tab only while the dialog itself is enabled.
     bool Enable(bool enable = true) override;
+    // Shows the model's values again, and the states of the controls it keeps.
+    void Mirror();
 
 private:
     void InitControls();
@@ -80,10 +82,10 @@ private:
     // The colour field's text changed by the list, the arrows or typing: the model hears of it
     // once, on the next turn of the event loop, when the field holds its new text.
     void ScheduleColorsEdit();
-    void Mirror();
     void MirrorGroup(const int (&ids)[5], const GroupState& state);
 
-    SettingsPane m_model;
+    OptimizerDocument& m_document;
+    SettingsPane& m_model;
     std::shared_ptr<CDialogControls> m_controls;
     wxChoice* m_formatCombo = nullptr;
     wxTextCtrl* m_qualityEdit = nullptr;
@@ -108,11 +110,12 @@ private:
 
 // The settings pane: the plain container at the workspace's right edge (child 101) that holds
 // the settings dialog on a button-face background.
-class CSettingsPaneWnd : public wxPanel {
+// The pane scrolls up and down where the screen leaves it lower than its dialog.
+class CSettingsPaneWnd : public wxScrolled<wxPanel> {
 public:
     static constexpr int kChildId = 101;
 
-    explicit CSettingsPaneWnd(wxWindow* parent);
+    CSettingsPaneWnd(wxWindow* parent, OptimizerDocument& document);
 
     CSettingsDlg& Dialog() { return *m_settingsDlg; }
     // The dialog's client width, 0 without a dialog window: the pane's width in the workspace.

@@ -10,7 +10,9 @@ namespace qv {
 // times the room a dialog table gives a pair of arrows, and squeezed it hides one of them. It
 // speaks like wx's spin button: wxEVT_SPIN_UP or wxEVT_SPIN_DOWN before a step (a veto stops it),
 // then wxEVT_SPIN with the new position. Clicks on the upper or lower half step once and repeat
-// while held; the arrow keys, Page Up/Down, Home and End step while it has the focus.
+// while held; the arrow keys, Page Up/Down, Home and End step while it has the focus. For
+// assistive technology each arrow is also a push button of the toolkit's (drawn by nobody, taking
+// no pointer), which a reader names and presses.
 class CUpDownCtrl : public wxControl {
 public:
     CUpDownCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
@@ -27,6 +29,11 @@ public:
     bool Step(int delta);
 
     bool Enable(bool enable = true) override;
+
+    // The caption of the number the arrows step: the arrows are named after it.
+    void SetCaption(const wxString& caption);
+    // The toolkit's push button that stands for the upper (+1) or lower (-1) arrow.
+    wxWindow* ArrowButton(int direction) const { return m_arrowButtons[direction > 0 ? 0 : 1]; }
     bool AcceptsFocus() const override { return IsEnabled(); }
 
 protected:
@@ -40,12 +47,14 @@ private:
     void OnKey(wxKeyEvent& event);
     void OnRepeat(wxTimerEvent& event);
     void StopRepeat();
+    void PlaceArrowButtons();
 
     int m_min = 0;
     int m_max = 100;
     int m_value = 0;
     int m_held = 0; // the arrow held down: +1, -1 or 0
     wxTimer m_repeat;
+    wxWindow* m_arrowButtons[2] = {nullptr, nullptr};
 };
 
 } // namespace qv

@@ -1,0 +1,105 @@
+"""QvWizard on a screen of 1024 x 768 under a window manager, with the theme's own font: on every
+page from the welcome to the results the dialog lies whole on the screen, no text is cut, each
+list reads its chosen item and the arrows beside a number are buttons a reader finds by name;
+every cell of the results reads its value, the first its file's name."""
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import qvdrive  # noqa: E402
+import screen_checks as checks  # noqa: E402
+
+TITLE = "Velbrook Quorvane 2004 Batch Wizard"
+SCREEN = (0, 0, 1024, 768)
+PICTURE = "bild.ppm"
+
+
+def write_picture(path, width=40, height=30):
+    rows = bytes(v for y in range(height) for x in range(width) for v in ((x * 6) & 255, (y * 8) & 255, 120))
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (width, height) + rows)
+
+
+def check_page(s, what, shot):
+    s.screenshot(shot)
+    lost = []
+
+    def settled():
+        lost[:] = checks.outside(s, s.app, SCREEN)
+        return not lost
+
+    try:
+        qvdrive.wait_until(settled, what, timeout=15)
+    except qvdrive.RigError:
+        checks.expect_none(lost, "%s: off the screen" % what)
+    checks.expect_none(checks.cut_texts(s, s.app), "%s: cut texts" % what)
+    checks.expect_none(checks.unread_values(s, s.app), "%s: values a reader cannot read" % what)
+
+
+def next_page(s):
+    s.press(s.find("push button", "Weiter >", showing=True))
+
+
+def drive():
+    program, artifacts = sys.argv[1], os.path.abspath(sys.argv[2])
+    home = tempfile.mkdtemp(prefix="qvwizard-small-")
+    here = os.getcwd()
+    try:
+        pictures = os.path.join(home, "Bilder")
+        os.makedirs(pictures)
+        write_picture(os.path.join(pictures, PICTURE))
+        # What GTK, GLib, D-Bus and fontconfig keep for the life of the process is theirs, not a
+        # leak of the program's (a sanitizer build checks for leaks at the end).
+        suppressions = os.path.join(home, "lsan.supp")
+        with open(suppressions, "w") as out:
+            out.write("".join("leak:%s\n" % lib for lib in (
+                "libfontconfig.so", "libglib-2.0.so", "libgobject-2.0.so", "libgtk-3.so", "libgdk-3.so",
+                "libdbus-1.so", "libatk-bridge-2.0.so", "libatspi.so", "libatk-1.0.so")))
+        env = {"HOME": home, "LSAN_OPTIONS": "suppressions=%s" % suppressions}
+        # The open dialog starts in the folder the program was started in.
+        os.chdir(pictures)
+        with qvdrive.Session([program], artifacts, name="QvWizard-1024x768", env=env, window_manager=True) as s:
+            s.find("frame", TITLE)
+            check_page(s, "the welcome page", "qvwizard-1024x768-welcome.png")
+            next_page(s)
+
+            s.press(s.find("push button", "Hinzufügen...", showing=True))
+            s.open_in_file_dialog([PICTURE])
+            check_page(s, "the image list", "qvwizard-1024x768-images.png")
+            next_page(s)
+
+            formats = s.find("combo box", "Zielformat", showing=True)
+            s.find("push button", "Qualitätsstufe erhöhen", showing=True)
+            check_page(s, "JPEG's options", "qvwizard-1024x768-jpeg.png")
+            s.choose(formats, "PNG-8")
+            s.find("push button", "Farben verringern", showing=True)
+            check_page(s, "PNG-8's options", "qvwizard-1024x768-png8.png")
+            next_page(s)
+
+            s.find("radio button", re.compile("^Kodierte Bilder im selben Ordner"), showing=True)
+            check_page(s, "the output folder page", "qvwizard-1024x768-folder.png")
+            next_page(s)
+            s.find("label", re.compile("ausgewählt"), showing=True)
+            check_page(s, "the ready page", "qvwizard-1024x768-ready.png")
+            next_page(s)
+
+            finish = s.find("push button", "Beenden", showing=True, timeout=120)
+            table = s.find("table", root=s.find("scroll pane", "Ergebnisse"))
+            rows = checks.table_cells(s, table)
+            if len(rows) != 1 or rows[0][0] != PICTURE or not all(rows[0][:4]):
+                raise AssertionError("the results read %r" % rows)
+            check_page(s, "the results", "qvwizard-1024x768-results.png")
+            s.press(finish)
+            status = s.wait_for_exit()
+            if status != 0:
+                raise AssertionError("QvWizard ended with %s" % status)
+    finally:
+        os.chdir(here)
+        shutil.rmtree(home, ignore_errors=True)
+
+
+qvdrive.run(drive)

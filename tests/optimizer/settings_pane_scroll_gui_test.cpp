@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+
+#include "optimizer/settings_pane_ui.h"
+
+// The settings pane on a screen lower than its dialog: it scrolls, so that the dialog's last row
+// can be brought into view.
+namespace {
+
+TEST(SettingsPaneScroll, APaneLowerThanItsDialogScrollsToItsLastRow) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Einstellungen", wxDefaultPosition, wxSize(400, 300));
+    auto* pane = new qv::CSettingsPaneWnd(frame);
+    wxSize dialog;
+    ASSERT_TRUE(pane->GetDialogSize(dialog));
+    pane->SetSize(0, 0, dialog.x, dialog.y / 2);
+    frame->Show();
+    wxTheApp->Yield(true);
+
+    EXPECT_EQ(pane->GetVirtualSize().y, dialog.y);
+    int unitX = 0, unitY = 0;
+    pane->GetScrollPixelsPerUnit(&unitX, &unitY);
+    EXPECT_EQ(unitX, 0); // it never scrolls sideways
+    ASSERT_GT(unitY, 0);
+    pane->Scroll(0, dialog.y / unitY);
+    wxTheApp->Yield(true);
+    // The dialog's bottom edge now lies within the pane.
+    const wxRect shown = pane->Dialog().GetRect();
+    EXPECT_LE(shown.GetBottom(), pane->GetClientSize().y);
+    EXPECT_LT(shown.y, 0);
+    frame->Destroy();
+    wxTheApp->Yield(true);
+}
+
+} // namespace
