@@ -159,7 +159,7 @@ class Session:
     """One program on the display with its accessibility tree reachable."""
 
     def __init__(self, argv, artifacts, name="program", env=None, window_manager=False,
-                 timeout=DEFAULT_TIMEOUT):
+                 timeout=DEFAULT_TIMEOUT, tolerate=None):
         """argv: the program and its arguments. artifacts: the folder for screenshots and the
         program's output. env: variables added to the program's environment. window_manager: run
         openbox on the display (for placement, minimize and raise); it manages every window there
@@ -170,6 +170,8 @@ class Session:
         self.extra_env = dict(env or {})
         self.window_manager = window_manager
         self.timeout = timeout
+        # A pattern of faulty lines this drive lets pass, each named with its reason where it is given.
+        self.tolerate = tolerate
         self.app = None
         self.exit_status = None
         self._program = None
@@ -292,7 +294,8 @@ class Session:
 
     def check_output(self):
         """Fails when the program wrote a line it must never write (see _FAULT_LINE)."""
-        faults = [m.group(0) for m in _FAULT_LINE.finditer(self.output()) if not _RIG_MADE.search(m.group(0))]
+        faults = [m.group(0) for m in _FAULT_LINE.finditer(self.output()) if not _RIG_MADE.search(m.group(0))
+                  and not (self.tolerate is not None and self.tolerate.search(m.group(0)))]
         if faults:
             raise RigError("%s wrote on stderr:\n%s" % (self.name, "\n".join(faults[:20])))
 

@@ -239,24 +239,19 @@ void CBatchWizardDlg::ShowFrame(const WizardFrameView& view) {
     if (m_btnCancel->GetLabel() != cancel) m_btnCancel->SetLabel(cancel);
     m_btnBack->Enable(view.backEnabled);
     m_btnNext->Enable(view.nextEnabled);
-    KeepFocusUsable(current);
+    KeepFocusUsable();
 }
 
-void CBatchWizardDlg::KeepFocusUsable(CWizardPage* current) {
+void CBatchWizardDlg::KeepFocusUsable() {
     // A control of a page just hidden, or a button just disabled, would keep the keyboard: its
-    // keys, Escape among them, would go nowhere. The focus moves on as it would by Tab.
+    // keys, Escape among them, would go nowhere. The focus goes to the first button that works,
+    // as a wizard's Next has it when a page opens.
     wxWindow* focus = wxWindow::FindFocus();
     if (focus && wxGetTopLevelParent(focus) != this) return; // another window has the keyboard
     bool usable = focus != nullptr;
     for (wxWindow* w = focus; usable && w && w != this; w = w->GetParent())
         usable = w->IsShown() && w->IsEnabled();
     if (usable) return;
-    for (wxWindow* child : current->GetChildren()) {
-        if (child->IsShown() && child->IsEnabled() && child->CanAcceptFocus()) {
-            child->SetFocus();
-            return;
-        }
-    }
     for (wxButton* button : {m_btnNext, m_btnBack, m_btnCancel}) {
         if (button->IsEnabled()) {
             button->SetFocus();
