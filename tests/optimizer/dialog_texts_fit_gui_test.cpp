@@ -8,6 +8,7 @@
 
 #include "optimizer/about_sheet_ui.h"
 #include "optimizer/display_mode_dialog_ui.h"
+#include "optimizer/document.h"
 #include "optimizer/options_dialog_ui.h"
 #include "optimizer/settings_pane_ui.h"
 #include "support/test_images.h"
@@ -46,12 +47,13 @@ protected:
         wxTheApp->Yield(true);
         return window;
     }
+    qv::OptimizerDocument m_document;
     std::vector<Owned> m_windows;
 };
 
 TEST_F(DialogTextsFitTest, SettingsPaneAndItsTabPages) {
     auto* frame = Keep(new wxFrame(nullptr, wxID_ANY, "Einstellungen", wxDefaultPosition, wxSize(400, 800)));
-    auto* pane = new qv::CSettingsPaneWnd(frame);
+    auto* pane = new qv::CSettingsPaneWnd(frame, m_document);
     wxTheApp->Yield(true);
     const std::vector<qv::CutText> cut = qv::FindCutTexts(pane);
     EXPECT_TRUE(cut.empty()) << Describe(cut);

@@ -2,6 +2,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include "optimizer/document.h"
 #include "optimizer/settings_pane_ui.h"
 
 // The settings pane on a screen lower than its dialog: it scrolls, so that the dialog's last row
@@ -9,8 +10,9 @@
 namespace {
 
 TEST(SettingsPaneScroll, APaneLowerThanItsDialogScrollsToItsLastRow) {
+    qv::OptimizerDocument document;
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Einstellungen", wxDefaultPosition, wxSize(400, 300));
-    auto* pane = new qv::CSettingsPaneWnd(frame);
+    auto* pane = new qv::CSettingsPaneWnd(frame, document);
     wxSize dialog;
     ASSERT_TRUE(pane->GetDialogSize(dialog));
     pane->SetSize(0, 0, dialog.x, dialog.y / 2);
