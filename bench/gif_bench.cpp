@@ -21,6 +21,7 @@
 
 #include "core/encode.h"
 #include "core/gif_writer.h"
+#include "core/writer_oracles_testing.h"
 #include "imaging/ximage.h"
 
 namespace {
@@ -182,22 +183,35 @@ void BM_GifEncodeToMemory(benchmark::State& state) {
                            benchmark::Counter::kIsRate);
 }
 
+// range(1): 1 runs the former coders (a member call for each pixel and code byte) beside them.
 void BM_GifRunLength(benchmark::State& state) {
+    SetFormerGifCodersForTesting(state.range(1) != 0);
     EncodeGif(state, state.range(0) ? Dithered() : Posterized(), GIF_RUNLENGTH);
+    SetFormerGifCodersForTesting(false);
 }
 void BM_GifUncoded(benchmark::State& state) {
     EncodeGif(state, state.range(0) ? Dithered() : Posterized(), GIF_UNCOMPRESSED);
 }
 void BM_GifLzw(benchmark::State& state) {
+    SetFormerGifCodersForTesting(state.range(1) != 0);
     EncodeGif(state, state.range(0) ? Dithered() : Posterized(), GIF_LZW);
+    SetFormerGifCodersForTesting(false);
 }
 void BM_GifTrueColourTiles(benchmark::State& state) {
     EncodeGif(state, TrueColour(), GIF_RUNLENGTH);
 }
 
-BENCHMARK(BM_GifRunLength)->ArgName("dithered")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GifRunLength)
+    ->ArgNames({"dithered", "former"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_GifUncoded)->ArgName("dithered")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GifLzw)->ArgName("dithered")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GifLzw)
+    ->ArgNames({"dithered", "former"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_GifEncodeToMemory)
     ->ArgName("codec")
     ->Arg(GIF_RUNLENGTH)

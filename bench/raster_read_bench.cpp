@@ -1,5 +1,5 @@
 // Decoding speed of the kit's own PNM and Sun raster readers, of the PNG reader (serial and
-// pipelined) and of resampling, on 24-megapixel pictures held in memory.
+// pipelined), of PNG unfiltering and of resampling, on 24-megapixel pictures held in memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "bench_photo.h"
 #include "core/encode.h"
+#include "imaging/png_unfilter.h"
 #include "imaging/ximage.h"
 #include "system/thread_pool.h"
 
@@ -104,6 +105,37 @@ void BM_JpegFromPngPhoto24MP(benchmark::State& state) {
     qv::SetThreadBudget(0);
 }
 
+// Paeth rows of 6000 pixels of range(0) bytes reversed row by row (range(1) 0) or two rows at a
+// time (1), as the PNG pipeline's storing thread does.
+void BM_UnfilterPaeth24MP(benchmark::State& state) {
+    const unsigned pixelBytes = unsigned(state.range(0));
+    const bool pairs = state.range(1) != 0;
+    const size_t rowBytes = size_t(kWidth) * pixelBytes;
+    std::vector<uint8_t> rows(rowBytes * kHeight);
+    uint32_t seed = 7;
+    for (uint8_t& b : rows) {
+        seed = seed * 1103515245u + 12345u;
+        b = uint8_t(seed >> 24) & 0x0F; // small residuals, as a photograph's are
+    }
+    const std::vector<uint8_t> zeros(rowBytes, 0);
+    for (auto _ : state) {
+        const uint8_t* previous = zeros.data();
+        for (int y = 0; y < kHeight;) {
+            uint8_t* row = rows.data() + size_t(y) * rowBytes;
+            if (pairs && y + 1 < kHeight) {
+                qv::UnfilterPngRows(4, row, 4, row + rowBytes, previous, rowBytes, pixelBytes);
+                previous = row + rowBytes;
+                y += 2;
+            } else {
+                qv::UnfilterPngRow(4, row, previous, rowBytes, pixelBytes);
+                previous = row;
+                y += 1;
+            }
+        }
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+
 void Resample(benchmark::State& state, int width, int height, int mode) {
     static const std::vector<uint8_t> file = MakePnm('6', 3);
     CxImage source;
@@ -133,6 +165,10 @@ BENCHMARK(BM_ReadRawGreyMap24MP)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRunLengthSunRaster24MP)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPngPhoto24MP)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_JpegFromPngPhoto24MP)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnfilterPaeth24MP)
+    ->ArgNames({"pixel_bytes", "pairs"})
+    ->ArgsProduct({{1, 2, 3, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResampleSmoothShrink24MPToQuarter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResampleSmoothEnlarge1_5x)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResampleNearestShrink24MPToQuarter)->Unit(benchmark::kMillisecond);

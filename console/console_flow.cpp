@@ -5,16 +5,19 @@
 #include <climits>
 #include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 #include "command_line_options.h"
 #include "console_output.h"
 #include "console_strings.h"
 #include "convert_file.h"
+#include "core/file_batch.h"
 #include "core/file_path.h"
 #include "core/file_version_info.h"
 #include "core/targets.h"
 #include "format_helpers.h"
 #include "imaging/image_format.h"
+#include "ordered_output.h"
 #include "wildcard.h"
 
 namespace {
@@ -48,22 +51,71 @@ void PrintCount(ConsoleOutput& out, long long count, int doneText) {
     out.EndLine();
 }
 
+// Converts the files one after the other on this thread.
+long long ConvertInTurn(const std::vector<std::string>& paths, const std::string& output, int format,
+                        int quality, int dither, int bits, FILE* stream) {
+    long long converted = 0;
+    for (const std::string& path : paths)
+        if (ConvertFile(path.c_str(), output.c_str(), format, quality, dither, bits, stream)) ++converted;
+    return converted;
+}
+
+// Converts several files at once, with the lines of the serial run: each file prints through
+// streams of its own that go out in the order of the files. A file that shares its input or
+// output with an earlier one starts only once that one is written.
+long long ConvertAtOnce(const std::vector<std::string>& paths, const std::string& output, int format,
+                        int quality, int dither, int bits, FILE* stream, const qv::FileBatchLimits& limits) {
+    std::vector<std::vector<std::string>> keys(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        keys[i] = qv::PathKeys(paths[i]);
+        for (std::string& key : qv::PathKeys(OutputNameFor(paths[i].c_str(), output.c_str(), format)))
+            keys[i].push_back(std::move(key));
+    }
+    OrderedOutput lines(paths.size());
+    constexpr int kOnThisThread = -1; // no stream of its own: converted in turn by the caller
+    std::vector<int> results(paths.size(), 0);
+    qv::FileBatch batch(qv::EarlierSharers(keys), limits, [&](size_t i) {
+        FILE* out = lines.Open(i, stream);
+        FILE* errors = out ? lines.Open(i, stderr) : nullptr;
+        if (!errors) {
+            if (out) std::fclose(out);
+            results[i] = kOnThisThread;
+            return;
+        }
+        results[i] =
+            ConvertFile(paths[i].c_str(), output.c_str(), format, quality, dither, bits, out, errors);
+        std::fclose(out);
+        std::fclose(errors);
+    });
+    long long converted = 0;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        batch.WaitDone(i);
+        if (results[i] == kOnThisThread)
+            results[i] = ConvertFile(paths[i].c_str(), output.c_str(), format, quality, dither, bits, stream);
+        lines.Finish(i);
+        batch.Release(i);
+        if (results[i] == 1) ++converted;
+    }
+    return converted;
+}
+
 // Converts every regular file of the pattern's folder whose name matches the pattern and prints
 // both counts. False when any file failed.
 bool ConvertMatches(ConsoleOutput& out, const std::string& input, const std::string& output, int format,
                     int quality, int dither, int bits, FILE* stream) {
     CFilePath pattern;
-    long long converted = 0, failed = 0;
+    std::vector<std::string> paths;
     if (pattern.Split(input.c_str())) {
         const std::string folder = pattern.GetDrive() + pattern.GetDir();
-        for (const std::string& name : FindMatchingFiles(folder, pattern.GetName() + pattern.GetExt())) {
-            const std::string path = folder + name;
-            if (ConvertFile(path.c_str(), output.c_str(), format, quality, dither, bits, stream))
-                ++converted;
-            else
-                ++failed;
-        }
+        for (const std::string& name : FindMatchingFiles(folder, pattern.GetName() + pattern.GetExt()))
+            paths.push_back(folder + name);
     }
+    const qv::FileBatchLimits limits = qv::DefaultFileBatchLimits(qv::FramesPerPictureFor(format));
+    const long long converted =
+        limits.threads > 1 && paths.size() > 1
+            ? ConvertAtOnce(paths, output, format, quality, dither, bits, stream, limits)
+            : ConvertInTurn(paths, output, format, quality, dither, bits, stream);
+    const long long failed = (long long)paths.size() - converted;
     out.EndLine();
     PrintCount(out, converted, IDS_DONE);
     PrintCount(out, failed, IDS_NOT_DONE);

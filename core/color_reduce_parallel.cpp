@@ -15,6 +15,8 @@
 
 #include "color_diffusion.h"
 #include "color_nearest_shared.h"
+#include "color_reduce_testing.h"
+#include "system/processor_load.h"
 #include "system/thread_pool.h"
 
 using namespace colourdiffusion;
@@ -26,15 +28,18 @@ constexpr int32_t kColumnBlock = 32;
 // How far a row that had to wait lets the row below get ahead before it goes on, so that on a
 // busy machine the next wait is far off.
 constexpr int32_t kCatchUpSlack = 256;
-// Pauses a waiting row spins before it sleeps.
-constexpr unsigned kSpins = 256;
+// Pauses a waiting row spins before it sleeps. A row of a large picture takes about a tenth of
+// a millisecond, and on a virtual machine a futex sleep and wake-up is a round trip through the
+// hypervisor, so a waiting row spins for about as long as a row takes: most waits end spinning.
+constexpr unsigned kSpins = 4096;
 // A wavefront worker takes at least this many pixels, and a row has at least this many columns
 // for each worker, or the workers would spend their time waiting for each other and the shared
 // search's warm-up. Measured on 8 cores: a 640 x 480 photograph diffuses fastest serially, 2000 x
 // 1500 with 3 or 4 workers, 3000 x 2000 with 4 and 6000 x 4000 with 8.
 constexpr int64_t kPixelsPerWorker = 750 * 1000;
 constexpr int32_t kColumnsPerWorker = 750;
-// Tests make small pictures run as a wavefront; 0 keeps the measured sizes.
+// Tests make small pictures run as a wavefront, whatever the machine's load; 0 keeps the
+// measured sizes.
 thread_local int64_t t_pixelsPerWorker = 0;
 thread_local int32_t t_columnsPerWorker = 0;
 // A worker that slept longer than it worked on each of its last rows, and at least this long on
@@ -278,7 +283,30 @@ unsigned WavefrontWorkers(int32_t width, int32_t height, unsigned threads) {
     return workers < 1 ? 1u : unsigned(workers);
 }
 
+// Workers the processors that are free at the start can run. A row waits for the row below, so
+// a worker that is taken off its processor stalls every worker behind it: where the machine's
+// processors are busy with other work the front moves at the pace of their time slices, slower
+// than one thread alone, while a serial pass only shares its processor.
+unsigned WorkersForMachineLoad(unsigned workers) {
+    if (t_pixelsPerWorker != 0) return workers;
+    // The least of a few looks, so that a thread passing through does not count.
+    unsigned running = qv::RunnableThreads();
+    for (int look = 0; look < 2 && running > 1; ++look) {
+        const unsigned again = qv::RunnableThreads();
+        if (again < running) running = again;
+    }
+    return WavefrontWorkersForLoad(workers, qv::OnlineProcessors(), running);
+}
+
 } // namespace
+
+unsigned WavefrontWorkersForLoad(unsigned workers, unsigned processors, unsigned runnable) {
+    if (runnable == 0) return workers; // not known: the budget decides
+    // The calling thread is one of the runnable ones, and its processor is one to count on.
+    const unsigned others = runnable - 1;
+    const unsigned free = others >= processors ? 1 : processors - others;
+    return workers < free ? workers : free;
+}
 
 void SetWavefrontSizesForTesting(int64_t pixelsPerWorker, int32_t columnsPerWorker) {
     t_pixelsPerWorker = pixelsPerWorker > 0 ? pixelsPerWorker : 0;
@@ -289,7 +317,8 @@ bool ReduceTrueColourInParallel(CxImage& source, const RGBQUAD* palette, uint32_
                                 const IndexRows& out, bool diffusion, unsigned threads, LastPixel& last) {
     const int32_t width = source.Width(), height = source.Height();
     // One worker would only pay for the shared search: the serial pass does it better.
-    const unsigned workers = diffusion ? WavefrontWorkers(width, height, threads) : threads;
+    const unsigned workers =
+        diffusion ? WorkersForMachineLoad(WavefrontWorkers(width, height, threads)) : threads;
     if (workers < 2) return false;
     std::unique_ptr<SharedNearestColourSearch> search(new (std::nothrow) SharedNearestColourSearch);
     if (!search || !search->Init(palette, searchCount)) return false;

@@ -67,3 +67,12 @@ bool SaveToFile(CxImage& image, const char* fileName, int format) {
     if (!ok && (!writeFailed || !*image.LastError())) image.SetLastError(reason.c_str());
     return ok;
 }
+
+bool SaveBytesToFile(const uint8_t* bytes, size_t size, const char* fileName, std::string& reason) {
+    bool writeFailed = false;
+    const bool ok = qv::WriteFileAtomically(
+        fileName, [&](FILE* file) { return size == 0 || std::fwrite(bytes, 1, size, file) == size; }, reason,
+        writeFailed);
+    if (!ok && writeFailed && reason.empty()) reason = "write error";
+    return ok;
+}

@@ -1,7 +1,11 @@
 // The uncoded and the LZW compressors of the GIF writer and the bit packer they share. Both
 // count the entries the decoder's table gains so that the code width grows exactly when a
 // decoder expects it to.
+#include <vector>
+
+#include "gif_code_bytes.h"
 #include "gif_writer.h"
+#include "writer_oracles_testing.h"
 
 namespace {
 
@@ -9,6 +13,7 @@ constexpr uint32_t kMasks[17] = {0x0000, 0x0001, 0x0003, 0x0007, 0x000F, 0x001F,
                                  0x01FF, 0x03FF, 0x07FF, 0x0FFF, 0x1FFF, 0x3FFF, 0x7FFF, 0xFFFF};
 constexpr int16_t kTableSize = 4096;
 constexpr int32_t kMaxCodeWidth = 12;
+constexpr size_t kLzwBlockBytes = 254; // sub-blocks of the LZW coder carry 254 bytes
 
 } // namespace
 
@@ -101,8 +106,9 @@ void CxGifWriter::CompressGifUncoded(int32_t initialWidth, CxStream& stream) {
     EmitGifCode(int16_t(m_endCode));
 }
 
-// LZW with an open-addressed string table of 5003 slots (double hashing).
-void CxGifWriter::CompressGifLzw(int32_t initialWidth, CxStream& stream) {
+// LZW with an open-addressed string table of 5003 slots (double hashing), as first written: a
+// member call for each pixel and code byte. Kept to compare the coder below against.
+void CxGifWriter::CompressGifLzwFormer(int32_t initialWidth, CxStream& stream) {
     SetUpGifCodes(initialWidth, stream);
     int32_t string = NextGifPixel();
 
@@ -152,4 +158,119 @@ void CxGifWriter::CompressGifLzw(int32_t initialWidth, CxStream& stream) {
     }
     EmitGifCode(int16_t(string));
     EmitGifCode(int16_t(m_endCode));
+}
+
+// The same codes and bytes as the former coder, as one loop over the index rows: the table
+// counters and the bit buffer are locals the compiler keeps in registers, the string table is
+// reached through local pointers, and code bytes go four at a time into a plain buffer cut into
+// sub-blocks only when it is full.
+void CxGifWriter::CompressGifLzw(int32_t initialWidth, CxStream& stream) {
+    const int32_t width = Width(), height = Height();
+    if (FormerGifCodersForTesting() || width <= 0 || height <= 0)
+        return CompressGifLzwFormer(initialWidth, stream);
+    m_output = &stream;
+    m_initialCodeWidth = initialWidth;
+
+    const int32_t clearCode = 1 << (initialWidth - 1);
+    const int32_t endCode = clearCode + 1;
+    int32_t codeWidth = initialWidth;
+    int32_t largestCode = (1 << initialWidth) - 1;
+    int32_t nextFreeCode = clearCode + 2;
+    bool resetPending = false;
+
+    GifCodeBytes bytes(stream, kLzwBlockBytes);
+    uint8_t* const data = bytes.Data();
+    size_t position = 0;
+    uint64_t bitBuffer = 0;
+    int32_t bitCount = 0;
+
+    // The code goes out at the width in force before it; then the width follows the table.
+    const auto emit = [&](int32_t code) QV_GIF_INLINE {
+        bitBuffer |= uint64_t(uint32_t(code)) << bitCount;
+        bitCount += codeWidth;
+        if (bitCount >= 32) {
+            StoreGifCodeWord(data, position, bitBuffer);
+            position += 4;
+            bitBuffer >>= 32;
+            bitCount -= 32;
+            if (bytes.Full(position)) position = bytes.Drain(position);
+        }
+        if (nextFreeCode > largestCode || resetPending) {
+            if (resetPending) {
+                codeWidth = initialWidth;
+                largestCode = (1 << codeWidth) - 1;
+                resetPending = false;
+            } else {
+                ++codeWidth;
+                largestCode = codeWidth == kMaxCodeWidth ? kTableSize : (1 << codeWidth) - 1;
+            }
+        }
+    };
+
+    int32_t* const keys = m_hashKeys;
+    uint16_t* const codes = m_hashCodes;
+    int32_t shift = 0;
+    for (int32_t size = kHashSlots; size < 65536; size *= 2)
+        ++shift;
+    shift = 8 - shift;
+
+    std::vector<uint8_t> unpacked(Bpp() == 8 ? 0 : size_t(width));
+    const auto pictureRow = [this, &unpacked, width](int32_t y) {
+        if (Bpp() == 8) return static_cast<const uint8_t*>(PixelRowAt(y));
+        for (int32_t x = 0; x < width; ++x)
+            unpacked[size_t(x)] = PixelIndexAt(x, y);
+        return static_cast<const uint8_t*>(unpacked.data());
+    };
+
+    ClearGifHash(kHashSlots);
+    // Pixels in picture order: top row (the last memory row) first, each row left to right.
+    const uint8_t* row = pictureRow(height - 1);
+    int32_t string = row[0];
+    emit(clearCode);
+    int32_t x = 1;
+    for (int32_t y = height - 1; y >= 0; --y, x = 0) {
+        if (x == 0) row = pictureRow(y);
+        for (; x < width; ++x) {
+            const int32_t c = row[x];
+            const int32_t key = (c << 12) + string;
+            int32_t i = (c << shift) ^ string;
+            if (keys[i] == key) {
+                string = codes[i];
+                continue;
+            }
+            if (keys[i] >= 0) {
+                const int32_t step = i == 0 ? 1 : kHashSlots - i;
+                bool found = false;
+                do {
+                    i -= step;
+                    if (i < 0) i += kHashSlots;
+                    if (keys[i] == key) {
+                        found = true;
+                        break;
+                    }
+                } while (keys[i] > 0); // a slot holding key 0 ends the probe like a free one
+                if (found) {
+                    string = codes[i];
+                    continue;
+                }
+            }
+            emit(string);
+            string = c;
+            if (nextFreeCode < kTableSize) {
+                codes[i] = uint16_t(nextFreeCode++);
+                keys[i] = key;
+            } else {
+                ClearGifHash(kHashSlots);
+                nextFreeCode = clearCode + 2;
+                resetPending = true;
+                emit(clearCode);
+            }
+        }
+    }
+    emit(string);
+    emit(endCode);
+    for (; bitCount > 0; bitCount -= 8, bitBuffer >>= 8)
+        data[position++] = uint8_t(bitBuffer);
+    bytes.Finish(position);
+    if (bytes.Failed() || !stream.Flush() || stream.Error() != 0) m_writeFailed = true;
 }

@@ -64,13 +64,15 @@ private:
     void SetUpGifCodes(int32_t initialWidth, CxStream& stream);
     void CompressGifUncoded(int32_t initialWidth, CxStream& stream);
     void CompressGifLzw(int32_t initialWidth, CxStream& stream);
+    void CompressGifLzwFormer(int32_t initialWidth, CxStream& stream);
     void EmitGifCode(int16_t code);
     void ClearGifHash(int32_t slots);
     void PutGifPacketByte(uint8_t b);
     void FlushGifPacket();
 
-    // The run-length coder.
+    // The run-length coder, and the former one with its steps as members.
     void CompressGifRuns(int32_t initialWidth, CxStream& stream);
+    void CompressGifRunsFormer(int32_t initialWidth, CxStream& stream);
     void ResetGifRunTable(GifRunState& s);
     void FlushGifRun(GifRunState& s);
     void EmitGifRunPlain(GifRunState& s, int32_t code);

@@ -1,8 +1,8 @@
 #pragma once
 
-// Test hooks of the JPEG and JPEG 2000 writers: the former serial roads, kept to compare the
-// current ones against. Each thread has its own copy of both settings, so a hook set on one
-// thread changes only writes made on that thread. Both default to false.
+// Test hooks of the JPEG, JPEG 2000 and GIF writers: the former roads, kept to compare the
+// current ones against. Each thread has its own copy of each setting, so a hook set on one
+// thread changes only writes made on that thread. All default to false.
 
 // True makes the JPEG writer copy each row and swap its red and blue bytes before handing it to
 // the library, instead of giving the library the bitmap's rows in their own blue-green-red order.
@@ -11,3 +11,8 @@ void SetJpegRowCopyForTesting(bool copy);
 // True makes the JPEG 2000 writer build its planes through opj_image_create, which clears them,
 // and fill them on the calling thread alone.
 void SetJ2kSerialPlanesForTesting(bool serial);
+
+// True makes the GIF writer's run-length and LZW coders the former ones, which call a member for
+// each pixel and each code byte.
+void SetFormerGifCodersForTesting(bool former);
+bool FormerGifCodersForTesting();

@@ -8,7 +8,9 @@
 #include "core/encode.h"
 #include "core/quantize_to_palette.h"
 #include "core/targets.h"
+#include "optimizer/lossless_result.h"
 #include "optimizer/settings_values.h"
+#include "system/free_memory.h"
 
 namespace qv {
 
@@ -20,6 +22,13 @@ bool TakesQualityByte(int format) {
 
 struct FreeBuffer {
     void operator()(uint8_t* p) const { std::free(p); }
+};
+
+// Returns what an optimization freed to the system once its images and buffers are gone: its
+// encoders free their blocks on many threads, whose arenas would keep them while the program
+// sits idle.
+struct ReturnFreedOnExit {
+    ~ReturnFreedOnExit() { ReturnFreeMemory(); }
 };
 
 std::string Reason(const CxImage& image) {
@@ -86,6 +95,7 @@ uint64_t ImagePane::OptimizeImage(int format, int quality, bool dither, int colo
                                   bool markModified, bool trueColour) {
     if (quality == 0) quality = 1;
     if (!m_working.HasPixels()) return 0;
+    const ReturnFreedOnExit returnFreed; // declared first, so it runs after every local is freed
     m_lastError.clear();
 
     // The writers only read the pixels, so a working image that already has 24 bits is encoded
@@ -143,15 +153,19 @@ uint64_t ImagePane::OptimizeImage(int format, int quality, bool dither, int colo
         return 0;
     }
     m_sink->Encoded(buffer.get(), size_t(length), format);
-    // The 24-bit copy (or view) is done with: free it before the decoded image is made.
-    temporary.FreeData();
 
-    // Decoded aside and taken over only when it reads back, so a buffer that does not decode is
-    // a failure the user sees, never a stale or half-made image shown as the result.
+    // A lossless result is the encoded bitmap itself, given the header a decode would give;
+    // anything else is decoded aside and taken over only when it reads back, so a buffer that
+    // does not decode is a failure the user sees, never a stale or half-made image shown as the
+    // result.
     CxImage decoded(FORMAT_UNKNOWN);
-    if (!DecodeFromMemory(decoded, buffer.get(), length, format) || !decoded.HasPixels()) {
-        m_lastError = "Das kodierte Bild kann nicht wieder gelesen werden" + Reason(decoded) + ".";
-        return 0;
+    if (!TakeLosslessResult(temporary, format, &m_loaded, decoded)) {
+        // The 24-bit copy (or view) is done with: free it before the decoded image is made.
+        temporary.FreeData();
+        if (!DecodeFromMemory(decoded, buffer.get(), length, format) || !decoded.HasPixels()) {
+            m_lastError = "Das kodierte Bild kann nicht wieder gelesen werden" + Reason(decoded) + ".";
+            return 0;
+        }
     }
     buffer.reset();
     m_optimized.TakeOver(decoded);

@@ -357,16 +357,27 @@ bool ReadPngRowsPipelined(const PngPipelineJob& job, CxImage& image) {
     auto storeRows = [&] {
         blocks.SetStoring(true);
         const uint8_t* previous = zeros.data();
-        for (uint32_t y = 0; y < s.height; ++y) {
+        size_t nextGiveBack = 0; // the first block still held
+        for (uint32_t y = 0; y < s.height;) {
             if (!progress.WaitFor(y) || failed.load()) break;
             uint8_t* row = blocks.Row(y);
-            if (!UnfilterPngRow(row[0], row + 1, previous, rowBytes, pixelBytes) ||
-                !store.Store(row + 1, int32_t(s.height - 1 - y))) {
+            // A row and the one after it are reversed together when both have the same type.
+            const bool pair = PngFilterPairs(row[0]) && y + 1 < s.height;
+            if (pair && !progress.WaitFor(y + 1)) break;
+            uint8_t* next = pair ? blocks.Row(y + 1) : nullptr;
+            const bool unfiltered =
+                pair ? UnfilterPngRows(row[0], row + 1, next[0], next + 1, previous, rowBytes, pixelBytes)
+                     : UnfilterPngRow(row[0], row + 1, previous, rowBytes, pixelBytes);
+            if (!unfiltered || !store.Store(row + 1, int32_t(s.height - 1 - y)) ||
+                (pair && !store.Store(next + 1, int32_t(s.height - 2 - y)))) {
                 failed.store(true);
                 break;
             }
-            previous = row + 1;
-            if (y % perBlock == 0 && y > 0) blocks.GiveBack(y / perBlock - 1);
+            y += pair ? 2 : 1;
+            previous = (pair ? next : row) + 1;
+            // Blocks wholly above the last row done are no longer read.
+            for (; nextGiveBack < (y - 1) / perBlock; ++nextGiveBack)
+                blocks.GiveBack(nextGiveBack);
         }
         blocks.SetStoring(false);
     };

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -49,26 +50,45 @@ void UnfilterPaethScalar(uint8_t* row, const uint8_t* previous, size_t bytes, un
 // bpp is a constant at every call (3 or 4). Three bytes are put together in a register: a
 // three-byte copy through memory would be read back wider than it was written, which the
 // processor cannot forward from its stores and which stalls every pixel.
-template <unsigned bpp>
-inline __m128i LoadPixel(const uint8_t* p) {
+template <unsigned bpp> inline __m128i LoadPixel(const uint8_t* p) {
     uint32_t v;
     if (bpp == 4) {
         std::memcpy(&v, p, 4);
-    } else {
+    } else if (bpp == 3) {
         v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    } else if (bpp == 2) {
+        uint16_t two;
+        std::memcpy(&two, p, 2);
+        v = two;
+    } else {
+        v = p[0];
     }
     return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), _mm_setzero_si128());
 }
 
-template <unsigned bpp>
-inline void StorePixel(uint8_t* p, __m128i v) {
+// The same where a byte follows the pixel (any but a row's last): a three-byte pixel is read as
+// four, the fourth lane going along unused. Only rows not written in the loop that reads them are
+// read this way, so no load spans a recent narrower store.
+template <unsigned bpp> inline __m128i LoadPixelWide(const uint8_t* p) {
+    if (bpp != 3) return LoadPixel<bpp>(p);
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), _mm_setzero_si128());
+}
+
+template <unsigned bpp> inline void StorePixel(uint8_t* p, __m128i v) {
     const uint32_t bytes = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
     if (bpp == 4) {
         std::memcpy(p, &bytes, 4);
+    } else if (bpp == 3) {
+        const uint16_t two = uint16_t(bytes);
+        std::memcpy(p, &two, 2);
+        p[2] = uint8_t(bytes >> 16);
+    } else if (bpp == 2) {
+        const uint16_t two = uint16_t(bytes);
+        std::memcpy(p, &two, 2);
     } else {
         p[0] = uint8_t(bytes);
-        p[1] = uint8_t(bytes >> 8);
-        p[2] = uint8_t(bytes >> 16);
     }
 }
 
@@ -80,77 +100,216 @@ inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 
-// Whole pixels of three or four bytes at a time in 16-bit lanes: the chain from one pixel to the
-// next is a handful of vector operations instead of three or four scalar predictors.
-template <unsigned bpp>
-void UnfilterPaethPixels(uint8_t* row, const uint8_t* previous, size_t bytes) {
-    __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
-    const __m128i low = _mm_set1_epi16(0xFF);
-    for (size_t i = 0; i + bpp <= bytes; i += bpp) {
-        const __m128i b = LoadPixel<bpp>(previous + i);
-        const __m128i x = LoadPixel<bpp>(row + i);
+// Whole pixels at a time in 16-bit lanes: the chain from one pixel to the next is a handful of
+// vector operations instead of one scalar predictor per byte. Each predictor gives the filtered
+// pixel x plus its prediction from the left pixel a, the upper b and the upper-left c.
+struct SubStep {
+    static __m128i Apply(__m128i a, __m128i, __m128i, __m128i x) {
+        return _mm_and_si128(_mm_add_epi16(x, a), _mm_set1_epi16(0xFF));
+    }
+};
+
+struct AverageStep {
+    static __m128i Apply(__m128i a, __m128i b, __m128i, __m128i x) {
+        const __m128i mean = _mm_srli_epi16(_mm_add_epi16(a, b), 1);
+        return _mm_and_si128(_mm_add_epi16(x, mean), _mm_set1_epi16(0xFF));
+    }
+};
+
+// The left, upper or upper-left pixel, whichever is nearest to left + upper - upper-left, ties
+// going in that order.
+struct PaethStep {
+    static __m128i Apply(__m128i a, __m128i b, __m128i c, __m128i x) {
         const __m128i pa0 = _mm_sub_epi16(b, c); // p - a
         const __m128i pb0 = _mm_sub_epi16(a, c); // p - b
         const __m128i pa = Abs16(pa0), pb = Abs16(pb0), pc = Abs16(_mm_add_epi16(pa0, pb0));
         const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
         const __m128i nearest =
             Select(_mm_cmpeq_epi16(smallest, pa), a, Select(_mm_cmpeq_epi16(smallest, pb), b, c));
-        a = _mm_and_si128(_mm_add_epi16(nearest, x), low);
+        return _mm_and_si128(_mm_add_epi16(nearest, x), _mm_set1_epi16(0xFF));
+    }
+};
+
+// One row; the left pixel stays in a register, where byte loops would load each byte they have
+// just stored. bytes is a whole number of pixels.
+template <class Predictor, unsigned bpp>
+void UnfilterPixels(uint8_t* row, const uint8_t* previous, size_t bytes) {
+    __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + bpp < bytes; i += bpp) {
+        const __m128i b = LoadPixelWide<bpp>(previous + i);
+        a = Predictor::Apply(a, b, c, LoadPixelWide<bpp>(row + i));
         StorePixel<bpp>(row + i, a);
         c = b;
     }
+    if (i + bpp == bytes)
+        StorePixel<bpp>(row + i,
+                        Predictor::Apply(a, LoadPixel<bpp>(previous + i), c, LoadPixel<bpp>(row + i)));
 }
 
-// Sub and Average the same way: the left pixel stays in a register, where the byte loops would
-// load each byte they have just stored.
-template <unsigned bpp>
-void UnfilterSubPixels(uint8_t* row, size_t bytes) {
-    __m128i a = _mm_setzero_si128();
-    const __m128i low = _mm_set1_epi16(0xFF);
-    for (size_t i = 0; i + bpp <= bytes; i += bpp) {
-        a = _mm_and_si128(_mm_add_epi16(LoadPixel<bpp>(row + i), a), low);
-        StorePixel<bpp>(row + i, a);
+// A pixel's bytes as the low bytes of a word; wide: a byte follows the pixel, so a three-byte
+// pixel is read as four (only from rows not written in the same loop, so that no load spans a
+// recent narrower store).
+template <unsigned bpp, bool wide> inline uint32_t LoadPixelBits(const uint8_t* p) {
+    uint32_t v = 0;
+    if (bpp == 4 || (bpp == 3 && wide)) {
+        std::memcpy(&v, p, 4);
+    } else if (bpp == 3) {
+        v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    } else if (bpp == 2) {
+        uint16_t two;
+        std::memcpy(&two, p, 2);
+        v = two;
+    } else {
+        v = p[0];
+    }
+    return v;
+}
+
+template <unsigned bpp> inline void StorePixelBits(uint8_t* p, uint32_t bytes) {
+    if (bpp == 4) {
+        std::memcpy(p, &bytes, 4);
+    } else if (bpp == 3) {
+        const uint16_t two = uint16_t(bytes);
+        std::memcpy(p, &two, 2);
+        p[2] = uint8_t(bytes >> 16);
+    } else if (bpp == 2) {
+        const uint16_t two = uint16_t(bytes);
+        std::memcpy(p, &two, 2);
+    } else {
+        p[0] = uint8_t(bytes);
     }
 }
 
-template <unsigned bpp>
-void UnfilterAveragePixels(uint8_t* row, const uint8_t* previous, size_t bytes) {
-    __m128i a = _mm_setzero_si128();
-    const __m128i low = _mm_set1_epi16(0xFF);
-    for (size_t i = 0; i + bpp <= bytes; i += bpp) {
-        const __m128i b = LoadPixel<bpp>(previous + i);
-        const __m128i mean = _mm_srli_epi16(_mm_add_epi16(a, b), 1);
-        a = _mm_and_si128(_mm_add_epi16(LoadPixel<bpp>(row + i), mean), low);
-        StorePixel<bpp>(row + i, a);
+// Two rows' pixels side by side in one register of eight 16-bit lanes: the first row's pixel in
+// lanes 0 to 3, the second row's pixel to its left in lanes 4 to 7.
+inline __m128i PixelPair(uint32_t first, uint32_t second) {
+    const __m128i both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(first)), _mm_cvtsi32_si128(int(second)));
+    return _mm_unpacklo_epi8(both, _mm_setzero_si128());
+}
+
+// Two consecutive rows of one filter type in one loop, the second a pixel behind the first: its
+// pixel x needs only pixels x - 1 and x of the first. Both rows' pixels share one register, so
+// one pass of the predictor serves both, and each step hands the next its left pixels (the step's
+// result) and its upper-left pixels (the step's upper pixels) in registers. bytes is a whole
+// number of pixels, at least one.
+template <class Predictor, unsigned bpp>
+void UnfilterPairPixels(uint8_t* row, uint8_t* next, const uint8_t* previous, size_t bytes) {
+    const __m128i zero = _mm_setzero_si128();
+    // Left: the last result (the first row's pixel x - 1, the second row's x - 2); upper-left:
+    // the last upper pixels (the row above's pixel x - 1, the first row's x - 2).
+    __m128i left = zero, upperLeft = zero;
+    const auto step = [&](uint32_t filtered, uint32_t nextFiltered, uint32_t above) {
+        const __m128i upper =
+            _mm_unpacklo_epi64(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(above)), zero), left);
+        left = Predictor::Apply(left, upper, upperLeft, PixelPair(filtered, nextFiltered));
+        upperLeft = upper;
+        const __m128i packed = _mm_packus_epi16(left, left);
+        return std::make_pair(uint32_t(_mm_cvtsi128_si32(packed)),
+                              uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4))));
+    };
+    // The first row's first pixel; the second row waits (its lanes see zeros and give zeros, its
+    // left and upper-left pixels for pixel 0).
+    const bool onePixel = bytes == bpp;
+    {
+        const auto out = onePixel
+                             ? step(LoadPixelBits<bpp, false>(row), 0, LoadPixelBits<bpp, false>(previous))
+                             : step(LoadPixelBits<bpp, true>(row), 0, LoadPixelBits<bpp, true>(previous));
+        StorePixelBits<bpp>(row, out.first);
+    }
+    size_t i = bpp;
+    for (; i + bpp < bytes; i += bpp) {
+        const auto out = step(LoadPixelBits<bpp, true>(row + i), LoadPixelBits<bpp, true>(next + i - bpp),
+                              LoadPixelBits<bpp, true>(previous + i));
+        StorePixelBits<bpp>(row + i, out.first);
+        StorePixelBits<bpp>(next + i - bpp, out.second);
+    }
+    if (i + bpp == bytes) {
+        const auto out = step(LoadPixelBits<bpp, false>(row + i), LoadPixelBits<bpp, true>(next + i - bpp),
+                              LoadPixelBits<bpp, false>(previous + i));
+        StorePixelBits<bpp>(row + i, out.first);
+        StorePixelBits<bpp>(next + i - bpp, out.second);
+    }
+    // The second row's last pixel; the first row's lanes go on unused.
+    StorePixelBits<bpp>(next + bytes - bpp, step(0, LoadPixelBits<bpp, false>(next + bytes - bpp), 0).second);
+}
+
+template <class Predictor>
+bool UnfilterPairAs(uint8_t* row, uint8_t* next, const uint8_t* previous, size_t bytes, unsigned bpp) {
+    switch (bpp) {
+    case 1:
+        UnfilterPairPixels<Predictor, 1>(row, next, previous, bytes);
+        return true;
+    case 2:
+        UnfilterPairPixels<Predictor, 2>(row, next, previous, bytes);
+        return true;
+    case 3:
+        UnfilterPairPixels<Predictor, 3>(row, next, previous, bytes);
+        return true;
+    case 4:
+        UnfilterPairPixels<Predictor, 4>(row, next, previous, bytes);
+        return true;
+    default:
+        return false;
     }
 }
 #endif
 
 void UnfilterPaeth(uint8_t* row, const uint8_t* previous, size_t bytes, unsigned bpp) {
 #ifdef __SSE2__
-    if (bpp == 3) return UnfilterPaethPixels<3>(row, previous, bytes);
-    if (bpp == 4) return UnfilterPaethPixels<4>(row, previous, bytes);
+    if (bpp == 3) return UnfilterPixels<PaethStep, 3>(row, previous, bytes);
+    if (bpp == 4) return UnfilterPixels<PaethStep, 4>(row, previous, bytes);
 #endif
     UnfilterPaethScalar(row, previous, bytes, bpp);
 }
 
 void UnfilterSubRow(uint8_t* row, size_t bytes, unsigned bpp) {
 #ifdef __SSE2__
-    if (bpp == 3) return UnfilterSubPixels<3>(row, bytes);
-    if (bpp == 4) return UnfilterSubPixels<4>(row, bytes);
+    // The predictor reads no upper pixel: the row itself stands in for it.
+    if (bpp == 3) return UnfilterPixels<SubStep, 3>(row, row, bytes);
+    if (bpp == 4) return UnfilterPixels<SubStep, 4>(row, row, bytes);
 #endif
     UnfilterSub(row, bytes, bpp);
 }
 
 void UnfilterAverageRow(uint8_t* row, const uint8_t* previous, size_t bytes, unsigned bpp) {
 #ifdef __SSE2__
-    if (bpp == 3) return UnfilterAveragePixels<3>(row, previous, bytes);
-    if (bpp == 4) return UnfilterAveragePixels<4>(row, previous, bytes);
+    if (bpp == 3) return UnfilterPixels<AverageStep, 3>(row, previous, bytes);
+    if (bpp == 4) return UnfilterPixels<AverageStep, 4>(row, previous, bytes);
 #endif
     UnfilterAverage(row, previous, bytes, bpp);
 }
 
+// True when two rows of the same filter type were reversed in one loop (Sub, Average or Paeth, a
+// whole number of pixels, SSE2).
+bool UnfilterPair(uint8_t filter, uint8_t* row, uint8_t* next, const uint8_t* previous, size_t bytes,
+                  unsigned bpp) {
+#ifdef __SSE2__
+    if (bytes == 0 || bpp == 0 || bytes % bpp != 0) return false;
+    switch (filter) {
+    case 1:
+        return UnfilterPairAs<SubStep>(row, next, row, bytes, bpp);
+    case 3:
+        return UnfilterPairAs<AverageStep>(row, next, previous, bytes, bpp);
+    case 4:
+        return UnfilterPairAs<PaethStep>(row, next, previous, bytes, bpp);
+    default:
+        return false;
+    }
+#else
+    (void)filter, (void)row, (void)next, (void)previous, (void)bytes, (void)bpp;
+    return false;
+#endif
+}
+
 } // namespace
+
+bool UnfilterPngRows(uint8_t filter, uint8_t* row, uint8_t nextFilter, uint8_t* next, const uint8_t* previous,
+                     size_t bytes, unsigned pixelBytes) {
+    if (filter == nextFilter && UnfilterPair(filter, row, next, previous, bytes, pixelBytes)) return true;
+    return UnfilterPngRow(filter, row, previous, bytes, pixelBytes) &&
+           UnfilterPngRow(nextFilter, next, row, bytes, pixelBytes);
+}
 
 bool UnfilterPngRow(uint8_t filter, uint8_t* row, const uint8_t* previous, size_t bytes,
                     unsigned pixelBytes) {

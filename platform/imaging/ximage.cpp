@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "imaging/picture_hook.h"
 #include "system/huge_pages.h"
 
 CxImage::CxImage(int imageType) {
@@ -84,6 +85,7 @@ bool CxImage::Create(int32_t width, int32_t height, uint32_t bits, int32_t image
     const size_t rowSize = RowSizeFor(width, bits);
     const size_t imageSize = rowSize * size_t(height);
     const size_t total = 40 + 4 * size_t(colours) + imageSize;
+    RunPictureHook(width, height);
     auto* block = static_cast<uint8_t*>(AllocateZeroed(total));
     if (!block) {
         SetLastError("CxImage: cannot allocate memory");

@@ -119,4 +119,25 @@ TEST(ReductionInPlace, LeavesTheBlockOfAViewedImage) {
     ExpectSameImage(original, before);
 }
 
+// The wavefront takes no more workers than the processors other threads leave free, and on a
+// machine whose processors are all busy none (the serial pass runs).
+TEST(WavefrontOnABusyMachine, TakesOnlyTheFreeProcessors) {
+    struct Case {
+        unsigned workers, processors, runnable, expected;
+    };
+    const Case cases[] = {
+        {8, 8, 1, 8},  // idle: the caller alone
+        {8, 8, 0, 8},  // not known
+        {4, 8, 1, 4},  // the picture's own limit holds
+        {8, 8, 5, 4},  // four others running
+        {8, 8, 8, 1},  // seven others: one free processor is the caller's own
+        {8, 8, 9, 1},  // eight busy loops
+        {8, 8, 50, 1}, // a loaded machine
+        {3, 2, 2, 1},  {2, 1, 1, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WavefrontWorkersForLoad(c.workers, c.processors, c.runnable), c.expected)
+            << c.workers << " workers, " << c.processors << " processors, " << c.runnable << " runnable";
+}
+
 } // namespace

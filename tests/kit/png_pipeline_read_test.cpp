@@ -33,11 +33,18 @@ size_t RowBytes(const PipelineCase& c, uint32_t width) {
     return (size_t(width) * unsigned(PngChannels(c.colourType)) * unsigned(c.bitDepth) + 7) / 8;
 }
 
-std::vector<uint8_t> RawRows(const PipelineCase& c, uint32_t width, uint32_t height) {
+// Filter types row by row, repeated: each type in turn, or runs of one type (rows of the same
+// type are reversed in pairs) of odd and even lengths, alone, before other types and last.
+const std::vector<uint8_t> kEachType{0, 1, 2, 3, 4};
+const std::vector<uint8_t> kTypeRuns{4, 4, 4, 1, 4, 4, 2, 4, 3, 3, 3, 4, 4, 0, 1, 1, 3, 4, 3, 3, 1, 4};
+const std::vector<uint8_t> kAllPaeth{4};
+
+std::vector<uint8_t> RawRows(const PipelineCase& c, uint32_t width, uint32_t height,
+                             const std::vector<uint8_t>& filters = kEachType) {
     std::vector<uint8_t> raw;
     uint32_t seed = 12345;
     for (uint32_t y = 0; y < height; ++y) {
-        raw.push_back(uint8_t(y % 5));
+        raw.push_back(filters[y % filters.size()]);
         for (size_t i = 0; i < RowBytes(c, width); ++i) {
             seed = seed * 1103515245u + 12345u;
             raw.push_back(uint8_t(seed >> 16));
@@ -84,9 +91,10 @@ void PutIdats(std::vector<uint8_t>& out, const std::vector<uint8_t>& packed, siz
     PutChunk(out, "IEND", {});
 }
 
-std::vector<uint8_t> MakeFile(const PipelineCase& c, uint32_t width = kWidth, uint32_t height = kHeight) {
+std::vector<uint8_t> MakeFile(const PipelineCase& c, uint32_t width = kWidth, uint32_t height = kHeight,
+                              const std::vector<uint8_t>& filters = kEachType) {
     std::vector<uint8_t> out = Start(c, width, height);
-    PutIdats(out, Deflate(RawRows(c, width, height)), 517);
+    PutIdats(out, Deflate(RawRows(c, width, height, filters)), 517);
     return out;
 }
 
@@ -153,6 +161,20 @@ TEST_P(PngPipelineShapes, GivesTheSerialRoadsImage) {
     }
 }
 
+TEST_P(PngPipelineShapes, GivesTheSerialRoadsImageWithRunsOfOneType) {
+    for (uint32_t height : {kHeight, kHeight + 1}) {
+        const std::vector<uint8_t> file = MakeFile(GetParam(), kWidth, height, kTypeRuns);
+        const Reading serial = Read(file, 1);
+        ASSERT_TRUE(serial.ok) << serial.error;
+        for (unsigned threads : {2u, 8u}) {
+            const size_t before = qv::PngPipelineImagesRead();
+            const Reading piped = Read(file, threads);
+            EXPECT_EQ(qv::PngPipelineImagesRead(), before + 1) << threads << " threads, height " << height;
+            ExpectSame(serial, piped);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Read, PngPipelineShapes,
     ::testing::Values(PipelineCase{"Grey1", PNG_COLOR_TYPE_GRAY, 1, 0, false, true},
@@ -186,12 +208,30 @@ TEST_F(PngPipeline, NestedInAParallelStepGivesTheSameImage) {
     }
 }
 
+// Rows in blocks of the pipeline's size, an odd number of rows to a block, all Paeth: pairs of rows
+// reversed together straddle the blocks' borders, where the block above is handed back for reuse.
+TEST_F(PngPipeline, PaethPairsAcrossBlocksGiveTheSerialRoadsImage) {
+    const uint32_t width = 1990; // (3 * 1990 + 1) bytes a row, 175 rows to a block of 1 MiB
+    const std::vector<uint8_t> file = MakeFile(kRgb, width, 400, kAllPaeth);
+    const Reading serial = Read(file, 1);
+    ASSERT_TRUE(serial.ok) << serial.error;
+    const size_t before = qv::PngPipelineImagesRead();
+    ExpectSame(serial, Read(file, 8));
+    EXPECT_EQ(qv::PngPipelineImagesRead(), before + 1);
+}
+
 std::vector<uint8_t> Damaged(const std::string& how) {
     std::vector<uint8_t> raw = RawRows(kRgb, kWidth, kHeight);
     std::vector<uint8_t> packed = Deflate(raw);
     std::vector<uint8_t> out = Start(kRgb, kWidth, kHeight);
     if (how == "bad filter") {
         raw[(RowBytes(kRgb, kWidth) + 1) * 17] = 5;
+        packed = Deflate(raw);
+    } else if (how == "bad filter after paeth") {
+        raw[(RowBytes(kRgb, kWidth) + 1) * 20] = 5; // row 19 is Paeth
+        packed = Deflate(raw);
+    } else if (how == "paeth row missing") {
+        raw.resize((RowBytes(kRgb, kWidth) + 1) * 20); // the last row is Paeth, its pair never comes
         packed = Deflate(raw);
     } else if (how == "bad data") {
         packed[packed.size() / 2] ^= 0x55;
@@ -230,9 +270,10 @@ TEST_P(PngPipelineDamage, EndsAsTheSerialRoadEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Read, PngPipelineDamage,
-                         ::testing::Values("bad filter", "bad data", "bad check", "no stream end",
-                                           "extra data", "too many rows", "too few rows", "bad crc",
-                                           "last crc", "truncated", "not idat"),
+                         ::testing::Values("bad filter", "bad filter after paeth", "paeth row missing",
+                                           "bad data", "bad check", "no stream end", "extra data",
+                                           "too many rows", "too few rows", "bad crc", "last crc",
+                                           "truncated", "not idat"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& ch : name)

@@ -9,6 +9,7 @@
 #include "core/encode.h"
 #include "core/j2k_quality.h"
 #include "core/quantize_to_palette.h"
+#include "encode_at_once.h"
 
 namespace qv {
 
@@ -92,6 +93,13 @@ bool ConvertForTarget(const std::string& source, const std::string& output, cons
 
 bool EncodeAll(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
                std::vector<CEncodeResult>& results) {
+    const FileBatchLimits limits =
+        DefaultFileBatchLimits(FramesPerPictureFor(Target(job.target.target).format));
+    if (limits.threads > 1 && job.sources.size() > 1) {
+        bool ran = false;
+        const bool completed = EncodeAllAtOnce(job, reports, cancel, results, limits, ran);
+        if (ran) return completed;
+    }
     const int count = int(job.sources.size());
     reports.SetProgress(0, count);
     for (int i = 0; i < count; ++i) {

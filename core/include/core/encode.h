@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "imaging/ximage.h"
 #include "imaging/xstream.h"
@@ -11,6 +13,9 @@
 
 // Writes a file; an existing file is replaced only by a complete new one.
 bool SaveToFile(CxImage& image, const char* fileName, int format);
+// Writes bytes encoded before (EncodeToMemory) the way SaveToFile writes a file; on failure
+// `reason` holds the system's text.
+bool SaveBytesToFile(const uint8_t* bytes, size_t size, const char* fileName, std::string& reason);
 bool EncodeToStdioFile(CxImage& image, FILE* file, int format);
 // `buffer` must be null on entry; on success it belongs to the caller, who releases it with free.
 bool EncodeToMemory(CxImage& image, uint8_t*& buffer, int32_t& size, int format);

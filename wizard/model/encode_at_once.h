@@ -1,0 +1,21 @@
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include "core/file_batch.h"
+#include "wizard/batch_job.h"
+#include "wizard/encode_run.h"
+
+namespace qv {
+
+// EncodeAll with several files converted at once: the same reports, questions and records in the
+// same order as file after file. Each file is read and encoded into memory ahead of its turn; at
+// its turn this thread reports it and asks about it as the serial run does, and only then is it
+// written (or dropped). A file that reads or writes a path of an earlier file starts once that
+// one is written. False as EncodeAll returns false; `ran` is false when no worker could be
+// started and nothing was done.
+bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
+                     std::vector<CEncodeResult>& results, const FileBatchLimits& limits, bool& ran);
+
+} // namespace qv
