@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "imaging/codecs.h"
+#include "imaging/codec_table.h"
 
 namespace qv {
 

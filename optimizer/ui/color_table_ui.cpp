@@ -8,6 +8,7 @@
 #include "optimizer/color_table.h"
 #include "ui/accessible_name.h"
 #include "ui/color_table_ctrl.h"
+#include "ui/file_dialog.h"
 #include "ui/file_filter_model.h"
 #include "ui/id_table.h"
 #include "ui/message_box.h"
@@ -99,8 +100,9 @@ void CColorTableTab::SavePaletteFile(const std::string& path) {
 std::string CColorTableTab::ChoosePath(bool save) {
     if (m_chooser) return m_chooser(save);
     const long style = save ? wxFD_SAVE : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, wxEmptyString,
-                        wxString::FromUTF8(ToGtkWildcard(kPaletteFilter)), style);
+    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, wxEmptyString, FileDialogWildcard(kPaletteFilter),
+                        style);
+    MatchNamesWithoutCase(dialog, kPaletteFilter);
     if (dialog.ShowModal() != wxID_OK) return std::string();
     const std::string path(dialog.GetPath().utf8_str());
     return save ? WithDefaultExtension(path, kPaletteExtension) : path;

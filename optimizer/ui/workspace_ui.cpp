@@ -14,6 +14,7 @@
 #include "optimizer/image_size_ui.h"
 #include "optimizer/settings_pane_ui.h"
 #include "optimizer/zoom_commands.h"
+#include "ui/file_dialog.h"
 #include "ui/file_filter_model.h"
 #include "ui/id_table.h"
 #include "ui/image_view_ui.h"
@@ -138,7 +139,8 @@ bool CWorkspaceWnd::AskReplace(const std::string& question) {
 bool CWorkspaceWnd::ChooseFileToOpen(const OpenRequest& request, std::string& path) {
     if (m_dialogs.chooseOpen) return m_dialogs.chooseOpen(request, path);
     wxFileDialog dialog(this, wxEmptyString, U(request.initialFolder), wxEmptyString,
-                        U(ToGtkWildcard(request.filter)), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                        FileDialogWildcard(request.filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    MatchNamesWithoutCase(dialog, request.filter);
     dialog.SetFilterIndex(0);
     if (dialog.ShowModal() != wxID_OK) return false;
     path = dialog.GetPath().utf8_string();
@@ -150,7 +152,8 @@ bool CWorkspaceWnd::ChooseFileToSave(const SaveRequest& request, std::string& pa
     // No question of the dialog's own: it would ask about the name as typed, before the extension
     // is added. The workspace asks about the final name.
     wxFileDialog dialog(this, wxEmptyString, U(request.folder), U(request.fileName),
-                        U(ToGtkWildcard(request.filter)), wxFD_SAVE);
+                        FileDialogWildcard(request.filter), wxFD_SAVE);
+    MatchNamesWithoutCase(dialog, request.filter);
     if (dialog.ShowModal() != wxID_OK) return false;
     path = WithDefaultExtension(dialog.GetPath().utf8_string(), request.extension);
     return true;

@@ -10,6 +10,7 @@ extern "C" {
 #include "imaging/codecs.h"
 #include "imaging/jpeg_budget.h"
 #include "imaging/jpeg_errors.h"
+#include "imaging/jpeg_reduced.h"
 #include "reader_palettes.h"
 
 namespace {
@@ -87,28 +88,16 @@ int32_t DensityToDpi(int unit, unsigned density) {
     return 0;
 }
 
-// Everything between the recovery point and its last use is plain data or lives in libjpeg's
-// own pools, so a longjmp from the library skips no destructor.
-bool DecompressJpeg(CxStream& stream, CxImage& image) {
-    jpeg_decompress_struct cinfo;
-    JpegErrorManager err;
-    JpegSource source;
-    std::memset(&source, 0, sizeof(source));
-    source.stream = &stream;
-    JpegWorkBudget budget;
-    const long size = stream.Size(), start = stream.Tell();
-    char message[256] = {};
-
+// The decompressor over `stream` with the kit's limits: errors into `message` (256 bytes) and
+// back to the recovery point, running out of data as an error, the memory bound and the work
+// budget for the bytes left in the stream. Called once the recovery point is set.
+void StartJpegDecompress(jpeg_decompress_struct& cinfo, JpegErrorManager& err, char* message, JpegSource& source,
+                         CxStream& stream, JpegWorkBudget& budget) {
     cinfo.err = InitJpegErrorManager(err, message);
     err.standard.emit_message = JpegEmitMessage;
-
-    if (setjmp(err.recovery)) {
-        jpeg_destroy_decompress(&cinfo);
-        image.FreeData();
-        image.SetLastError(message);
-        return false;
-    }
-
+    std::memset(&source, 0, sizeof(source));
+    source.stream = &stream;
+    const long size = stream.Size(), start = stream.Tell();
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
     UseJpegWorkBudget(&cinfo, budget, err, size >= 0 && start >= 0 && size >= start ? size - start : -1);
@@ -118,6 +107,24 @@ bool DecompressJpeg(CxStream& stream, CxImage& image) {
     source.pub.resync_to_restart = jpeg_resync_to_restart;
     source.pub.term_source = JpegSourceTerm;
     cinfo.src = &source.pub;
+}
+
+// Everything between the recovery point and its last use is plain data or lives in libjpeg's
+// own pools, so a longjmp from the library skips no destructor.
+bool DecompressJpeg(CxStream& stream, CxImage& image) {
+    jpeg_decompress_struct cinfo;
+    JpegErrorManager err;
+    JpegSource source;
+    JpegWorkBudget budget;
+    char message[256] = {};
+
+    if (setjmp(err.recovery)) {
+        jpeg_destroy_decompress(&cinfo);
+        image.FreeData();
+        image.SetLastError(message);
+        return false;
+    }
+    StartJpegDecompress(cinfo, err, message, source, stream, budget);
 
     jpeg_read_header(&cinfo, TRUE);
     if (!CheckImageLimits(image, cinfo.image_width, cinfo.image_height)) {
@@ -165,8 +172,72 @@ bool DecompressJpeg(CxStream& stream, CxImage& image) {
     return true;
 }
 
+// The largest of libjpeg's divisors 1, 2, 4, 8 whose scaled picture still holds `needed`.
+unsigned ReducedScaleDenominator(JDIMENSION width, JDIMENSION height, int needWidth, int needHeight) {
+    unsigned best = 1;
+    for (unsigned d = 2; d <= 8; d *= 2)
+        if ((width + d - 1) / d >= JDIMENSION(needWidth) && (height + d - 1) / d >= JDIMENSION(needHeight)) best = d;
+    return best;
+}
+
+qv::ReducedJpeg DecompressReduced(CxStream& stream, const qv::JpegNeededSize& needed, CxImage& picture,
+                                  int32_t& fullWidth, int32_t& fullHeight) {
+    jpeg_decompress_struct cinfo;
+    JpegErrorManager err;
+    JpegSource source;
+    JpegWorkBudget budget;
+    char message[256] = {};
+
+    if (setjmp(err.recovery)) {
+        jpeg_destroy_decompress(&cinfo);
+        picture.FreeData();
+        picture.SetLastError(message);
+        return qv::ReducedJpeg::Failed;
+    }
+    StartJpegDecompress(cinfo, err, message, source, stream, budget);
+
+    jpeg_read_header(&cinfo, TRUE);
+    if (!CheckImageLimits(picture, cinfo.image_width, cinfo.image_height)) {
+        jpeg_destroy_decompress(&cinfo);
+        return qv::ReducedJpeg::Failed;
+    }
+    if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
+        jpeg_destroy_decompress(&cinfo);
+        return qv::ReducedJpeg::Whole;
+    }
+    fullWidth = int32_t(cinfo.image_width);
+    fullHeight = int32_t(cinfo.image_height);
+    int needWidth = int(cinfo.image_width), needHeight = int(cinfo.image_height);
+    needed(needWidth, needHeight);
+    cinfo.out_color_space = JCS_EXT_BGR;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = ReducedScaleDenominator(cinfo.image_width, cinfo.image_height, needWidth, needHeight);
+    cinfo.dct_method = JDCT_IFAST;
+    jpeg_start_decompress(&cinfo);
+    if (!picture.Create(int32_t(cinfo.output_width), int32_t(cinfo.output_height), 24, FORMAT_JPEG)) {
+        jpeg_destroy_decompress(&cinfo);
+        return qv::ReducedJpeg::Failed;
+    }
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = picture.PixelRowAt(picture.Height() - 1 - int32_t(cinfo.output_scanline));
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    // Every row is in; what follows the last scan is not needed, as for the whole decode.
+    jpeg_destroy_decompress(&cinfo);
+    return qv::ReducedJpeg::Done;
+}
+
 } // namespace
 
 bool ReadJpeg(CxStream& stream, CxImage& image) {
     return DecompressJpeg(stream, image);
 }
+
+namespace qv {
+
+ReducedJpeg ReadJpegReduced(CxStream& stream, const JpegNeededSize& needed, CxImage& picture, int32_t& fullWidth,
+                            int32_t& fullHeight) {
+    return DecompressReduced(stream, needed, picture, fullWidth, fullHeight);
+}
+
+} // namespace qv

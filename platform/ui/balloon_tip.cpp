@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "gtk_native.h"
+
 namespace qv {
 
 // One filter for all balloons: every balloon sees every mouse event of the program before it is
@@ -119,6 +121,8 @@ bool CBalloonHelpWnd::CreateBalloon(const wxString& title, const wxString& text,
     m_options |= BALLOON_NO_FADE_IN | BALLOON_NO_FADE_OUT;
 
     if (!wxPopupWindow::Create(owner, wxBORDER_NONE | wxFRAME_SHAPED)) return false;
+    // A press on the balloon itself counts like any other, also while a modal dialog runs.
+    KeepOutOfModalGrab(this);
     m_title = title;
     SetLabel(title);
     SetBackgroundStyle(wxBG_STYLE_PAINT);

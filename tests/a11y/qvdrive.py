@@ -85,8 +85,8 @@ def wait_until(condition, what, timeout=DEFAULT_TIMEOUT, describe=None):
     raise RigError(message)
 
 
-def _x_click(x, y):
-    """A click of the first mouse button at (x, y) of the display in $DISPLAY, through XTest."""
+def _xtest(act):
+    """Runs act(xlib, xtest, display) on the display in $DISPLAY, then flushes it."""
     try:
         xlib = ctypes.CDLL("libX11.so.6")
         xtest = ctypes.CDLL("libXtst.so.6")
@@ -96,21 +96,53 @@ def _x_click(x, y):
     xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
     xlib.XFlush.argtypes = xlib.XSync.argtypes = xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
     xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XStringToKeysym.restype = ctypes.c_ulong
+    xlib.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    xlib.XKeysymToKeycode.restype = ctypes.c_ubyte
+    xlib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                            ctypes.c_ulong]
     xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
     display = xlib.XOpenDisplay(None)
     if not display:
         raise RigError("the display %r cannot be opened" % os.environ.get("DISPLAY"))
     try:
-        xtest.XTestFakeMotionEvent(display, -1, int(x), int(y), 0)
-        xlib.XSync(display, 0)
-        time.sleep(0.1)  # the pointer arrives before the button goes down
-        xtest.XTestFakeButtonEvent(display, 1, 1, 0)
-        xtest.XTestFakeButtonEvent(display, 1, 0, 50)
+        act(xlib, xtest, display)
         xlib.XSync(display, 0)
     finally:
         xlib.XCloseDisplay(display)
+
+
+def _x_move(x, y):
+    """Moves the pointer of the display in $DISPLAY to (x, y), through XTest."""
+    _xtest(lambda xlib, xtest, display: xtest.XTestFakeMotionEvent(display, -1, int(x), int(y), 0))
+
+
+def _x_press_button():
+    """A click of the first mouse button where the pointer is, without moving it."""
+    def act(xlib, xtest, display):
+        xtest.XTestFakeButtonEvent(display, 1, 1, 0)
+        xtest.XTestFakeButtonEvent(display, 1, 0, 50)
+    _xtest(act)
+
+
+def _x_click(x, y):
+    """A click of the first mouse button at (x, y) of the display in $DISPLAY, through XTest."""
+    _x_move(x, y)
+    time.sleep(0.1)  # the pointer arrives before the button goes down
+    _x_press_button()
+
+
+def _x_key(name):
+    """A press and release of the key with the X keysym name `name` ("Escape", "Tab")."""
+    def act(xlib, xtest, display):
+        code = xlib.XKeysymToKeycode(display, xlib.XStringToKeysym(name.encode()))
+        if not code:
+            raise RigError("the display has no key %r" % name)
+        xtest.XTestFakeKeyEvent(display, code, 1, 0)
+        xtest.XTestFakeKeyEvent(display, code, 0, 20)
+    _xtest(act)
 
 
 def _matches(pattern, value):
@@ -127,7 +159,7 @@ class Session:
     """One program on the display with its accessibility tree reachable."""
 
     def __init__(self, argv, artifacts, name="program", env=None, window_manager=False,
-                 timeout=DEFAULT_TIMEOUT):
+                 timeout=DEFAULT_TIMEOUT, tolerate=None):
         """argv: the program and its arguments. artifacts: the folder for screenshots and the
         program's output. env: variables added to the program's environment. window_manager: run
         openbox on the display (for placement, minimize and raise); it manages every window there
@@ -138,6 +170,8 @@ class Session:
         self.extra_env = dict(env or {})
         self.window_manager = window_manager
         self.timeout = timeout
+        # A pattern of faulty lines this drive lets pass, each named with its reason where it is given.
+        self.tolerate = tolerate
         self.app = None
         self.exit_status = None
         self._program = None
@@ -260,7 +294,8 @@ class Session:
 
     def check_output(self):
         """Fails when the program wrote a line it must never write (see _FAULT_LINE)."""
-        faults = [m.group(0) for m in _FAULT_LINE.finditer(self.output()) if not _RIG_MADE.search(m.group(0))]
+        faults = [m.group(0) for m in _FAULT_LINE.finditer(self.output()) if not _RIG_MADE.search(m.group(0))
+                  and not (self.tolerate is not None and self.tolerate.search(m.group(0)))]
         if faults:
             raise RigError("%s wrote on stderr:\n%s" % (self.name, "\n".join(faults[:20])))
 
@@ -429,6 +464,25 @@ class Session:
         if box.width <= 0 or box.height <= 0:
             raise RigError("the %s %r has no place on the screen" % (node.getRoleName(), node.name))
         _x_click(box.x + box.width // 2, box.y + box.height // 2)
+
+    def point_at(self, node):
+        """Moves the display's pointer onto the middle of a control, without a click."""
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if box.width <= 0 or box.height <= 0:
+            raise RigError("the %s %r has no place on the screen" % (node.getRoleName(), node.name))
+        _x_move(box.x + box.width // 2, box.y + box.height // 2)
+        return box
+
+    def click_in_place(self):
+        """Clicks the first mouse button where the pointer is, without moving it: as a user who
+        clicks again on the spot where a window has just appeared."""
+        _x_press_button()
+
+    def key(self, name):
+        """Presses and releases a key on the display's keyboard (an X keysym name: "Escape",
+        "Tab"), which goes to the window that has the focus. Such a test needs a display of its
+        own."""
+        _x_key(name)
 
     def type_into(self, node, text):
         """Replaces the text of a text field with `text` and waits until it reads so."""

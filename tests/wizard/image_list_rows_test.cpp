@@ -72,6 +72,19 @@ TEST(ImageListRows, RowOfAFileOnDisk) {
     EXPECT_EQ(gone.texts[qv::kColModified], "");
 }
 
+TEST(ImageListRows, FilesNotAddedAreNamed) {
+    EXPECT_EQ(qv::NotAddedText({"/a/b/notiz.txt"}),
+              "Diese Datei lässt sich nicht als Bild laden: notiz.txt.");
+    EXPECT_EQ(qv::NotAddedText({"/a/x.jpg", "y.png"}),
+              "Diese Dateien lassen sich nicht als Bild laden: x.jpg, y.png.");
+    std::vector<std::string> many;
+    for (int i = 1; i <= 7; ++i)
+        many.push_back("/f/" + std::to_string(i) + ".gif");
+    EXPECT_EQ(
+        qv::NotAddedText(many),
+        "Diese Dateien lassen sich nicht als Bild laden: 1.gif, 2.gif, 3.gif, 4.gif, 5.gif und 2 weitere.");
+}
+
 TEST(ImageListRows, HeaderClicksSortAsText) {
     ImageList list;
     list.Append(Row("b.jpg", "9 KB", "/x/", 0));

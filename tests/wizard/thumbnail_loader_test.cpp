@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "imaging/ximage.h"
 #include "support/jpeg_encode.h"
 #include "support/raster_fixtures.h"
 #include "support/test_images.h"
@@ -47,6 +48,37 @@ TEST_F(ThumbnailLoaderTest, ReducedJpegLooksLikeTheWholeDecode) {
         EXPECT_EQ(jpeg->cells[i].width, qv::kThumbnailCells[i]);
         EXPECT_EQ(jpeg->cells[i].height, qv::kThumbnailCells[i]);
         EXPECT_LT(MeanDifference(jpeg->cells[i], whole->cells[i]), 6.0) << qv::kThumbnailCells[i];
+    }
+}
+
+// Each cell is the picture resampled once to the cell's size, never a resample of a larger cell.
+TEST_F(ThumbnailLoaderTest, EveryCellIsSampledFromThePictureItself) {
+    qvtest::Picture picture;
+    picture.width = 500;
+    picture.height = 300;
+    uint32_t seed = 12345;
+    for (int i = 0; i < picture.width * picture.height; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        picture.pixels.push_back(qvtest::Rgba{uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), 255});
+    }
+    const std::string ppm = m_folder + "/noise.ppm";
+    ASSERT_TRUE(qvtest::WriteNetpbm(ppm, picture));
+    const auto loaded = qv::LoadThumbnails(ppm, {});
+    ASSERT_TRUE(loaded);
+    for (size_t i = 0; i < 3; ++i) {
+        const int cell = qv::kThumbnailCells[i];
+        CxImage once;
+        ASSERT_TRUE(once.LoadFile(ppm.c_str()));
+        const qv::ThumbnailPlace place = qv::PlaceThumbnail(500, 300, cell, cell);
+        ASSERT_TRUE(once.ResampleTo(place.width, place.height, 1));
+        int differing = 0;
+        for (int y = 0; y < place.height; ++y)
+            for (int x = 0; x < place.width; ++x) {
+                const RGBQUAD want = once.PixelColourAt(x, place.height - 1 - y);
+                const qv::Rgb got = loaded->cells[i].At(place.x + x, place.y + y);
+                differing += got.r != want.rgbRed || got.g != want.rgbGreen || got.b != want.rgbBlue;
+            }
+        EXPECT_EQ(differing, 0) << "cell " << cell;
     }
 }
 

@@ -150,7 +150,9 @@ TEST_F(PagesGuiTest, ImageListViewsSortAndRemove) {
     EXPECT_TRUE(page->RemoveButton()->IsEnabled());
     Press(page->RemoveButton(), wxEVT_BUTTON);
     EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"C.jpg", "a.ppm"}));
-    EXPECT_EQ(page->RemoveButton()->IsEnabled(), list->GetSelectedItemCount() > 0);
+    // No row is selected any more, whatever the list's stale count of selected rows says.
+    EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), -1);
+    EXPECT_FALSE(page->RemoveButton()->IsEnabled());
     EXPECT_EQ(page->Thumbnails(48).GetImageCount(), 3);
 }
 

@@ -93,6 +93,22 @@ ImageRow MakeImageRow(const std::string& path, int width, int height, int image)
     return row;
 }
 
+std::string NotAddedTitle() {
+    return "Nicht hinzugefügt";
+}
+
+std::string NotAddedText(const std::vector<std::string>& paths) {
+    constexpr size_t kNamed = 5;
+    std::string text = paths.size() == 1 ? "Diese Datei lässt sich nicht als Bild laden: "
+                                         : "Diese Dateien lassen sich nicht als Bild laden: ";
+    for (size_t i = 0; i < paths.size() && i < kNamed; ++i) {
+        if (i) text += ", ";
+        text += NameOfPath(paths[i]);
+    }
+    if (paths.size() > kNamed) text += " und " + std::to_string(paths.size() - kNamed) + " weitere";
+    return text + ".";
+}
+
 void ImageList::Remove(std::vector<size_t> indexes) {
     std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());

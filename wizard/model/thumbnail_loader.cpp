@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "imaging/codecs.h"
+#include "imaging/codec_table.h"
+#include "imaging/jpeg_reduced.h"
 #include "imaging/ximage.h"
-#include "jpeg_reduced.h"
+#include "imaging/xstream.h"
 
 namespace qv {
 
@@ -43,14 +44,20 @@ bool IsJpegFile(std::FILE* file) {
     return DetectFormat(head, n) == FORMAT_JPEG;
 }
 
-// The picture whole from the kit, reduced at once to the largest cell's size.
-bool LoadWithKit(const std::string& path, CxImage& picture, int32_t& width, int32_t& height) {
+// Each cell made from the picture itself, so that none is a resample of another.
+void MakeCells(const CxImage& picture, const ThumbnailColours& colours, LoadedThumbnails& result) {
+    for (size_t i = 0; i < kThumbnailCells.size(); ++i)
+        result.cells[i] = ComposeThumbnail(picture, kThumbnailCells[i], kThumbnailCells[i], colours.frame, colours.window);
+}
+
+// The picture whole from the kit and its cells, made while it is the one full picture in memory.
+bool LoadWithKit(const std::string& path, const ThumbnailColours& colours, LoadedThumbnails& result) {
     std::lock_guard<std::mutex> lock(KitLoadMutex());
+    CxImage picture;
     if (!picture.LoadFile(path.c_str(), FORMAT_UNKNOWN)) return false;
-    width = picture.Width();
-    height = picture.Height();
-    const ThumbnailPlace place = PlaceThumbnail(width, height, kThumbnailCells[0], kThumbnailCells[0]);
-    if (place.width < width && place.height < height) picture.ResampleTo(place.width, place.height, 1);
+    result.width = picture.Width();
+    result.height = picture.Height();
+    MakeCells(picture, colours, result);
     return true;
 }
 
@@ -61,17 +68,20 @@ std::optional<LoadedThumbnails> LoadThumbnails(const std::string& path, const Th
     LoadedThumbnails result;
     std::FILE* file = OpenRegularFile(path);
     if (!file) return std::nullopt;
-    ReducedJpegResult jpeg = ReducedJpegResult::UseKit;
-    if (IsJpegFile(file)) jpeg = ReadReducedJpeg(file, kThumbnailCells[0] - 2, picture, result.width, result.height);
+    ReducedJpeg jpeg = ReducedJpeg::Whole;
+    if (IsJpegFile(file)) {
+        CxStdioStream stream(file);
+        // The largest cell's picture, fitted into its box less the frame.
+        const int box = kThumbnailCells[0] - 2;
+        jpeg = ReadJpegReduced(stream, [box](int& w, int& h) { FitImageSize(w, h, box, box); }, picture, result.width,
+                               result.height);
+    }
     std::fclose(file);
-    if (jpeg == ReducedJpegResult::Failed) return std::nullopt;
-    if (jpeg == ReducedJpegResult::UseKit && !LoadWithKit(path, picture, result.width, result.height))
-        return std::nullopt;
-
-    for (size_t i = 0; i < kThumbnailCells.size(); ++i) {
-        CxImage copy;
-        if (!copy.CopyFrom(picture, true, true, true)) return std::nullopt;
-        result.cells[i] = ComposeThumbnail(copy, kThumbnailCells[i], kThumbnailCells[i], colours.frame, colours.window);
+    if (jpeg == ReducedJpeg::Failed) return std::nullopt;
+    if (jpeg == ReducedJpeg::Whole) {
+        if (!LoadWithKit(path, colours, result)) return std::nullopt;
+    } else {
+        MakeCells(picture, colours, result);
     }
     return result;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "ui/accessible_name.h"
+#include "ui/display_text.h"
 #include "ui/id_table.h"
 #include "ui/message_box.h"
 #include "wizard/wizard_strings_ui.h"
@@ -113,15 +114,15 @@ void CEncodePage::SetProgress(int position, int range) {
 }
 
 void CEncodePage::SetStatus(const std::string& text) {
-    m_status->SetLabelText(wxString::FromUTF8(text));
+    m_status->SetLabelText(DisplayText(text));
 }
 
 void CEncodePage::AppendLog(const std::string& text) {
-    m_log->AppendText(wxString::FromUTF8(text));
+    m_log->AppendText(DisplayText(text));
 }
 
 bool CEncodePage::AskOverwrite(const std::string& outputName) {
-    const wxString text = wxString::FromUTF8(FormatEncodeText(kStringOverwrite, outputName));
+    const wxString text = DisplayText(FormatEncodeText(kStringOverwrite, outputName));
     return ShowMessageBox(this, text, Caption(), MessageButtons::YesNo, MessageIcon::Information) == wxID_YES;
 }
 

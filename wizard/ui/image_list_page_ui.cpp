@@ -12,7 +12,8 @@
 #include "core/targets.h"
 #include "ui/accessible_name.h"
 #include "ui/balloon_tip.h"
-#include "ui/file_filter_model.h"
+#include "ui/display_text.h"
+#include "ui/file_dialog.h"
 #include "ui/id_table.h"
 #include "wizard/thumbnail_loader.h"
 #include "wizard/wizard_strings_ui.h"
@@ -126,14 +127,11 @@ wxImageList& CAddImagesPage::Thumbnails(int cell) {
 std::vector<std::string> CAddImagesPage::ChooseFiles() {
     if (m_chooser) return m_chooser();
     wxFileDialog dialog(this, WizardStrings().Get(7), wxEmptyString, wxEmptyString,
-                        wxString::FromUTF8(ToGtkWildcard(IMAGE_FILE_FILTER)),
+                        FileDialogWildcard(IMAGE_FILE_FILTER),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+    MatchNamesWithoutCase(dialog, IMAGE_FILE_FILTER);
     if (dialog.ShowModal() != wxID_OK) return {};
-    wxArrayString chosen;
-    dialog.GetPaths(chosen);
-    std::vector<std::string> paths;
-    for (const wxString& path : chosen) paths.emplace_back(path.utf8_str());
-    return paths;
+    return ChosenPathBytes(dialog);
 }
 
 void CAddImagesPage::OnAddImages() {
@@ -146,9 +144,13 @@ void CAddImagesPage::AddFiles(const std::vector<std::string>& paths) {
     colours.frame = ToRgb(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     colours.window = ToRgb(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     ThumbnailBatch batch(paths, colours);
+    std::vector<std::string> notAdded;
     for (size_t i = 0; i < batch.Count(); ++i) {
         std::optional<LoadedThumbnails> loaded = batch.Take(i);
-        if (!loaded) continue; // a file the kit cannot load is left out
+        if (!loaded) {
+            notAdded.push_back(batch.Path(i)); // a file the kit cannot load is left out, and named
+            continue;
+        }
         m_thumbnails96.Add(ToBitmap(loaded->cells[0]));
         m_thumbnails48.Add(ToBitmap(loaded->cells[1]));
         m_thumbnails16.Add(ToBitmap(loaded->cells[2]));
@@ -159,11 +161,17 @@ void CAddImagesPage::AddFiles(const std::vector<std::string>& paths) {
         // The rows appear one by one while the selection is processed.
         m_list->Update();
     }
+    if (notAdded.empty()) return;
+    const wxSize size = AddButton()->GetClientSize();
+    ShowErrorBalloon({DisplayText(NotAddedTitle()), DisplayText(NotAddedText(notAdded)),
+                      wxPoint(size.x / 2, 0), kBalloonMouseCloseBits, AddButton(), kBalloonTimeoutMs},
+                     m_balloon);
 }
 
 void CAddImagesPage::ShowRow(long item) {
     const ImageRow& row = m_rows.Row(size_t(item));
-    for (int c = 0; c < kImageColumns; ++c) m_list->SetItem(item, c, wxString::FromUTF8(row.texts[size_t(c)]));
+    for (int c = 0; c < kImageColumns; ++c)
+        m_list->SetItem(item, c, DisplayText(row.texts[size_t(c)]));
     m_list->SetItemImage(item, row.image);
 }
 
@@ -187,7 +195,8 @@ void CAddImagesPage::OnRemoveImages() {
 }
 
 void CAddImagesPage::UpdateRemoveButton() {
-    RemoveButton()->Enable(m_list->GetSelectedItemCount() > 0);
+    // Asked row by row: the list's count of selected rows still counts rows just deleted.
+    RemoveButton()->Enable(m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) != -1);
 }
 
 void CAddImagesPage::OnViewMenu() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ui/accessible_name.h"
+#include "ui/display_text.h"
 #include "ui/id_table.h"
 #include "ui/text_fit.h"
 
@@ -89,12 +90,12 @@ void CResultsPage::OnPageActivate() {
     m_encoded.clear();
     for (const ResultsRow& row : view.rows) {
         wxVector<wxVariant> values;
-        wxDataViewIconText first(wxString::FromUTF8(row.cells[0]), row.encoded ? GreenDot() : RedDot());
+        wxDataViewIconText first(DisplayText(row.cells[0]), row.encoded ? GreenDot() : RedDot());
         wxVariant icon;
         icon << first;
         values.push_back(icon);
         for (int column = 1; column < kResultsColumns; ++column)
-            values.push_back(wxVariant(wxString::FromUTF8(row.cells[size_t(column)])));
+            values.push_back(wxVariant(DisplayText(row.cells[size_t(column)])));
         m_resultList->AppendItem(values);
         m_encoded.push_back(row.encoded);
         SetCellAccessibleName(m_resultList, unsigned(m_encoded.size() - 1), 0, first.GetText(),

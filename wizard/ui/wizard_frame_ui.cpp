@@ -239,6 +239,25 @@ void CBatchWizardDlg::ShowFrame(const WizardFrameView& view) {
     if (m_btnCancel->GetLabel() != cancel) m_btnCancel->SetLabel(cancel);
     m_btnBack->Enable(view.backEnabled);
     m_btnNext->Enable(view.nextEnabled);
+    KeepFocusUsable();
+}
+
+void CBatchWizardDlg::KeepFocusUsable() {
+    // A control of a page just hidden, or a button just disabled, would keep the keyboard: its
+    // keys, Escape among them, would go nowhere. The focus goes to the first button that works,
+    // as a wizard's Next has it when a page opens.
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus && wxGetTopLevelParent(focus) != this) return; // another window has the keyboard
+    bool usable = focus != nullptr;
+    for (wxWindow* w = focus; usable && w && w != this; w = w->GetParent())
+        usable = w->IsShown() && w->IsEnabled();
+    if (usable) return;
+    for (wxButton* button : {m_btnNext, m_btnBack, m_btnCancel}) {
+        if (button->IsEnabled()) {
+            button->SetFocus();
+            return;
+        }
+    }
 }
 
 void CBatchWizardDlg::OnPaint(wxPaintEvent&) {

@@ -6,6 +6,11 @@
 #include "imaging/ximage.h"
 #include "imaging/xstream.h"
 
+// The format of a file from its first bytes; FORMAT_UNKNOWN when nothing matches.
+int DetectFormat(const uint8_t* head, size_t length);
+// How many leading bytes DetectFormat looks at.
+constexpr size_t kDetectHeadLength = 32;
+
 namespace qv {
 
 // One format as the kit knows it: its number, how its first bytes look, its reader and the kit's

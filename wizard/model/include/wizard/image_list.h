@@ -34,6 +34,11 @@ struct ImageRow {
 // stays empty when that cannot be read.
 ImageRow MakeImageRow(const std::string& path, int width, int height, int image);
 
+// What the page tells when files of a selection cannot be listed (the kit loads no picture from
+// them): a title, and a text naming the files, at most five of them and how many more.
+std::string NotAddedTitle();
+std::string NotAddedText(const std::vector<std::string>& paths);
+
 class ImageList {
 public:
     size_t Count() const { return m_rows.size(); }

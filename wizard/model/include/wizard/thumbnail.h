@@ -43,10 +43,10 @@ struct ThumbnailCell {
     }
 };
 
-// The cell for `picture` (a copy of the picture at any size): filled with `frame`, its inside
-// (1, 1)-(cx - 1, cy - 1) with `window`, and the picture, resampled by the nearest pixel to the
-// size PlaceThumbnail gives, over it; alpha blends onto the window colour. `picture` is left
-// resampled. An empty cell of the frame colour when the picture has no pixels.
-ThumbnailCell ComposeThumbnail(CxImage& picture, int cx, int cy, Rgb frame, Rgb window);
+// The cell for `picture` (at any size): filled with `frame`, its inside (1, 1)-(cx - 1, cy - 1)
+// with `window`, and the picture, sampled by the nearest pixel (as the kit resamples) straight to
+// the size PlaceThumbnail gives, over it; alpha blends onto the window colour. An empty cell of the
+// frame colour when the picture has no pixels.
+ThumbnailCell ComposeThumbnail(const CxImage& picture, int cx, int cy, Rgb frame, Rgb window);
 
 } // namespace qv

@@ -77,6 +77,9 @@ private:
     void OnPageActivate(int index) override;
     bool QueryCancel(int index) override;
     void ShowFrame(const WizardFrameView& view) override;
+    // Gives the keyboard to the first enabled of Next, Back and Cancel, unless it lies with a
+    // control that can still take keys.
+    void KeepFocusUsable();
 
     void MakePages(std::vector<WizardPageMaker> makers);
     void ConnectRun();

@@ -5,7 +5,8 @@
 
 #include "imaging/ximage.h"
 
-// The kit's readers and its own writers, one pair of functions per format. Each reader decodes
+// The kit's readers and its own writers, one pair of functions per format, private to the kit
+// (its tests reach them too). Each reader decodes
 // the first image of the stream (from its current position) into an empty image; each writer
 // encodes the image onto the stream. Both return false with a text in the image's error text.
 bool ReadBmp(CxStream& stream, CxImage& image);
@@ -30,8 +31,3 @@ bool WriteJpc(CxImage& image, CxStream& stream); // bare code stream
 bool WritePgx(CxImage& image, CxStream& stream);
 bool WritePnm(CxImage& image, CxStream& stream);
 bool WriteRas(CxImage& image, CxStream& stream);
-
-// The format of a file from its first bytes; FORMAT_UNKNOWN when nothing matches.
-int DetectFormat(const uint8_t* head, size_t length);
-// How many leading bytes DetectFormat looks at.
-constexpr size_t kDetectHeadLength = 32;
