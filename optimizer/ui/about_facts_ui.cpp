@@ -4,7 +4,7 @@
 
 #include "about_screen.h"
 #include "optimizer/about_texts.h"
-#include "optimizer/optimizer_strings_ui.h"
+#include "optimizer/optimizer_texts_ui.h"
 #include "optimizer/optimizer_texts.h"
 
 namespace qv {

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "optimizer/optimizer_strings_ui.h"
+#include "optimizer/optimizer_texts_ui.h"
 #include "optimizer/optimizer_texts.h"
 #include "ui/accessible_name.h"
 #include "ui/message_box.h"

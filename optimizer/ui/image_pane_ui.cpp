@@ -3,7 +3,7 @@
 #include <wx/notebook.h>
 #include <wx/utils.h>
 
-#include "optimizer/optimizer_strings_ui.h"
+#include "optimizer/optimizer_texts_ui.h"
 #include "optimizer/optimizer_texts.h"
 #include "ui/accessible_name.h"
 #include "ui/id_table.h"

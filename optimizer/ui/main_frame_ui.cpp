@@ -11,7 +11,7 @@
 #include "optimizer/about_facts_ui.h"
 #include "optimizer/command_ids.h"
 #include "optimizer/frame_title.h"
-#include "optimizer/optimizer_strings_ui.h"
+#include "optimizer/optimizer_texts_ui.h"
 #include "optimizer/optimizer_texts.h"
 #include "optimizer/options_ui.h"
 #include "optimizer/program_places.h"

@@ -18,7 +18,7 @@
 #include "optimizer/color_table_ui.h"
 #include "optimizer/document.h"
 #include "optimizer/image_size_ui.h"
-#include "optimizer/optimizer_strings_ui.h"
+#include "optimizer/optimizer_texts_ui.h"
 #include "optimizer/optimizer_texts.h"
 #include "ui/accessible_name.h"
 #include "ui/id_table.h"

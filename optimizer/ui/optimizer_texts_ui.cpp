@@ -1,4 +1,4 @@
-#include "optimizer/optimizer_strings_ui.h"
+#include "optimizer/optimizer_texts_ui.h"
 
 #include "optimizer/optimizer_texts.h"
 
