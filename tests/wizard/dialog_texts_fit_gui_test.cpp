@@ -6,7 +6,7 @@
 
 #include "support/gui/event_loop.h"
 #include "ui/text_fit.h"
-#include "wizard/results_page_ui.h"
+#include "wizard/results_view_ui.h"
 #include "wizard/wizard_frame_ui.h"
 
 // The wizard's dialog and every page and panel it holds, all built from control tables, show

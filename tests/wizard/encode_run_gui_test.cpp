@@ -16,11 +16,11 @@
 #include "encode_fixtures.h"
 #include "support/gui/event_loop.h"
 #include "support/gui/press_button.h"
-#include "wizard/encode_page_ui.h"
-#include "wizard/image_list_page_ui.h"
-#include "wizard/output_folder_page_ui.h"
-#include "wizard/results_page_ui.h"
-#include "wizard/target_format_page_ui.h"
+#include "wizard/encode_worker_ui.h"
+#include "wizard/image_list_ui.h"
+#include "wizard/output_folder_ui.h"
+#include "wizard/results_view_ui.h"
+#include "wizard/target_options_ui.h"
 #include "wizard/wizard_frame_ui.h"
 
 // Whole runs of the wizard on the display, from the target format page through the encoding page

@@ -10,7 +10,7 @@
 #include "support/gui/event_loop.h"
 #include "ui/accessible_name.h"
 #include "ui/up_down.h"
-#include "wizard/target_format_page_ui.h"
+#include "wizard/target_options_ui.h"
 
 // The target format page on the display: its start values, the panel of each format, the quality
 // controls in step, the palette's arrows, values kept across format changes, and a resize.

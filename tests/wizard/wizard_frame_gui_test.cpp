@@ -9,7 +9,7 @@
 
 #include "support/gui/event_loop.h"
 #include "support/gui/press_button.h"
-#include "wizard/target_format_page_ui.h"
+#include "wizard/target_options_ui.h"
 #include "wizard/welcome_page_ui.h"
 #include "wizard/wizard_art_ui.h"
 #include "wizard/wizard_frame_ui.h"

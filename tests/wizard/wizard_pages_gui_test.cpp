@@ -13,9 +13,9 @@
 #include "support/jpeg_encode.h"
 #include "support/raster_fixtures.h"
 #include "support/test_images.h"
-#include "wizard/image_list_page_ui.h"
-#include "wizard/output_folder_page_ui.h"
-#include "wizard/ready_page_ui.h"
+#include "wizard/image_list_ui.h"
+#include "wizard/output_folder_ui.h"
+#include "wizard/ready_sentence_ui.h"
 #include "wizard/wizard_frame_ui.h"
 
 // The image list, output folder and ready pages on the display: files added (a damaged one

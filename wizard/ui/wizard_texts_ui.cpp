@@ -1,4 +1,4 @@
-#include "wizard/wizard_strings_ui.h"
+#include "wizard/wizard_texts_ui.h"
 
 #include "wizard/wizard_texts.h"
 

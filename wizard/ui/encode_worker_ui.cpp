@@ -1,4 +1,4 @@
-#include "wizard/encode_page_ui.h"
+#include "wizard/encode_worker_ui.h"
 
 #include <wx/app.h>
 #include <wx/gauge.h>
@@ -11,7 +11,7 @@
 #include "ui/display_text.h"
 #include "ui/id_table.h"
 #include "ui/message_box.h"
-#include "wizard/wizard_strings_ui.h"
+#include "wizard/wizard_texts_ui.h"
 
 namespace qv {
 
