@@ -118,7 +118,7 @@ void BM_ConsoleSteps(benchmark::State& state) {
         CxImage image(FORMAT_UNKNOWN);
         image.CopyFrom(loaded);
         state.ResumeTiming();
-        PrepareForFormat(image, target.format, 60, 1, int(target.bits));
+        qv::PrepareForFormat(image, target.format, 60, 1, int(target.bits));
         if (!SaveToFile(image, out.c_str(), target.format)) {
             state.SkipWithError(image.LastError());
             break;

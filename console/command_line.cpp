@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+namespace qv {
+
 namespace {
 
 std::string QuoteArgument(const std::string& argument) {
@@ -24,3 +26,5 @@ std::string RebuildCommandLine(int argc, const char* const* argv) {
     }
     return line;
 }
+
+} // namespace qv

@@ -4,6 +4,8 @@
 
 #include "command_line.h"
 
+namespace qv {
+
 CCommandLineOptions::CCommandLineOptions(const char* line, bool caseSensitive)
     : m_caseSensitive(caseSensitive) {
     if (line) Parse(line);
@@ -95,3 +97,5 @@ const std::string* CCommandLineOptions::GetOption(const char* name) const {
     const auto found = FindOption(name);
     return found == m_options.end() ? nullptr : &found->second;
 }
+
+} // namespace qv

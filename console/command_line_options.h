@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+namespace qv {
+
 // Named options of one command line: "/name", "/name:value", "/name:\"value with blanks\"", with
 // "-" in place of "/" as well. The first occurrence of a name wins; an option without a value
 // maps to the empty text. Options come either from one line or from a program's argument vector.
@@ -39,3 +41,5 @@ private:
     OptionMap m_options;
     bool m_caseSensitive;
 };
+
+} // namespace qv

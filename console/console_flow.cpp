@@ -20,6 +20,8 @@
 #include "ordered_output.h"
 #include "wildcard.h"
 
+namespace qv {
+
 namespace {
 
 constexpr int kDefaultQuality = qv::DEFAULT_QUALITY;
@@ -231,3 +233,5 @@ int RunConsole(int argc, const char* const* argv, const std::string& programPath
     out.EndLine();
     return exitCode;
 }
+
+} // namespace qv

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+namespace qv {
+
 // Exit codes of the console program.
 enum ConsoleExitCode {
     EXIT_ALL_DONE = 0, // everything asked was done (usage included)
@@ -18,3 +20,5 @@ void PrintUsage(FILE* out = stdout);
 // One run over the program's argument vector (program name first). A start without any argument
 // asks for the usage.
 int RunConsole(int argc, const char* const* argv, const std::string& programPath, FILE* out = stdout);
+
+} // namespace qv

@@ -1,5 +1,7 @@
 #include "console_output.h"
 
+namespace qv {
+
 ConsoleOutput& ConsoleOutput::operator<<(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), m_stream);
     std::fflush(m_stream);
@@ -18,3 +20,5 @@ void ConsoleOutput::EndLine() {
     std::fputc('\n', m_stream);
     std::fflush(m_stream);
 }
+
+} // namespace qv

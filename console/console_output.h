@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+namespace qv {
+
 // Writes the console's lines onto one stream. Every piece is flushed at once, so a script that
 // reads the output sees each half of a progress line as soon as it is written.
 class ConsoleOutput {
@@ -18,3 +20,5 @@ public:
 private:
     FILE* m_stream;
 };
+
+} // namespace qv

@@ -1,5 +1,7 @@
 #include "console_strings.h"
 
+namespace qv {
+
 namespace {
 
 struct StringEntry {
@@ -51,3 +53,5 @@ const char* LoadConsoleString(int id) {
         if (entry.id == id) return entry.text;
     return "";
 }
+
+} // namespace qv

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace qv {
+
 // The console's string table, UTF-8, looked up by number. An unknown number gives the empty text.
 const char* LoadConsoleString(int id);
 
@@ -39,3 +41,5 @@ enum ConsoleString {
     IDS_FILE = 33,
     IDS_FILES = 34,
 };
+
+} // namespace qv

@@ -16,6 +16,8 @@
 #include "format_helpers.h"
 #include "imaging/ximage.h"
 
+namespace qv {
+
 namespace {
 
 // True when writing `outputName` would replace the input file itself (the same file by device
@@ -118,3 +120,5 @@ int ConvertFile(const char* input, const char* output, int format, int quality, 
     PrintReason(errors, outputName.empty() ? output : outputName, reason);
     return 0;
 }
+
+} // namespace qv

@@ -5,6 +5,8 @@
 
 class CxImage;
 
+namespace qv {
+
 // The name ConvertFile writes to: for a format word, the input's folder and name with the
 // format's extension (so the output lands next to the input); otherwise the output parameter.
 std::string OutputNameFor(const char* input, const char* output, int format);
@@ -20,3 +22,5 @@ void PrepareForFormat(CxImage& image, int format, int quality, int dither, int b
 // never written to: an output that is the input itself is refused like a failed write.
 int ConvertFile(const char* input, const char* output, int format, int quality, int dither, int bits,
                 FILE* out = stdout, FILE* errors = stderr);
+
+} // namespace qv

@@ -5,6 +5,8 @@
 #include "core/targets.h"
 #include "imaging/image_format.h"
 
+namespace qv {
+
 bool HasWildcards(const char* text) {
     return text && std::strpbrk(text, "*?") != nullptr;
 }
@@ -30,3 +32,5 @@ std::string ExtensionForFormat(int format) {
     const qv::TargetInfo* target = qv::FindTargetByFormat(format);
     return target ? target->extension : std::string();
 }
+
+} // namespace qv

@@ -4,5 +4,5 @@
 int main(int argc, char** argv) {
     char programPath[kModulePathBufferSize] = {};
     GetModuleLongPath(programPath, sizeof(programPath));
-    return RunConsole(argc, argv, programPath);
+    return qv::RunConsole(argc, argv, programPath);
 }

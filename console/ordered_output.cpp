@@ -1,5 +1,7 @@
 #include "ordered_output.h"
 
+namespace qv {
+
 OrderedOutput::OrderedOutput(size_t files) : m_waiting(files), m_finished(files, 0) {}
 
 FILE* OrderedOutput::Open(size_t file, FILE* target) {
@@ -52,3 +54,5 @@ void OrderedOutput::Finish(size_t file) {
         m_waiting[m_head].shrink_to_fit();
     }
 }
+
+} // namespace qv

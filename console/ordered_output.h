@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace qv {
+
 // The lines of files converted at once, in the order of the files: each file writes into streams
 // of its own, and what the earliest unfinished file writes goes out at once, so its lines appear
 // as it works; a later file's lines wait until every file before it has finished.
@@ -41,3 +43,5 @@ private:
     std::vector<std::vector<Piece>> m_waiting;
     std::vector<char> m_finished;
 };
+
+} // namespace qv

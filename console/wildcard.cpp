@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 
+namespace qv {
+
 namespace {
 
 bool SameLetter(char a, char b) {
@@ -63,3 +65,5 @@ std::vector<std::string> FindMatchingFiles(const std::string& folder, const std:
     std::sort(matches.begin(), matches.end());
     return matches;
 }
+
+} // namespace qv

@@ -13,15 +13,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    CCommandLineOptions direct(text.c_str(), false);
+    qv::CCommandLineOptions direct(text.c_str(), false);
     const std::vector<std::string> args = qvtest::ArgumentsFromBytes(text);
     std::vector<const char*> argv;
     for (const auto& a : args)
         argv.push_back(a.c_str());
-    const std::string line = RebuildCommandLine(int(argv.size()), argv.data());
-    CCommandLineOptions options(line.c_str(), false);
+    const std::string line = qv::RebuildCommandLine(int(argv.size()), argv.data());
+    qv::CCommandLineOptions options(line.c_str(), false);
     argv.push_back(nullptr); // as main gets it
-    CCommandLineOptions fromArguments(nullptr, false);
+    qv::CCommandLineOptions fromArguments(nullptr, false);
     fromArguments.ParseArguments(int(args.size()), argv.data());
     size_t switches = 0;
     for (size_t i = 1; i < args.size(); ++i)

@@ -4,8 +4,8 @@
 #include <wx/toplevel.h>
 
 #include "optimizer/main_frame_ui.h"
-#include "optimizer/splash_ui.h"
-#include "optimizer/display_mode_dialog_ui.h"
+#include "optimizer/splash_picture_ui.h"
+#include "optimizer/display_modes_ui.h"
 #include "optimizer/options.h"
 #include "ui/first_show.h"
 #include "ui/message_box.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "optimizer/splash_ui.h"
+#include "optimizer/splash_picture_ui.h"
 #include "ui/app_base.h"
 
 #include <wx/weakref.h>

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "optimizer/optimizer_texts.h"
+
 namespace qv {
 namespace {
 
@@ -28,35 +30,23 @@ bool operator==(const DisplayMode& a, const DisplayMode& b) {
            a.frequency == b.frequency;
 }
 
-std::string DisplayModeString(int id) {
-    switch (id) {
-    case 32870: return "Pixel";
-    case 32874: return "Bit";
-    case 32875: return "Hertz";
-    case 32876:
-        return "Ihr Computer läuft z.Zt. im %d-Bit Farbmodus. Zur korrekten Anzeige benötigt das Programm "
-               "jedoch mehr als 256 Farben.";
-    default: return {};
-    }
-}
-
 std::string ModeText(const DisplayMode& mode) {
     char text[128];
     std::snprintf(text, sizeof text, "%d x %d, %d-%s %3d %s", int(mode.width), int(mode.height),
-                  int(mode.bitsPerPixel), DisplayModeString(32874).c_str(), int(mode.frequency),
-                  DisplayModeString(32875).c_str());
+                  int(mode.bitsPerPixel), OptimizerText(kStringBit).c_str(), int(mode.frequency),
+                  OptimizerText(kStringHertz).c_str());
     return text;
 }
 
 ModeValueTexts ValueTexts(const DisplayMode& mode) {
-    const std::string pixel = DisplayModeString(32870);
+    const std::string pixel = OptimizerText(kStringPixel);
     return {Format("%d %s", int(mode.width), pixel), Format("%d %s", int(mode.height), pixel),
-            Format("%d-%s", int(mode.bitsPerPixel), DisplayModeString(32874)),
-            Format("%d %s", int(mode.frequency), DisplayModeString(32875))};
+            Format("%d-%s", int(mode.bitsPerPixel), OptimizerText(kStringBit)),
+            Format("%d %s", int(mode.frequency), OptimizerText(kStringHertz))};
 }
 
 std::string DepthMessage(uint32_t bitsPerPixel) {
-    const std::string pattern = DisplayModeString(32876);
+    const std::string pattern = OptimizerText(kStringDepthMessage);
     const size_t at = pattern.find("%d");
     return pattern.substr(0, at) + std::to_string(int(bitsPerPixel)) + pattern.substr(at + 2);
 }
@@ -101,20 +91,6 @@ DisplayChangeOutcome OutcomeOfDisplayChange(int result) {
     case kDisplayChangeFailed: return {32819, DisplayChangeIcon::Error, false};
     case kDisplayChangeBadMode: return {32820, DisplayChangeIcon::Error, false};
     default: return {0, DisplayChangeIcon::None, true};
-    }
-}
-
-std::string DisplayChangeString(int id) {
-    switch (id) {
-    case 32815: return "Auflösung ändern";
-    case 32816: return "Der Computer muss neu gestartet werden, um den Grafikmodus zu übernehmen.";
-    case 32817: return "Ein ungültiges Set von Flags ist eingegegangen.";
-    case 32818:
-        return "Ein ungültiger Parameter ist eigegegangen.  Dieser kann eine ungültige Flag oder eine "
-               "Kombination von Flags beinhalten.";
-    case 32819: return "Der Bildschirmtreiber kann den gewählten Grafikmodus nicht darstellen.";
-    case 32820: return "Der Grafikmodus wird nicht unterstützt.";
-    default: return {};
     }
 }
 

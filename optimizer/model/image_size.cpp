@@ -3,13 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "optimizer/optimizer_texts.h"
 #include "optimizer/settings_values.h"
 
 namespace qv {
 
 namespace {
-
-constexpr const char* kPixelText = "Pixel"; // string 32870
 
 std::string Number(int64_t n) {
     return std::to_string(n);
@@ -36,8 +35,8 @@ void ImageSize::SetOriginalSize(uint32_t width, uint32_t height) {
 }
 
 void ImageSize::ResetFields() {
-    m_loadedWidthText = Number(m_loadedWidth) + " " + kPixelText;
-    m_loadedHeightText = Number(m_loadedHeight) + " " + kPixelText;
+    m_loadedWidthText = Number(m_loadedWidth) + " " + OptimizerText(kStringPixel);
+    m_loadedHeightText = Number(m_loadedHeight) + " " + OptimizerText(kStringPixel);
     // Written one after the other as a user would type them, each with its field's own effect; the
     // percentage comes last, so the fields end at exactly the loaded size.
     TypeWidth(Number(m_loadedWidth));

@@ -5,6 +5,8 @@
 
 #include <climits>
 
+#include "optimizer/optimizer_texts.h"
+
 namespace qv {
 
 const char* const kOptionsSection = "Options";
@@ -49,7 +51,7 @@ FolderProbe SystemFolderProbe() {
 }
 
 std::string InvalidFolderMessage(const std::string& folderText) {
-    return folderText + " ist kein gültiger Ordner!";
+    return folderText + " " + OptimizerText(kStringNoFolder);
 }
 
 OptionsOkResult DecideOptionsOk(const std::string& folderText, const FolderProbe& probe) {

@@ -34,16 +34,6 @@ const std::vector<std::string>& DitherItems() {
     return items;
 }
 
-const std::vector<std::string>& ColorItems() {
-    static const std::vector<std::string> items = [] {
-        std::vector<std::string> counts;
-        for (int count : kColourChoices)
-            counts.push_back(std::to_string(count));
-        return counts;
-    }();
-    return items;
-}
-
 bool IsColorCountInRange(const std::string& text) {
     const int32_t n = ReadTypedNumber(text);
     return n >= MIN_COLORS && n <= MAX_COLORS;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "optimizer/about_sheet_ui.h"
+#include "optimizer/about_facts_ui.h"
 #include "optimizer/about_texts.h"
 #include "ui/dialog_builder.h"
 #include "ui/id_table.h"

@@ -3,23 +3,18 @@
 #include <wx/notebook.h>
 #include <wx/utils.h>
 
+#include "optimizer/optimizer_texts_ui.h"
+#include "optimizer/optimizer_texts.h"
 #include "ui/accessible_name.h"
 #include "ui/id_table.h"
 #include "ui/image_view_ui.h"
-#include "ui/string_table.h"
 
 namespace qv {
 
 namespace {
 
 constexpr int kViewId = 100, kTabsId = 101, kOriginalPageId = 102, kOptimizedPageId = 103;
-constexpr int kOriginalTextId = 32867, kOptimizedTextId = 32868;
 constexpr int kMinimumSide = 100;
-
-const StringTable& TabTexts() {
-    static const StringTable texts{{kOriginalTextId, "Original"}, {kOptimizedTextId, "Optimiert"}};
-    return texts;
-}
 
 } // namespace
 
@@ -34,8 +29,8 @@ CImagePaneWnd::CImagePaneWnd(wxWindow* parent, wxWindowID id, ImagePane& model)
     m_optimizedPage = new CImageTabPage(m_tabs, ToWindowId(kOptimizedPageId));
     m_originalPage->SetView(m_view);
     m_optimizedPage->SetView(m_view);
-    m_tabs->AddPage(m_originalPage, TabTexts().Get(kOriginalTextId), true);
-    m_tabs->AddPage(m_optimizedPage, TabTexts().Get(kOptimizedTextId), false);
+    m_tabs->AddPage(m_originalPage, OptimizerStrings().Get(kStringOriginalTab), true);
+    m_tabs->AddPage(m_optimizedPage, OptimizerStrings().Get(kStringOptimizedTab), false);
     // The one view lies in the selected page; zoom and fit stay the same on both tabs.
     m_originalPage->TakeView();
     Bind(wxEVT_SIZE, &CImagePaneWnd::OnSizeEvent, this);

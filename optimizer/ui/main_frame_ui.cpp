@@ -8,10 +8,12 @@
 
 #include <algorithm>
 
-#include "optimizer/about_sheet_ui.h"
+#include "optimizer/about_facts_ui.h"
 #include "optimizer/command_ids.h"
 #include "optimizer/frame_title.h"
-#include "optimizer/options_dialog_ui.h"
+#include "optimizer/optimizer_texts_ui.h"
+#include "optimizer/optimizer_texts.h"
+#include "optimizer/options_ui.h"
 #include "optimizer/program_places.h"
 #include "optimizer/workspace.h"
 #include "optimizer/workspace_ui.h"
@@ -23,7 +25,6 @@
 #include "ui/id_table.h"
 #include "ui/profile.h"
 #include "ui/status_bar.h"
-#include "ui/string_table.h"
 
 namespace qv {
 
@@ -33,17 +34,6 @@ constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kPlacementKey = "Window Position";
 constexpr const char* kBarStateSection = "Control Bar State";
 const wxSize kDefaultSize(800, 600);
-
-const StringTable& FrameTexts() {
-    static const StringTable texts{
-        {32859, "\u00D6ffnen"},
-        {32860, "Speichern"},
-        {32861, "Batch Wizard"},
-        {32862, "Hilfe"},
-        {32813, "Batch Wizard \u00F6ffnen\nBatch Wizard"},
-    };
-    return texts;
-}
 
 wxString U(const char* text) {
     return wxString::FromUTF8(text);
@@ -96,7 +86,7 @@ void CQvMainFrame::BuildMenuBar() {
     auto* tools = new wxMenu;
     tools->Append(W(cmd::kSoftwareUpdate), U("Software &Update"));
     tools->AppendSeparator();
-    const wxString wizardPrompt = FrameTexts().Get(32813);
+    const wxString wizardPrompt = OptimizerStrings().Get(kStringWizardPrompt);
     tools->Append(W(cmd::kBatchWizard), U("Batch &Wizard"), wizardPrompt.BeforeFirst('\n'));
     tools->AppendSeparator();
     tools->Append(W(cmd::kOptions), U("&Optionen..."));
@@ -125,18 +115,18 @@ void CQvMainFrame::BuildMenuBar() {
 void CQvMainFrame::BuildToolBar() {
     wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_HORZ_TEXT, W(cmd::kViewToolBar));
     bar->SetToolBitmapSize(wxSize(24, 24));
-    const wxString wizardPrompt = FrameTexts().Get(32813);
-    bar->AddTool(W(cmd::kFileOpen), FrameTexts().Get(32859),
+    const wxString wizardPrompt = OptimizerStrings().Get(kStringWizardPrompt);
+    bar->AddTool(W(cmd::kFileOpen), OptimizerStrings().Get(kStringOpenTool),
                  ToolbarImage(wxART_FILE_OPEN, wxColour(230, 190, 60)));
-    bar->AddTool(W(cmd::kFileSaveAs), FrameTexts().Get(32860),
+    bar->AddTool(W(cmd::kFileSaveAs), OptimizerStrings().Get(kStringSaveTool),
                  ToolbarImage(wxART_FILE_SAVE_AS, wxColour(70, 120, 200)));
     bar->AddSeparator();
-    bar->AddTool(W(cmd::kBatchWizard), FrameTexts().Get(32861),
+    bar->AddTool(W(cmd::kBatchWizard), OptimizerStrings().Get(kStringWizardTool),
                  ToolbarImage(wxART_EXECUTABLE_FILE, wxColour(90, 170, 90)), wizardPrompt.AfterFirst('\n'),
                  wxITEM_NORMAL);
     bar->SetToolLongHelp(W(cmd::kBatchWizard), wizardPrompt.BeforeFirst('\n'));
     bar->AddSeparator();
-    bar->AddTool(W(cmd::kHelpTopics), FrameTexts().Get(32862),
+    bar->AddTool(W(cmd::kHelpTopics), OptimizerStrings().Get(kStringHelpTool),
                  ToolbarImage(wxART_HELP, wxColour(200, 80, 80)));
     bar->Realize();
 }

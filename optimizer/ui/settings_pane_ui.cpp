@@ -15,22 +15,17 @@
 
 #include <algorithm>
 
-#include "optimizer/color_table_tab_ui.h"
+#include "optimizer/color_table_ui.h"
 #include "optimizer/document.h"
-#include "optimizer/image_size_tab_ui.h"
+#include "optimizer/image_size_ui.h"
+#include "optimizer/optimizer_texts_ui.h"
+#include "optimizer/optimizer_texts.h"
 #include "ui/accessible_name.h"
 #include "ui/id_table.h"
-#include "ui/string_table.h"
 
 namespace qv {
 
 namespace {
-
-const StringTable& PageTitles() {
-    static const StringTable titles{{CImageSizeTab::kTitleStringId, "Imagegröße"},
-                                    {CColorTableTab::kTitleStringId, "Farbtabelle"}};
-    return titles;
-}
 
 constexpr int kQualityGroup[5] = {1032, 1010, 1012, 1016, 1013};
 constexpr int kPaletteGroup[5] = {1036, 1038, 1041, 1037, 1040};
@@ -99,8 +94,8 @@ void CSettingsDlg::InitControls() {
 void CSettingsDlg::AddPages() {
     m_imageSizeTab = new CImageSizeTab(m_tabCtrl, m_document);
     m_colorTableTab = new CColorTableTab(m_tabCtrl, m_document.Colors());
-    m_tabCtrl->AddPage(m_imageSizeTab, PageTitles().Get(CImageSizeTab::kTitleStringId), true);
-    m_tabCtrl->AddPage(m_colorTableTab, PageTitles().Get(CColorTableTab::kTitleStringId), false);
+    m_tabCtrl->AddPage(m_imageSizeTab, OptimizerStrings().Get(kStringImageSizeTab), true);
+    m_tabCtrl->AddPage(m_colorTableTab, OptimizerStrings().Get(kStringColorTableTab), false);
 }
 
 void CSettingsDlg::NameControls() {

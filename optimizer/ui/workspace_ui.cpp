@@ -8,10 +8,10 @@
 
 #include <algorithm>
 
-#include "optimizer/color_table_tab_ui.h"
+#include "optimizer/color_table_ui.h"
 #include "optimizer/command_ids.h"
 #include "optimizer/image_pane_ui.h"
-#include "optimizer/image_size_tab_ui.h"
+#include "optimizer/image_size_ui.h"
 #include "optimizer/settings_pane_ui.h"
 #include "optimizer/zoom_commands.h"
 #include "ui/file_dialog.h"

@@ -7,6 +7,11 @@ StringTable::StringTable(std::initializer_list<Entry> entries) {
         Set(entry.id, entry.text ? entry.text : "");
 }
 
+StringTable::StringTable(const std::vector<std::pair<int, const char*>>& texts) {
+    for (const auto& text : texts)
+        Set(text.first, text.second ? text.second : "");
+}
+
 void StringTable::Set(int id, const std::string& text) {
     m_texts[id] = text;
 }

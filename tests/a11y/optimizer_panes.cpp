@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "optimizer/color_table_tab_ui.h"
+#include "optimizer/color_table_ui.h"
 #include "optimizer/document.h"
 #include "optimizer/image_pane_ui.h"
-#include "optimizer/image_size_tab_ui.h"
+#include "optimizer/image_size_ui.h"
 #include "optimizer/settings_pane_ui.h"
 #include "ui/app_base.h"
 #include "ui/message_box.h"

@@ -37,14 +37,14 @@ TEST(CommandLineCorpus, EveryInputParses) {
         std::vector<const char*> argv;
         for (const auto& a : args)
             argv.push_back(a.c_str());
-        const std::string line = RebuildCommandLine(int(argv.size()), argv.data());
-        CCommandLineOptions options(line.c_str(), false);
+        const std::string line = qv::RebuildCommandLine(int(argv.size()), argv.data());
+        qv::CCommandLineOptions options(line.c_str(), false);
         for (const auto& [name, value] : options.Options()) {
             EXPECT_NE(line.find(value), std::string::npos) << entry.path();
             EXPECT_FALSE(name.empty()) << entry.path();
         }
 
-        CCommandLineOptions fromArguments(nullptr, false);
+        qv::CCommandLineOptions fromArguments(nullptr, false);
         fromArguments.ParseArguments(int(argv.size()), argv.data());
         EXPECT_EQ(fromArguments.Line(), line) << entry.path();
         size_t switches = 0;

@@ -8,7 +8,7 @@
 
 namespace {
 
-using Options = CCommandLineOptions::OptionMap;
+using Options = qv::CCommandLineOptions::OptionMap;
 
 struct ParseCase {
     const char* line;
@@ -22,7 +22,7 @@ std::ostream& operator<<(std::ostream& out, const ParseCase& c) {
 class CommandLineParseTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(CommandLineParseTest, GivesExactlyTheseOptions) {
-    const CCommandLineOptions options(GetParam().line, false);
+    const qv::CCommandLineOptions options(GetParam().line, false);
     EXPECT_EQ(options.Options(), GetParam().expected);
     EXPECT_EQ(options.Line(), GetParam().line);
 }
@@ -64,10 +64,10 @@ class CommandLineArgumentsTest : public testing::TestWithParam<ArgumentsCase> {}
 // Each argument is at most one option, whatever its value holds.
 TEST_P(CommandLineArgumentsTest, GivesExactlyTheseOptions) {
     const ArgumentsCase& c = GetParam();
-    CCommandLineOptions options(nullptr, false);
+    qv::CCommandLineOptions options(nullptr, false);
     options.ParseArguments(int(c.argv.size()), c.argv.data());
     EXPECT_EQ(options.Options(), c.expected);
-    EXPECT_EQ(options.Line(), RebuildCommandLine(int(c.argv.size()), c.argv.data()));
+    EXPECT_EQ(options.Line(), qv::RebuildCommandLine(int(c.argv.size()), c.argv.data()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"dither", ""}, {"bits", "24"}, {"?", ""}}}));
 
 TEST(CommandLineArguments, StopsAtTheEndOfTheVectorOrItsNullAndReplacesEverything) {
-    CCommandLineOptions options("prog /i:a /o:jpg", false);
+    qv::CCommandLineOptions options("prog /i:a /o:jpg", false);
     const char* argv[] = {"QvConsole", "/q:5", nullptr, "/i:b"};
     options.ParseArguments(4, argv);
     EXPECT_EQ(options.Options(), (Options{{"q", "5"}}));
@@ -125,14 +125,14 @@ TEST(CommandLineArguments, StopsAtTheEndOfTheVectorOrItsNullAndReplacesEverythin
 }
 
 TEST(CommandLineArguments, CaseSensitiveObjectsKeepNamesAsWritten) {
-    CCommandLineOptions options(nullptr, true);
+    qv::CCommandLineOptions options(nullptr, true);
     const char* argv[] = {"QvConsole", "/I:A", "/i:b"};
     options.ParseArguments(3, argv);
     EXPECT_EQ(options.Options(), (Options{{"I", "A"}, {"i", "b"}}));
 }
 
 TEST(CommandLineLookup, FindsNamesWithoutRegardToCase) {
-    const CCommandLineOptions options("prog /Dither /Q:30", false);
+    const qv::CCommandLineOptions options("prog /Dither /Q:30", false);
     ASSERT_NE(options.GetOption("DITHER"), nullptr);
     EXPECT_EQ(*options.GetOption("dither"), "");
     EXPECT_EQ(*options.GetOption("q"), "30");
@@ -143,13 +143,13 @@ TEST(CommandLineLookup, FindsNamesWithoutRegardToCase) {
 }
 
 TEST(CommandLineLookup, CaseSensitiveObjectsKeepNamesAsWritten) {
-    const CCommandLineOptions options("prog /I:A /i:b", true);
+    const qv::CCommandLineOptions options("prog /I:A /i:b", true);
     EXPECT_EQ(*options.GetOption("I"), "A");
     EXPECT_EQ(*options.GetOption("i"), "b");
 }
 
 TEST(CommandLineLookup, ParsingAgainReplacesEverythingAndNullChangesNothing) {
-    CCommandLineOptions options("prog /i:a /o:jpg", false);
+    qv::CCommandLineOptions options("prog /i:a /o:jpg", false);
     options.Parse("prog /q:5");
     EXPECT_EQ(options.GetOption("i"), nullptr);
     EXPECT_EQ(*options.GetOption("q"), "5");
@@ -171,7 +171,7 @@ class CommandLineRebuildTest : public testing::TestWithParam<RebuildCase> {};
 
 TEST_P(CommandLineRebuildTest, JoinsArgumentsSoTheParserGetsThemBackWhole) {
     const RebuildCase& c = GetParam();
-    EXPECT_EQ(RebuildCommandLine(int(c.argv.size()), c.argv.data()), c.line);
+    EXPECT_EQ(qv::RebuildCommandLine(int(c.argv.size()), c.argv.data()), c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineRebuildTest,
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineRebuildTest,
 
 TEST(CommandLineRebuild, ValuesWithBlanksSurviveTheParser) {
     const char* argv[] = {"QvConsole", "/i:/tmp/My Pictures/a b.bmp", "-O:out dir/c.png", "/q:30"};
-    const CCommandLineOptions options(RebuildCommandLine(4, argv).c_str(), false);
+    const qv::CCommandLineOptions options(qv::RebuildCommandLine(4, argv).c_str(), false);
     EXPECT_EQ(*options.GetOption("i"), "/tmp/My Pictures/a b.bmp");
     EXPECT_EQ(*options.GetOption("o"), "out dir/c.png");
     EXPECT_EQ(*options.GetOption("q"), "30");
@@ -212,7 +212,7 @@ TEST(CommandLineParseRobustness, ArbitraryLinesGiveOnlyWellFormedNames) {
             line += alphabet[(state >> 16) % sizeof(alphabet)];
         }
         state = state * 1103515245u + 12345u;
-        const CCommandLineOptions options(line.c_str(), false);
+        const qv::CCommandLineOptions options(line.c_str(), false);
         for (const auto& [name, value] : options.Options()) {
             EXPECT_FALSE(name.empty()) << line;
             EXPECT_EQ(name.find_first_of(" :B"), std::string::npos) << line;

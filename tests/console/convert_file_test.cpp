@@ -32,7 +32,7 @@ class OutputNameTest : public testing::TestWithParam<NameCase> {};
 
 TEST_P(OutputNameTest, FormatWordsWriteNextToTheInput) {
     const NameCase& c = GetParam();
-    EXPECT_EQ(OutputNameFor(c.input, c.output, c.format), c.written);
+    EXPECT_EQ(qv::OutputNameFor(c.input, c.output, c.format), c.written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OutputNameTest,
@@ -60,7 +60,7 @@ class QualityByteTest : public testing::TestWithParam<QualityCase> {};
 TEST_P(QualityByteTest, SetsTheQualityByteAndTrueColour) {
     CxImage image;
     qvtest::MakeGreyRamp8(image, 8, 4);
-    PrepareForFormat(image, GetParam().format, GetParam().quality, 1, 8);
+    qv::PrepareForFormat(image, GetParam().format, GetParam().quality, 1, 8);
     EXPECT_EQ(image.Quality(), GetParam().byte);
     EXPECT_EQ(image.Bpp(), 24u);
 }
@@ -89,7 +89,7 @@ TEST(PrepareForFormat, PaletteTargetsTakeTheirDepthFromBits) {
         else
             qvtest::MakePaletteImage(image, 16, 8, c.loadedBits);
         image.Info().codecOption = GIF_LZW;
-        PrepareForFormat(image, c.format, 60, 1, c.bits);
+        qv::PrepareForFormat(image, c.format, 60, 1, c.bits);
         EXPECT_EQ(image.Bpp(), c.preparedBits) << c.format << " " << c.loadedBits << " " << c.bits;
         EXPECT_EQ(image.Info().codecOption, GIF_RUNLENGTH);
         EXPECT_EQ(image.Quality(), 75);
@@ -107,7 +107,7 @@ protected:
     void TearDown() override { qvtest::RemoveTree(m_folder); }
 
     int Convert(const std::string& input, const std::string& output, int format) {
-        return ConvertFile(input.c_str(), output.c_str(), format, 60, 1, 8, m_capture.Stream());
+        return qv::ConvertFile(input.c_str(), output.c_str(), format, 60, 1, 8, m_capture.Stream());
     }
 
     std::string m_folder;
@@ -138,7 +138,7 @@ TEST_F(ConvertFileTest, AMissingInputPrintsOnlyTheAccessError) {
     const std::string tooLong = m_folder + "/" + std::string(PATH_MAX, 'x') + ".ppm";
     for (const std::string& missing : {m_folder + "/missing.bmp", tooLong, std::string()}) {
         CapturedStream capture;
-        EXPECT_EQ(ConvertFile(missing.c_str(), "jpg", FORMAT_JPEG, 60, 1, 8, capture.Stream()), 0);
+        EXPECT_EQ(qv::ConvertFile(missing.c_str(), "jpg", FORMAT_JPEG, 60, 1, 8, capture.Stream()), 0);
         EXPECT_EQ(capture.Text(), "FEHLER: Zugriff nicht möglich \"" + missing + "\" als Eingabe!\n");
     }
 }
@@ -160,7 +160,7 @@ TEST_F(ConvertFileTest, InputsThatCannotBeLoadedPrintTheLoadError) {
 
     for (const std::string& input : {m_folder, fifo, garbage, huge, empty, truncated}) {
         CapturedStream capture;
-        EXPECT_EQ(ConvertFile(input.c_str(), "jpg", FORMAT_JPEG, 60, 1, 8, capture.Stream()), 0) << input;
+        EXPECT_EQ(qv::ConvertFile(input.c_str(), "jpg", FORMAT_JPEG, 60, 1, 8, capture.Stream()), 0) << input;
         EXPECT_EQ(capture.Text(), "Lese " + input + "... FEHLGESCHLAGEN!!\n\nFEHLER: \"" + input +
                                       "\" laden fehlgeschlagen als Eingabe!\n");
     }
@@ -173,7 +173,8 @@ TEST_F(ConvertFileTest, ASaveThatCannotBeDoneNamesTheOutputAsTyped) {
     const std::string cases[] = {m_folder + "/no/such/folder/out.jpg", m_input + "/out.jpg", tooLong};
     for (const std::string& output : cases) {
         CapturedStream capture;
-        EXPECT_EQ(ConvertFile(m_input.c_str(), output.c_str(), FORMAT_JPEG, 60, 1, 8, capture.Stream()), 0);
+        EXPECT_EQ(qv::ConvertFile(m_input.c_str(), output.c_str(), FORMAT_JPEG, 60, 1, 8, capture.Stream()),
+                  0);
         EXPECT_EQ(capture.Text(), "Lese " + m_input + "... ERFOLGREICH!\nSchreibe " + output +
                                       "... FEHLGESCHLAGEN!!\n\nFEHLER: Schreiben fehlgeschlagen \"" + output +
                                       "\" als Ausgabe.\n");
@@ -194,7 +195,8 @@ TEST_F(ConvertFileTest, NeverWritesOntoItsOwnInput) {
         {"jpg", disguised}, {disguised, disguised}, {hardLink, hardLink}, {softLink, softLink}};
     for (const auto& [output, shown] : cases) {
         CapturedStream capture;
-        EXPECT_EQ(ConvertFile(disguised.c_str(), output.c_str(), FORMAT_JPEG, 60, 1, 8, capture.Stream()), 0);
+        EXPECT_EQ(qv::ConvertFile(disguised.c_str(), output.c_str(), FORMAT_JPEG, 60, 1, 8, capture.Stream()),
+                  0);
         EXPECT_EQ(capture.Text(), "Lese " + disguised + "... ERFOLGREICH!\nSchreibe " + shown +
                                       "... FEHLGESCHLAGEN!!\n\nFEHLER: Schreiben fehlgeschlagen \"" + output +
                                       "\" als Ausgabe.\n");

@@ -30,7 +30,8 @@ protected:
         CapturedStream capture;
         const std::string output = m_folder + "/" + name;
         EXPECT_EQ(
-            ConvertFile(m_input.c_str(), output.c_str(), format, quality, dither, bits, capture.Stream()), 1)
+            qv::ConvertFile(m_input.c_str(), output.c_str(), format, quality, dither, bits, capture.Stream()),
+            1)
             << capture.Text();
         return qvtest::ReadWholeFile(output);
     }
@@ -122,7 +123,7 @@ TEST(ConvertTargetsSmall, ATinyPictureIsWrittenAsJpeg2000) {
     const std::string output = folder + "/tiny.j2k";
     ASSERT_TRUE(qvtest::WriteWholeFile(output, {'o', 'l', 'd'}));
     qvconsole_test::CapturedStream capture;
-    EXPECT_EQ(ConvertFile(input.c_str(), "j2k", FORMAT_J2K, 1, 1, 8, capture.Stream()), 1);
+    EXPECT_EQ(qv::ConvertFile(input.c_str(), "j2k", FORMAT_J2K, 1, 1, 8, capture.Stream()), 1);
     EXPECT_EQ(capture.Text(),
               "Lese " + input + "... ERFOLGREICH!\nSchreibe " + output + "... ERFOLGREICH!\n");
     const qvtest::J2kDecoded decoded = qvtest::DecodeJ2k(qvtest::ReadWholeFile(output));

@@ -84,7 +84,7 @@ PipelineOutcome RunEncodePipeline(const uint8_t* data, size_t size, int64_t maxP
     for (const Target& target : kTargets) {
         CxImage prepared;
         if (!prepared.CopyFrom(source)) continue;
-        PrepareForFormat(prepared, target.format, quality, dither, target.bits ? target.bits : gifBits);
+        qv::PrepareForFormat(prepared, target.format, quality, dither, target.bits ? target.bits : gifBits);
         uint8_t* buffer = nullptr;
         int32_t length = 0;
         if (!EncodeToMemory(prepared, buffer, length, target.format)) continue;

@@ -21,9 +21,9 @@ class FormatHelpersTest : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatHelpersTest, NamesTheFormatByWordAndByExtension) {
     const FormatCase& c = GetParam();
-    EXPECT_EQ(FormatFromWord(c.text), c.fromWord);
-    EXPECT_EQ(IsFormatWord(c.text), c.fromWord != FORMAT_UNKNOWN);
-    EXPECT_EQ(FormatFromExtension(c.text), c.fromExtension);
+    EXPECT_EQ(qv::FormatFromWord(c.text), c.fromWord);
+    EXPECT_EQ(qv::IsFormatWord(c.text), c.fromWord != FORMAT_UNKNOWN);
+    EXPECT_EQ(qv::FormatFromExtension(c.text), c.fromExtension);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, FormatHelpersTest,
@@ -40,21 +40,21 @@ INSTANTIATE_TEST_SUITE_P(Texts, FormatHelpersTest,
                                          FormatCase{"out.", 0, 0}, FormatCase{"out.bmp", 0, 0}));
 
 TEST(FormatHelpers, ExtensionsAreTheLowerCaseWords) {
-    EXPECT_EQ(ExtensionForFormat(FORMAT_GIF), "gif");
-    EXPECT_EQ(ExtensionForFormat(FORMAT_JPEG), "jpg");
-    EXPECT_EQ(ExtensionForFormat(FORMAT_PNG), "png");
-    EXPECT_EQ(ExtensionForFormat(FORMAT_J2K), "j2k");
+    EXPECT_EQ(qv::ExtensionForFormat(FORMAT_GIF), "gif");
+    EXPECT_EQ(qv::ExtensionForFormat(FORMAT_JPEG), "jpg");
+    EXPECT_EQ(qv::ExtensionForFormat(FORMAT_PNG), "png");
+    EXPECT_EQ(qv::ExtensionForFormat(FORMAT_J2K), "j2k");
     for (int format :
          {int(FORMAT_UNKNOWN), int(FORMAT_BMP), int(FORMAT_TIFF), int(FORMAT_JP2), int(FORMAT_RAS), -1, 99})
-        EXPECT_EQ(ExtensionForFormat(format), "") << format;
+        EXPECT_EQ(qv::ExtensionForFormat(format), "") << format;
 }
 
 TEST(FormatHelpers, WildcardsAreStarAndQuestionMark) {
-    EXPECT_TRUE(HasWildcards("*.bmp"));
-    EXPECT_TRUE(HasWildcards("/pics/a?.png"));
-    EXPECT_FALSE(HasWildcards("/pics/a[1].png"));
-    EXPECT_FALSE(HasWildcards(""));
-    EXPECT_FALSE(HasWildcards(nullptr));
+    EXPECT_TRUE(qv::HasWildcards("*.bmp"));
+    EXPECT_TRUE(qv::HasWildcards("/pics/a?.png"));
+    EXPECT_FALSE(qv::HasWildcards("/pics/a[1].png"));
+    EXPECT_FALSE(qv::HasWildcards(""));
+    EXPECT_FALSE(qv::HasWildcards(nullptr));
 }
 
 } // namespace

@@ -22,7 +22,7 @@ std::ostream& operator<<(std::ostream& out, const MatchCase& c) {
 class WildcardMatchTest : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(WildcardMatchTest, MatchesNamesAgainstThePattern) {
-    EXPECT_EQ(MatchWildcard(GetParam().pattern, GetParam().name), GetParam().matches);
+    EXPECT_EQ(qv::MatchWildcard(GetParam().pattern, GetParam().name), GetParam().matches);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WildcardMatch, LongHostilePatternsFinish) {
     const std::string pattern = std::string(200, '*') + "b";
     const std::string name(5000, 'a');
-    EXPECT_FALSE(MatchWildcard(pattern, name));
+    EXPECT_FALSE(qv::MatchWildcard(pattern, name));
 }
 
 class FindMatchingFilesTest : public testing::Test {
@@ -74,13 +74,13 @@ protected:
 
 TEST_F(FindMatchingFilesTest, TakesRegularFilesSortedByName) {
     using Names = std::vector<std::string>;
-    EXPECT_EQ(FindMatchingFiles(m_folder + "/", "*.bmp"), (Names{"A.BMP", "b.bmp", "link.bmp"}));
-    EXPECT_EQ(FindMatchingFiles(m_folder + "/", "*"),
+    EXPECT_EQ(qv::FindMatchingFiles(m_folder + "/", "*.bmp"), (Names{"A.BMP", "b.bmp", "link.bmp"}));
+    EXPECT_EQ(qv::FindMatchingFiles(m_folder + "/", "*"),
               (Names{"A.BMP", "b.bmp", "c.png", "d.bmp.txt", "link.bmp"}));
-    EXPECT_EQ(FindMatchingFiles(m_folder + "/", "?.png"), (Names{"c.png"}));
-    EXPECT_EQ(FindMatchingFiles(m_folder + "/", "*.gif"), Names{});
-    EXPECT_EQ(FindMatchingFiles(m_folder + "/missing/", "*"), Names{});
-    EXPECT_EQ(FindMatchingFiles(m_folder + "/b.bmp/", "*"), Names{});
+    EXPECT_EQ(qv::FindMatchingFiles(m_folder + "/", "?.png"), (Names{"c.png"}));
+    EXPECT_EQ(qv::FindMatchingFiles(m_folder + "/", "*.gif"), Names{});
+    EXPECT_EQ(qv::FindMatchingFiles(m_folder + "/missing/", "*"), Names{});
+    EXPECT_EQ(qv::FindMatchingFiles(m_folder + "/b.bmp/", "*"), Names{});
 }
 
 TEST_F(FindMatchingFilesTest, LeavesHiddenFilesToPatternsThatNameThem) {
@@ -88,13 +88,13 @@ TEST_F(FindMatchingFilesTest, LeavesHiddenFilesToPatternsThatNameThem) {
     for (const char* name : {".qv-save-abc", ".hidden.bmp", ".x"})
         ASSERT_TRUE(qvtest::WriteWholeFile(m_folder + "/" + name, {1}));
     ASSERT_EQ(mkdir((m_folder + "/.git").c_str(), 0700), 0);
-    EXPECT_EQ(FindMatchingFiles(m_folder + "/", "*.bmp"), (Names{"A.BMP", "b.bmp", "link.bmp"}));
-    EXPECT_EQ(FindMatchingFiles(m_folder + "/", "*.*"),
+    EXPECT_EQ(qv::FindMatchingFiles(m_folder + "/", "*.bmp"), (Names{"A.BMP", "b.bmp", "link.bmp"}));
+    EXPECT_EQ(qv::FindMatchingFiles(m_folder + "/", "*.*"),
               (Names{"A.BMP", "b.bmp", "c.png", "d.bmp.txt", "link.bmp"}));
-    EXPECT_EQ(FindMatchingFiles(m_folder + "/", "*"),
+    EXPECT_EQ(qv::FindMatchingFiles(m_folder + "/", "*"),
               (Names{"A.BMP", "b.bmp", "c.png", "d.bmp.txt", "link.bmp"}));
-    EXPECT_EQ(FindMatchingFiles(m_folder + "/", ".*"), (Names{".hidden.bmp", ".qv-save-abc", ".x"}));
-    EXPECT_EQ(FindMatchingFiles(m_folder + "/", ".*.bmp"), (Names{".hidden.bmp"}));
+    EXPECT_EQ(qv::FindMatchingFiles(m_folder + "/", ".*"), (Names{".hidden.bmp", ".qv-save-abc", ".x"}));
+    EXPECT_EQ(qv::FindMatchingFiles(m_folder + "/", ".*.bmp"), (Names{".hidden.bmp"}));
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "optimizer/about_facts.h"
-#include "optimizer/about_sheet_ui.h"
+#include "optimizer/about_facts_ui.h"
 #include "optimizer/about_texts.h"
 #include "system/cpu_info.h"
 #include "system/temp_folder.h"

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "optimizer/about_sheet_ui.h"
-#include "optimizer/display_mode_dialog_ui.h"
+#include "optimizer/about_facts_ui.h"
+#include "optimizer/display_modes_ui.h"
 #include "optimizer/document.h"
-#include "optimizer/options_dialog_ui.h"
+#include "optimizer/options_ui.h"
 #include "optimizer/settings_pane_ui.h"
+#include "support/gui/event_loop.h"
 #include "support/test_images.h"
 #include "ui/profile.h"
 #include "ui/text_fit.h"
@@ -39,12 +40,12 @@ class DialogTextsFitTest : public testing::Test {
 protected:
     void TearDown() override {
         m_windows.clear();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
     }
     template <typename W> W* Keep(W* window) {
         m_windows.emplace_back(window);
         window->Show();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
         return window;
     }
     qv::OptimizerDocument m_document;
@@ -54,7 +55,7 @@ protected:
 TEST_F(DialogTextsFitTest, SettingsPaneAndItsTabPages) {
     auto* frame = Keep(new wxFrame(nullptr, wxID_ANY, "Einstellungen", wxDefaultPosition, wxSize(400, 800)));
     auto* pane = new qv::CSettingsPaneWnd(frame, m_document);
-    wxTheApp->Yield(true);
+    qvtest::Yield();
     const std::vector<qv::CutText> cut = qv::FindCutTexts(pane);
     EXPECT_TRUE(cut.empty()) << Describe(cut);
 }
@@ -74,7 +75,7 @@ TEST_F(DialogTextsFitTest, OptionsDialog) {
         const std::vector<qv::CutText> cut = qv::FindCutTexts(dialog);
         EXPECT_TRUE(cut.empty()) << Describe(cut);
         m_windows.clear();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
     }
     qvtest::RemoveTree(folder);
 }

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "optimizer/display_mode_dialog_ui.h"
+#include "optimizer/display_modes_ui.h"
 #include "support/gui/press_button.h"
 
 // Start-up's depth step on a display of 256 colours (its own 8-bit Xvfb; on a deeper display the

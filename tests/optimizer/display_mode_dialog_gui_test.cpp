@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "optimizer/display_mode_dialog_ui.h"
+#include "optimizer/display_modes_ui.h"
+#include "support/gui/event_loop.h"
 #include "support/gui/press_button.h"
 
 // The display-mode dialog over a given list of modes, and the modes of the test display itself.
@@ -28,7 +29,7 @@ class DisplayModeDialogGuiTest : public testing::Test {
 protected:
     void TearDown() override {
         if (m_dialog) m_dialog->Destroy();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
     }
     CDisplayModeDlg& Open(const std::vector<DisplayMode>& modes) {
         m_dialog = new CDisplayModeDlg(nullptr, M(8, 75), modes);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "optimizer/display_modes.h"
+#include "optimizer/optimizer_texts.h"
 
 namespace {
 
@@ -87,10 +88,10 @@ TEST(DisplayChange, StartUpTable) {
         EXPECT_EQ(outcome.icon, row.icon) << row.result;
         EXPECT_EQ(outcome.goOn, row.goOn) << row.result;
     }
-    EXPECT_EQ(qv::DisplayChangeString(32815), "Auflösung ändern");
-    EXPECT_EQ(qv::DisplayChangeString(32818), "Ein ungültiger Parameter ist eigegegangen.  Dieser kann eine "
-                                              "ungültige Flag oder eine Kombination von Flags beinhalten.");
-    EXPECT_EQ(qv::DisplayChangeString(32817), "Ein ungültiges Set von Flags ist eingegegangen.");
+    EXPECT_EQ(qv::OptimizerText(32815), "Auflösung ändern");
+    EXPECT_EQ(qv::OptimizerText(32818), "Ein ungültiger Parameter ist eigegegangen.  Dieser kann eine "
+                                        "ungültige Flag oder eine Kombination von Flags beinhalten.");
+    EXPECT_EQ(qv::OptimizerText(32817), "Ein ungültiges Set von Flags ist eingegegangen.");
     // A display that keeps its depth refuses: its message, then on in the present mode.
     EXPECT_EQ(qv::DisplayChangeResultFor(false), qv::kDisplayChangeBadParam);
     EXPECT_EQ(qv::DisplayChangeResultFor(true), qv::kDisplayChangeSuccessful);

@@ -4,7 +4,6 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
-#include <wx/utils.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,9 +13,10 @@
 
 #include "core/encode.h"
 #include "optimizer/image_pane_ui.h"
-#include "ui/accessible_name.h"
 #include "optimizer_fixtures.h"
+#include "support/gui/event_loop.h"
 #include "support/test_images.h"
+#include "ui/accessible_name.h"
 #include "ui/id_table.h"
 #include "ui/image_view_ui.h"
 
@@ -46,29 +46,14 @@ protected:
         m_frame->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent&) { ++m_tabEvents; });
         m_frame->SetClientSize(400, 300);
         m_frame->Show();
-        ASSERT_TRUE(
-            SettleUntil([this] { return m_pane->GetSize() == wxSize(400, 300) && ViewFillsSelectedPage(); }));
+        ASSERT_TRUE(qvtest::SettleUntil(
+            [this] { return m_pane->GetSize() == wxSize(400, 300) && ViewFillsSelectedPage(); }));
     }
     void TearDown() override {
         m_model.SetSink(nullptr);
         m_frame->Destroy();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
         qvtest::RemoveTree(m_folder);
-    }
-
-    void Settle() {
-        for (int i = 0; i < 20; ++i) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(2);
-        }
-    }
-    // The X server sizes and shows windows on its own time: settle until it has, within a bound.
-    template <typename Done> bool SettleUntil(Done done) {
-        for (int i = 0; i < 500; ++i) {
-            Settle();
-            if (done()) return true;
-        }
-        return false;
     }
 
     int Selection() { return m_pane->Tabs().GetSelection(); }
@@ -111,7 +96,7 @@ protected:
     // The user picks a tab: the notebook sends its change event as for a click.
     void UserSelects(ImageTab tab) {
         m_pane->Tabs().SetSelection(size_t(tab));
-        Settle();
+        qvtest::Settle();
     }
 
     std::string m_folder, m_png;
@@ -142,18 +127,18 @@ TEST_F(ImagePaneWindow, IsBuiltOfTheNamedWindows) {
 
 TEST_F(ImagePaneWindow, LoadShowsTheWorkingImageAndKeepsTheTab) {
     ASSERT_TRUE(m_pane->Load(m_png).ok());
-    Settle();
+    qvtest::Settle();
     EXPECT_EQ(Selection(), 0);
     EXPECT_TRUE(m_pane->View().HasImage());
     EXPECT_TRUE(ViewPaints(m_pane->Model().WorkingImage()));
 
     // A load while "Optimiert" is selected stays there and shows the working image.
     ASSERT_GT(m_pane->OptimizeImage(FORMAT_JPEG, 10, false, 256, nullptr, false, false), 0u);
-    Settle();
+    qvtest::Settle();
     EXPECT_TRUE(ViewPaints(m_pane->Model().OptimizedImage()));
     EXPECT_FALSE(ViewPaints(m_pane->Model().WorkingImage())); // a tenth of the quality shows
     ASSERT_TRUE(m_pane->Load(m_png).ok());
-    Settle();
+    qvtest::Settle();
     EXPECT_EQ(Selection(), 1);
     EXPECT_EQ(m_pane->Model().ShownImage(), &m_pane->Model().WorkingImage());
     EXPECT_TRUE(ViewPaints(m_pane->Model().WorkingImage()));
@@ -178,7 +163,7 @@ TEST_F(ImagePaneWindow, EveryTargetShowsItsResultOnOptimiert) {
         const RecordingSink before = m_outer;
         const int tabEvents = m_tabEvents;
         EXPECT_GT(m_pane->OptimizeImage(t.format, 40, true, 16, nullptr, true, t.trueColour), 0u);
-        Settle();
+        qvtest::Settle();
         EXPECT_EQ(Selection(), 1);
         EXPECT_EQ(m_tabEvents, tabEvents); // the program's own switch raises no tab event
         EXPECT_TRUE(ViewFillsSelectedPage());
@@ -210,10 +195,10 @@ TEST_F(ImagePaneWindow, ClearSelectsOriginalAndShowsNothing) {
     ASSERT_TRUE(m_pane->Load(m_png).ok());
     ASSERT_GT(m_pane->OptimizeImage(FORMAT_PNG, 40, false, 16, nullptr, true, false), 0u);
     m_pane->Clear(true);
-    Settle();
+    qvtest::Settle();
     EXPECT_EQ(Selection(), 1);
     m_pane->Clear(false);
-    Settle();
+    qvtest::Settle();
     EXPECT_EQ(Selection(), 0);
     EXPECT_FALSE(m_pane->View().HasImage());
     EXPECT_EQ(m_pane->View().Model().ContentSize(), (qv::ZoomSize{0, 0}));
@@ -231,8 +216,10 @@ TEST_F(ImagePaneWindow, ResizingKeepsTheViewInsideTheSelectedPage) {
         UserSelects(tab);
         for (const wxSize& size : sizes) {
             m_frame->SetClientSize(size);
-            EXPECT_TRUE(SettleUntil([&] { return m_pane->GetSize() == size && ViewFillsSelectedPage(); }))
-                << size.x << " x " << size.y << " on tab " << int(tab);
+            EXPECT_TRUE(qvtest::SettleUntil([&] {
+                return m_pane->GetSize() == size && ViewFillsSelectedPage();
+            })) << size.x
+                << " x " << size.y << " on tab " << int(tab);
             EXPECT_EQ(m_pane->Tabs().GetRect(), wxRect(size));
         }
     }
@@ -273,7 +260,7 @@ TEST_F(ImagePaneWindow, BadInputFailsAndLeavesThePaneUsable) {
         SCOPED_TRACE(path);
         m_pane->Clear(false);
         const qv::LoadOutcome outcome = m_pane->Load(path);
-        Settle();
+        qvtest::Settle();
         EXPECT_FALSE(outcome.ok());
         EXPECT_FALSE(outcome.message.empty());
         EXPECT_EQ(m_pane->Model().LastError(), outcome.message);
@@ -287,7 +274,7 @@ TEST_F(ImagePaneWindow, BadInputFailsAndLeavesThePaneUsable) {
 
     m_pane->Clear(false);
     ASSERT_TRUE(m_pane->Load(m_png).ok());
-    Settle();
+    qvtest::Settle();
     EXPECT_TRUE(ViewPaints(m_pane->Model().WorkingImage()));
 }
 

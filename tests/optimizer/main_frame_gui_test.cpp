@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "optimizer/about_sheet_ui.h"
+#include "optimizer/about_facts_ui.h"
 #include "optimizer/command_ids.h"
 #include "optimizer/frame_title.h"
 #include "optimizer/image_pane_ui.h"
@@ -27,6 +27,8 @@
 #include "optimizer/zoom_commands.h"
 #include "optimizer_fixtures.h"
 #include "support/gif_decode.h"
+#include "support/gui/event_loop.h"
+#include "support/gui/press_button.h"
 #include "support/j2k_decode.h"
 #include "support/jpeg_decode.h"
 #include "support/png_decode.h"
@@ -34,7 +36,6 @@
 #include "ui/id_table.h"
 #include "ui/image_view_ui.h"
 #include "ui/profile.h"
-#include "support/gui/press_button.h"
 
 // The optimizer's main window on the display: its menus and their states, the title, opening,
 // applying, saving and closing through the workspace with the dialogs answered by the test, the
@@ -59,7 +60,7 @@ protected:
     }
     void TearDown() override {
         if (m_frame) m_frame->Destroy();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
         m_profile.reset();
         chmod((m_folder + "/locked").c_str(), 0700);
         qvtest::RemoveTree(m_folder);
@@ -95,14 +96,14 @@ protected:
         };
         m_frame->SetLaunchers(launchers);
         m_frame->RestoreWindowPlacement();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
     }
 
     void Command(int id) {
         wxCommandEvent event(wxEVT_MENU, qv::ToWindowId(id));
         event.SetEventObject(m_frame);
         m_frame->ProcessWindowEvent(event);
-        wxTheApp->Yield(true);
+        qvtest::Yield();
     }
     wxMenuBar* Menus() { return m_frame->GetMenuBar(); }
     bool Enabled(int id) {
@@ -139,7 +140,7 @@ protected:
         wxCommandEvent press(wxEVT_BUTTON, apply->GetId());
         press.SetEventObject(apply);
         apply->GetEventHandler()->ProcessEvent(press);
-        wxTheApp->Yield(true);
+        qvtest::Yield();
     }
 
     std::string m_folder, m_photo, m_openPath, m_savePath;
@@ -324,7 +325,7 @@ TEST_F(MainFrameGuiTest, QuitAsksYesAndSavesFirst) {
     m_answer = SaveAnswer::Yes;
     m_savePath = m_folder + "/beim-beenden.png";
     m_frame->Close();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
     EXPECT_FALSE(m_frame) << "the frame closed after the copy was saved";
     EXPECT_TRUE(qvtest::DecodePng(qvtest::ReadWholeFile(m_savePath)).ok);
     std::vector<uint8_t> record;
@@ -352,7 +353,7 @@ TEST_F(MainFrameGuiTest, ASaveThatFailsSaysSoAndLosesNothing) {
     // The question at the end still comes: the copy is unsaved.
     m_answer = SaveAnswer::Cancel;
     m_frame->Close();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
     ASSERT_TRUE(m_frame);
     EXPECT_EQ(m_questions.size(), 1u);
 }
@@ -413,7 +414,8 @@ TEST_F(MainFrameGuiTest, TheAboutCommandShowsTheFactsAndCopiesThem) {
     } hook;
     hook.Register();
     Command(cmd::kAbout);
-    for (int i = 0; i < 50 && hook.rows == 0; ++i) wxTheApp->Yield(true);
+    for (int i = 0; i < 50 && hook.rows == 0; ++i)
+        qvtest::Yield();
     hook.Unregister();
     EXPECT_EQ(hook.caption, U("\u00DCber Quorvane"));
     EXPECT_GT(hook.rows, 5u);
@@ -448,10 +450,10 @@ TEST_F(MainFrameGuiTest, PlacementRoundTrip) {
     EXPECT_GE(m_frame->GetMinClientSize().x,
               100 + m_frame->Workspace().SettingsPaneWindow().GetDialogWidth());
     m_frame->SetSize(40, 50, 700, 640);
-    wxTheApp->Yield(true);
+    qvtest::Yield();
     const wxRect before = m_frame->GetRect();
     m_frame->Close();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
     ASSERT_FALSE(m_frame);
     std::vector<uint8_t> record;
     ASSERT_TRUE(m_profile->GetBinary("Settings", "Window Position", record));
@@ -462,14 +464,14 @@ TEST_F(MainFrameGuiTest, PlacementRoundTrip) {
     MakeFrame();
     EXPECT_EQ(m_frame->GetRect(), before);
     m_frame->Destroy();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
 
     // A record of another length is not ours: the default again.
     ASSERT_TRUE(m_profile->WriteBinary("Settings", "Window Position", std::vector<uint8_t>(40, 1)));
     MakeFrame();
     EXPECT_EQ(m_frame->GetSize(), DefaultSize());
     m_frame->Destroy();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
 
     // A window stored off every screen comes back onto one.
     qv::WindowPlacement far = *placement;

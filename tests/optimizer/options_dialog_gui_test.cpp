@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "optimizer/options.h"
-#include "optimizer/options_dialog_ui.h"
+#include "optimizer/options_ui.h"
+#include "support/gui/event_loop.h"
+#include "support/gui/press_button.h"
 #include "support/test_images.h"
 #include "ui/profile.h"
-#include "support/gui/press_button.h"
 
 // The options dialog over a profile file of its own: what it shows, and what OK and Cancel leave
 // in the profile for the next start and the next Open.
@@ -31,7 +32,7 @@ protected:
     }
     void TearDown() override {
         if (m_dialog) m_dialog->Destroy();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
         m_profile.reset();
         qvtest::RemoveTree(m_folder);
     }

@@ -13,12 +13,13 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "optimizer/color_table_tab_ui.h"
+#include "optimizer/color_table_ui.h"
 #include "optimizer/document.h"
 #include "optimizer/image_pane.h"
-#include "optimizer/image_size_tab_ui.h"
+#include "optimizer/image_size_ui.h"
 #include "optimizer/settings_pane_ui.h"
 #include "optimizer_fixtures.h"
+#include "support/gui/event_loop.h"
 #include "support/test_images.h"
 #include "ui/accessible_name.h"
 #include "ui/profile.h"
@@ -45,7 +46,7 @@ protected:
     }
     void TearDown() override {
         m_frame->Destroy();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
         qvtest::RemoveTree(m_folder);
     }
     qv::CSettingsDlg& dlg() { return m_pane->Dialog(); }
@@ -227,7 +228,7 @@ TEST_F(SettingsPaneGuiTest, TheSliderAndTheArrowsStayInRange) {
         key.m_keyCode = WXK_UP;
         key.SetEventObject(spin);
         spin->GetEventHandler()->ProcessEvent(key);
-        wxTheApp->Yield(true);
+        qvtest::Yield();
         EXPECT_EQ(Get<wxTextCtrl>(1010)->GetValue(), expected);
         EXPECT_EQ(spin->GetValue(), 100);
     }
@@ -298,7 +299,7 @@ TEST_F(SettingsPaneGuiTest, SettingsRoundTripThroughTheProfile) {
     EXPECT_FALSE(control(1010)->IsShown());
     EXPECT_EQ(other->Dialog().GetFormatText(), "GIF");
     other->Destroy();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
 }
 
 } // namespace

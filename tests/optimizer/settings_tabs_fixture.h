@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "optimizer/color_table_tab_ui.h"
+#include "optimizer/color_table_ui.h"
 #include "optimizer/document.h"
 #include "optimizer/image_pane_ui.h"
-#include "optimizer/image_size_tab_ui.h"
+#include "optimizer/image_size_ui.h"
 #include "optimizer/settings_pane_ui.h"
 #include "optimizer_fixtures.h"
+#include "support/gui/event_loop.h"
 #include "support/test_images.h"
 
 // The image pane and the settings pane side by side, showing one document as the workspace shows
@@ -44,7 +45,7 @@ protected:
         m_document.SetChangeListener(nullptr);
         m_document.SetViewSink(nullptr);
         m_frame->Destroy();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
         qvtest::RemoveTree(m_folder);
     }
     qv::CSettingsDlg& dlg() { return m_settingsPane->Dialog(); }

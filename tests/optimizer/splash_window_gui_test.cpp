@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "optimizer/splash_picture.h"
-#include "optimizer/splash_ui.h"
+#include "optimizer/splash_picture_ui.h"
+#include "support/gui/event_loop.h"
 
 // The splash window on the display: its place and size, its one timer, and what it paints on a
 // palette display and on others.
@@ -65,7 +66,7 @@ TEST(SplashWindowGui, CentredInThePictureSizeAndClosedByItsTimer) {
     splash->CloseTimer().Notify();
     EXPECT_FALSE(splash->CloseTimer().IsRunning());
     wxTheApp->ProcessIdle();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
     EXPECT_FALSE(alive);
 }
 
@@ -87,7 +88,7 @@ TEST(SplashWindowGui, PaletteDisplayReducesAtTheFirstPaint) {
               reduced);
     EXPECT_EQ(std::memcmp(first.GetData(), second.GetData(), size_t(first.GetWidth()) * first.GetHeight() * 3), 0);
     splash->Destroy();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
 }
 
 // Without a picture the window is empty, draws nothing and still closes.
@@ -99,7 +100,7 @@ TEST(SplashWindowGui, NoPictureStillCloses) {
     EXPECT_TRUE(splash->CloseTimer().IsRunning());
     splash->CloseTimer().Notify();
     wxTheApp->ProcessIdle();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
     EXPECT_FALSE(alive);
 }
 

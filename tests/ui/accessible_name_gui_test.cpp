@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "support/gui/event_loop.h"
 #include "ui/accessible_name.h"
 
 // Names that assistive technology reads for controls without a text of their own.
@@ -24,7 +25,7 @@ TEST(AccessibleName, ControlsWithoutTextCarryTheGivenName) {
     // A label keeps showing its own text.
     EXPECT_EQ(controls[3]->GetLabel(), "1,234 Bytes");
     frame->Destroy();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
 }
 
 } // namespace

@@ -8,12 +8,11 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "support/gui/event_loop.h"
 #include "ui/balloon_tip.h"
 
 #include <fcntl.h>
@@ -30,21 +29,9 @@ const char* const kTitle = "Keine Imagedatei";
 const char* const kText = "Klicken Sie auf \"Hinzufügen\", um mindestens eine Bilddatei hinzuzufügen bevor Sie "
                           "versuchen fortzufahren.";
 
-// Runs the event loop until `done` holds or a generous limit has passed; says whether it held.
-bool PumpUntil(const std::function<bool()>& done, int limitMs = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxMilliSleep(5);
-    }
-    return true;
-}
-
 // Lets what is under way happen (events already queued, a move the server still reports).
 void Settle() {
-    PumpUntil([] { return false; }, 150);
+    qvtest::Settle(75); // 150 ms at least
 }
 
 // The pointer is one for the whole display, and the window tests run side by side: those that move
@@ -79,12 +66,12 @@ protected:
                                 wxSize(120, 32));
         m_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ++m_clicks; });
         m_frame->Show();
-        ASSERT_TRUE(PumpUntil([this] { return m_frame->IsShownOnScreen(); }));
+        ASSERT_TRUE(qvtest::SettleUntil([this] { return m_frame->IsShownOnScreen(); }));
         Settle();
     }
     void TearDown() override {
         m_frame->Destroy();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
     }
 
     // The top centre of the button, where the wizard points.
@@ -103,7 +90,7 @@ protected:
     void MoveMouseTo(const wxPoint& screen) {
         m_frame->Raise();
         m_mouse.MouseMove(screen);
-        PumpUntil([&] { return wxGetMousePosition() == screen; });
+        qvtest::SettleUntil([&] { return wxGetMousePosition() == screen; });
         Settle();
     }
 
@@ -127,7 +114,7 @@ protected:
 TEST_F(BalloonTip, AppearsBesideItsAnchorWithTitleAndTextAsLabels) {
     wxWeakRef<qv::CBalloonHelpWnd> balloon = Show(kWizardOptions);
     ASSERT_TRUE(balloon);
-    ASSERT_TRUE(PumpUntil([&] { return balloon->IsShownOnScreen(); }));
+    ASSERT_TRUE(qvtest::SettleUntil([&] { return balloon->IsShownOnScreen(); }));
     Settle();
     const qv::BalloonLayout& layout = balloon->Layout();
     const wxPoint anchor = m_button->ClientToScreen(Anchor());
@@ -160,7 +147,7 @@ TEST_F(BalloonTip, AppearsBesideItsAnchorWithTitleAndTextAsLabels) {
 TEST_F(BalloonTip, ClosesAfterItsTimeAndDeletesItself) {
     wxWeakRef<qv::CBalloonHelpWnd> balloon = Show(0, 50);
     ASSERT_TRUE(balloon);
-    EXPECT_TRUE(PumpUntil([&] { return !balloon; }));
+    EXPECT_TRUE(qvtest::SettleUntil([&] { return !balloon; }));
 }
 
 TEST_F(BalloonTip, TheClosingClickReachesNothingBeneath) {
@@ -170,12 +157,12 @@ TEST_F(BalloonTip, TheClosingClickReachesNothingBeneath) {
     Settle();
     ASSERT_TRUE(balloon); // the pointer rests: nothing closes it yet
     m_mouse.MouseClick();
-    EXPECT_TRUE(PumpUntil([&] { return !balloon; }));
+    EXPECT_TRUE(qvtest::SettleUntil([&] { return !balloon; }));
     Settle();
     EXPECT_EQ(m_clicks, 0);
     // With the balloon gone, the next click is the button's.
     m_mouse.MouseClick();
-    EXPECT_TRUE(PumpUntil([&] { return m_clicks == 1; }));
+    EXPECT_TRUE(qvtest::SettleUntil([&] { return m_clicks == 1; }));
 }
 
 TEST_F(BalloonTip, OneClickClosesEveryBalloonShown) {
@@ -184,7 +171,7 @@ TEST_F(BalloonTip, OneClickClosesEveryBalloonShown) {
     wxWeakRef<qv::CBalloonHelpWnd> second = Show(kWizardOptions);
     ASSERT_TRUE(first && second);
     m_mouse.MouseClick();
-    EXPECT_TRUE(PumpUntil([&] { return !first && !second; }));
+    EXPECT_TRUE(qvtest::SettleUntil([&] { return !first && !second; }));
     Settle();
     EXPECT_EQ(m_clicks, 0);
 }
@@ -197,7 +184,7 @@ TEST_F(BalloonTip, AMoveWithinTheHoverToleranceKeepsItAMoveBeyondClosesIt) {
     MoveMouseTo(start + wxPoint(3, -3));
     EXPECT_TRUE(balloon);
     MoveMouseTo(start + wxPoint(4, 0));
-    EXPECT_TRUE(PumpUntil([&] { return !balloon; }));
+    EXPECT_TRUE(qvtest::SettleUntil([&] { return !balloon; }));
 }
 
 TEST_F(BalloonTip, KeysDoNotCloseIt) {
@@ -215,7 +202,7 @@ TEST_F(BalloonTip, ClosesWhenItsDialogMoves) {
     wxWeakRef<qv::CBalloonHelpWnd> balloon = Show(kWizardOptions);
     ASSERT_TRUE(balloon);
     m_frame->Move(m_frame->GetPosition() + wxPoint(60, 40));
-    EXPECT_TRUE(PumpUntil([&] { return !balloon; }));
+    EXPECT_TRUE(qvtest::SettleUntil([&] { return !balloon; }));
 }
 
 TEST_F(BalloonTip, FollowsItsAnchorWhenTheDialogLaysItOutAnew) {
@@ -232,7 +219,7 @@ TEST_F(BalloonTip, FollowsItsAnchorWhenTheDialogLaysItOutAnew) {
         return wxPoint(l.window.left + l.tail[1].x, l.window.top + l.tail[1].y) ==
                m_button->ClientToScreen(Anchor());
     };
-    ASSERT_TRUE(PumpUntil([&] { return m_button->GetPosition().x > 300 && tipOnAnchor(); }));
+    ASSERT_TRUE(qvtest::SettleUntil([&] { return m_button->GetPosition().x > 300 && tipOnAnchor(); }));
     EXPECT_EQ(balloon->GetScreenPosition(), wxPoint(balloon->Layout().window.left, balloon->Layout().window.top));
     balloon->HideBalloon();
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "support/gui/event_loop.h"
 #include "ui/color_table_ctrl.h"
 
 // The colour grid on the display: clicks select, double-clicks edit through the colour picker,
@@ -25,7 +26,7 @@ protected:
     }
     void TearDown() override {
         m_frame->Destroy();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
     }
     void Mouse(wxEventType type, int x, int y) {
         wxMouseEvent event(type);

@@ -8,6 +8,7 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 
+#include "support/gui/event_loop.h"
 #include "ui/dialog_builder.h"
 #include "ui/id_table.h"
 #include "ui/up_down.h"
@@ -89,7 +90,7 @@ TEST(DialogBuilder, ControlsFromTheTableFollowTheirAnchors) {
     controls->Relayout();
     EXPECT_EQ(controls->Control(2)->GetRect(), cancel);
     frame->Destroy();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
 }
 
 // A right-aligned label too long for its place in this platform's font grows to the left and keeps
@@ -110,7 +111,7 @@ TEST(DialogBuilder, ARightAlignedLabelThatWouldBeCutGrowsToTheLeft) {
     EXPECT_EQ(controls->Control(1033)->GetRect(),
               wxRect(panel->ConvertDialogToPixels(wxPoint(10, 51)), panel->ConvertDialogToPixels(wxSize(50, 8))));
     frame->Destroy();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
 }
 
 } // namespace

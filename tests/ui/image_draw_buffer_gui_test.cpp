@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "imaging/ximage.h"
+#include "support/gui/wx_image.h"
 #include "ui/image_draw.h"
 #include "ui/image_draw_model.h"
-#include "ui/wx_image.h"
 #include "ui_test_images.h"
 
 // The view's kept drawing buffer against a fresh RGB(A) image turned into a bitmap for each
@@ -32,7 +32,7 @@ wxImage Canvas(const std::function<void(wxDC&)>& paint) {
 
 // A fresh image of the planned pixels made into a bitmap and drawn.
 void PaintFresh(wxDC& dc, const CxImage& picture, const qv::ImageDrawPlan& plan) {
-    const wxImage whole = qv::ToWxImage(picture);
+    const wxImage whole = qvtest::ToWxImage(picture);
     wxImage part(plan.target.Width(), plan.target.Height(), false);
     if (whole.HasAlpha()) part.SetAlpha();
     for (int y = 0; y < part.GetHeight(); ++y)

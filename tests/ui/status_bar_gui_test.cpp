@@ -2,6 +2,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include "support/gui/event_loop.h"
 #include "ui/accessible_name.h"
 #include "ui/status_bar.h"
 
@@ -19,7 +20,7 @@ TEST(StatusBar, ReadsTheTextOfItsFirstField) {
     frame->SetStatusText("");
     EXPECT_EQ(qv::GetAccessibleName(bar), "");
     frame->Destroy();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 #include <wx/statbmp.h>
 
 #include "imaging/ximage.h"
-#include "ui/wx_image.h"
+#include "support/gui/event_loop.h"
+#include "support/gui/wx_image.h"
 #include "ui_test_images.h"
 
 namespace {
@@ -16,13 +17,13 @@ using qvtest::Rgba;
 TEST(WxImageWindow, FrameShowsTheConvertedPicture) {
     CxImage image;
     ASSERT_TRUE(qvtest::MakeTestPicture(image, 7, 5, 8, true));
-    const wxBitmap bitmap(qv::ToWxImage(image));
+    const wxBitmap bitmap(qvtest::ToWxImage(image));
     ASSERT_TRUE(bitmap.IsOk());
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Bild");
     auto* view = new wxStaticBitmap(frame, wxID_ANY, bitmap);
     frame->Show();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
     EXPECT_TRUE(frame->IsShown());
 
     const wxImage back = view->GetBitmap().ConvertToImage();
@@ -38,7 +39,7 @@ TEST(WxImageWindow, FrameShowsTheConvertedPicture) {
         }
     EXPECT_EQ(wrong, 0);
     frame->Destroy();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
 }
 
 } // namespace

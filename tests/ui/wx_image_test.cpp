@@ -3,7 +3,7 @@
 #include <string>
 
 #include "imaging/ximage.h"
-#include "ui/wx_image.h"
+#include "support/gui/wx_image.h"
 #include "ui_test_images.h"
 
 namespace {
@@ -28,7 +28,7 @@ TEST(ToWxImage, GivesThePictureTopDownInRgb) {
                      std::to_string(c.height) + (c.alpha ? ", alpha" : ""));
         CxImage image;
         ASSERT_TRUE(qvtest::MakeTestPicture(image, c.width, c.height, c.bits, c.alpha));
-        const wxImage out = qv::ToWxImage(image);
+        const wxImage out = qvtest::ToWxImage(image);
         ASSERT_TRUE(out.IsOk());
         ASSERT_EQ(out.GetWidth(), c.width);
         ASSERT_EQ(out.GetHeight(), c.height);
@@ -47,7 +47,7 @@ TEST(ToWxImage, GivesThePictureTopDownInRgb) {
 
 TEST(ToWxImage, GivesNothingForAnImageWithoutPixels) {
     const CxImage empty;
-    EXPECT_FALSE(qv::ToWxImage(empty).IsOk());
+    EXPECT_FALSE(qvtest::ToWxImage(empty).IsOk());
 }
 
 // A part of the picture, at every depth (partial index bytes at both ends), is the same pixels as
@@ -57,7 +57,7 @@ TEST(ToWxImage, GivesAPartOfThePicture) {
         SCOPED_TRACE(std::to_string(bits) + " bits");
         CxImage image;
         ASSERT_TRUE(qvtest::MakeTestPicture(image, 21, 9, bits, true));
-        const wxImage out = qv::ToWxImage(image, 3, 2, 15, 6);
+        const wxImage out = qvtest::ToWxImage(image, 3, 2, 15, 6);
         ASSERT_TRUE(out.IsOk());
         ASSERT_EQ(out.GetWidth(), 15);
         ASSERT_EQ(out.GetHeight(), 6);
@@ -69,9 +69,9 @@ TEST(ToWxImage, GivesAPartOfThePicture) {
                          out.GetBlue(x, y) != want.b || out.GetAlpha(x, y) != qvtest::TestAlpha(x + 3, y + 2);
             }
         EXPECT_EQ(wrong, 0);
-        EXPECT_FALSE(qv::ToWxImage(image, 7, 0, 15, 9).IsOk());
-        EXPECT_FALSE(qv::ToWxImage(image, 0, -1, 4, 4).IsOk());
-        EXPECT_FALSE(qv::ToWxImage(image, 0, 0, 0, 4).IsOk());
+        EXPECT_FALSE(qvtest::ToWxImage(image, 7, 0, 15, 9).IsOk());
+        EXPECT_FALSE(qvtest::ToWxImage(image, 0, -1, 4, 4).IsOk());
+        EXPECT_FALSE(qvtest::ToWxImage(image, 0, 0, 0, 4).IsOk());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "imaging/ximage.h"
+#include "support/gui/event_loop.h"
 #include "ui/image_view_ui.h"
 
 // The image view on the display: the bars, positions and painted pixels that the zoom
@@ -86,38 +87,21 @@ protected:
         m_view = new MenuCatchingView(m_frame, 100);
         m_frame->SetClientSize(400, 300);
         m_frame->Show();
-        ASSERT_TRUE(SettleUntil([this] { return m_view->GetSize() == wxSize(400, 300); }));
+        ASSERT_TRUE(qvtest::SettleUntil([this] { return m_view->GetSize() == wxSize(400, 300); }));
         ASSERT_EQ(m_view->GetClientSize(), wxSize(400, 300));
         ASSERT_TRUE(m_view->SetImage(&m_picture));
-        Settle();
+        qvtest::Settle();
     }
     void TearDown() override {
         m_frame->Destroy();
-        wxTheApp->Yield(true);
-    }
-
-    // Lets GTK lay out and draw what is pending.
-    void Settle() {
-        for (int i = 0; i < 20; ++i) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(2);
-        }
-    }
-    // What the X server does on its own time (placing, sizing, showing on the screen) arrives
-    // later on a busy machine: settle until it has happened, within a generous bound.
-    template <typename Done> bool SettleUntil(Done done) {
-        for (int i = 0; i < 500; ++i) {
-            Settle();
-            if (done()) return true;
-        }
-        return false;
+        qvtest::Yield();
     }
 
     void Command(int id) {
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(m_view);
         m_view->GetEventHandler()->ProcessEvent(event);
-        Settle();
+        qvtest::Settle();
     }
     void Key(int code, bool shift = false, bool ctrl = false) {
         wxKeyEvent event(wxEVT_KEY_DOWN);
@@ -126,7 +110,7 @@ protected:
         event.SetControlDown(ctrl);
         event.SetEventObject(m_view);
         m_view->GetEventHandler()->ProcessEvent(event);
-        Settle();
+        qvtest::Settle();
     }
     void Wheel(int rotation, bool ctrl = false) {
         wxMouseEvent event(wxEVT_MOUSEWHEEL);
@@ -137,7 +121,7 @@ protected:
         event.SetControlDown(ctrl);
         event.SetEventObject(m_view);
         m_view->GetEventHandler()->ProcessEvent(event);
-        Settle();
+        qvtest::Settle();
     }
     wxPoint Position() const {
         return {m_view->GetScrollPos(wxHORIZONTAL), m_view->GetScrollPos(wxVERTICAL)};
@@ -234,7 +218,7 @@ TEST_F(ZoomViewWindow, TheScreenShowsWhatThePaintRoutinePaints) {
         screen = bitmap.ConvertToImage();
         return WrongPixels(screen, {-200, -150}, 400) == 0;
     };
-    EXPECT_TRUE(SettleUntil(shown));
+    EXPECT_TRUE(qvtest::SettleUntil(shown));
     ASSERT_TRUE(screen.IsOk());
     EXPECT_EQ(WrongPixels(screen, {-200, -150}, 400), 0);
     EXPECT_EQ(At(screen, 0, 0), PictureColour(50, 37));
@@ -281,7 +265,7 @@ TEST_F(ZoomViewWindow, ZoomsByMenuCommandAroundTheCentre) {
 TEST_F(ZoomViewWindow, PaintsWholeBlocksAtEveryLevelShown) {
     for (const int level : {300, 333, 50, 33, 1000}) {
         m_view->SetZoomLevel(level, qv::ZOOM_ANCHOR_DEFAULT);
-        Settle();
+        qvtest::Settle();
         SCOPED_TRACE(level);
         ExpectBarsAsTheModelSays(*m_view);
         const qv::ZoomViewModel& model = m_view->Model();
@@ -299,7 +283,7 @@ TEST_F(ZoomViewWindow, PaintsWholeBlocksAtEveryLevelShown) {
 
 TEST_F(ZoomViewWindow, KeysAndTheWheelScrollAsTheBarsAllow) {
     m_view->SetZoomLevel(400, qv::ZOOM_ANCHOR_DEFAULT);
-    Settle();
+    qvtest::Settle();
     ASSERT_EQ(Position(), wxPoint(200, 150));
     const wxSize client = m_view->GetClientSize();
     Key(WXK_TAB); // a page (100) to the right
@@ -333,13 +317,13 @@ TEST_F(ZoomViewWindow, KeysAndTheWheelScrollAsTheBarsAllow) {
 // ends go to 0 and to the limit.
 TEST_F(ZoomViewWindow, TheBarsScrollTheView) {
     m_view->SetZoomLevel(400, qv::ZOOM_ANCHOR_DEFAULT);
-    Settle();
+    qvtest::Settle();
     const wxSize client = m_view->GetClientSize();
     const auto bar = [this](wxEventType type, int orient, int position) {
         wxScrollWinEvent event(type, position, orient);
         event.SetEventObject(m_view);
         m_view->GetEventHandler()->ProcessEvent(event);
-        Settle();
+        qvtest::Settle();
     };
     bar(wxEVT_SCROLLWIN_THUMBTRACK, wxHORIZONTAL, 123);
     EXPECT_EQ(Position(), wxPoint(123, 150));
@@ -392,7 +376,7 @@ TEST(ZoomViewClass, IsCreatedByName) {
     for (const long flag : {long(wxHSCROLL), long(wxVSCROLL), long(wxWANTS_CHARS)})
         EXPECT_TRUE(window->HasFlag(flag)) << flag;
     frame->Destroy();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
 }
 
 TEST_F(ZoomViewWindow, TheContextMenuShowsTheLevelsAndAlwaysFit) {
@@ -420,7 +404,7 @@ TEST_F(ZoomViewWindow, TheContextMenuShowsTheLevelsAndAlwaysFit) {
     EXPECT_TRUE(m_view->IsAlwaysFit());
     EXPECT_EQ(m_view->GetZoomLevel(), 200);
     m_frame->SetClientSize(300, 300);
-    ASSERT_TRUE(SettleUntil([this] { return m_view->GetSize() == wxSize(300, 300); }));
+    ASSERT_TRUE(qvtest::SettleUntil([this] { return m_view->GetSize() == wxSize(300, 300); }));
     EXPECT_EQ(m_view->GetZoomLevel(), 150);
     ExpectBarsAsTheModelSays(*m_view);
     m_view->GetEventHandler()->ProcessEvent(event);
@@ -434,7 +418,7 @@ TEST_F(ZoomViewWindow, TheContextMenuShowsTheLevelsAndAlwaysFit) {
 
 TEST_F(ZoomViewWindow, ClearingTakesTheBarsAwayAndAnEmptyPictureChangesNothing) {
     m_view->SetZoomLevel(400, qv::ZOOM_ANCHOR_DEFAULT);
-    Settle();
+    qvtest::Settle();
     const CxImage empty;
     EXPECT_FALSE(m_view->SetImage(&empty));
     EXPECT_FALSE(m_view->HasImage());
@@ -442,7 +426,7 @@ TEST_F(ZoomViewWindow, ClearingTakesTheBarsAwayAndAnEmptyPictureChangesNothing) 
     EXPECT_TRUE(m_view->Model().HasVerticalBar());
 
     m_view->ClearImage();
-    Settle();
+    qvtest::Settle();
     EXPECT_FALSE(m_view->Model().HasHorizontalBar());
     EXPECT_FALSE(m_view->Model().HasVerticalBar());
     EXPECT_EQ(m_view->GetClientSize(), wxSize(400, 300));
@@ -457,11 +441,11 @@ TEST_F(ZoomViewWindow, ClearingTakesTheBarsAwayAndAnEmptyPictureChangesNothing) 
 TEST_F(ZoomViewWindow, AClickTakesTheFocus) {
     wxWindow* other = new wxWindow(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(10, 10));
     other->SetFocus();
-    Settle();
+    qvtest::Settle();
     wxMouseEvent click(wxEVT_LEFT_DOWN);
     click.SetEventObject(m_view);
     m_view->GetEventHandler()->ProcessEvent(click);
-    Settle();
+    qvtest::Settle();
     EXPECT_EQ(wxWindow::FindFocus(), m_view);
 }
 

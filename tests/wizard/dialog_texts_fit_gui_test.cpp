@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "support/gui/event_loop.h"
 #include "ui/text_fit.h"
-#include "wizard/results_page_ui.h"
+#include "wizard/results_view_ui.h"
 #include "wizard/wizard_frame_ui.h"
 
 // The wizard's dialog and every page and panel it holds, all built from control tables, show
@@ -17,7 +18,7 @@ TEST(WizardTextsFit, EveryPageShowsItsTextsWhole) {
     wizard->Show();
     // The results list sizes its columns when its page comes up.
     wizard->ResultsPage()->OnPageActivate();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
     std::string cut;
     for (const qv::CutText& c : qv::FindCutTexts(wizard))
         cut += "\n  " + std::string(wxString(c.control->GetClassInfo()->GetClassName()).utf8_str()) + " \"" +
@@ -26,7 +27,7 @@ TEST(WizardTextsFit, EveryPageShowsItsTextsWhole) {
                std::to_string(c.given.y);
     EXPECT_TRUE(cut.empty()) << cut;
     wizard->Destroy();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
-#include <wx/utils.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,13 +14,14 @@
 
 #include "console/convert_file.h"
 #include "encode_fixtures.h"
-#include "wizard/encode_page_ui.h"
-#include "wizard/image_list_page_ui.h"
-#include "wizard/output_folder_page_ui.h"
-#include "wizard/results_page_ui.h"
-#include "wizard/target_format_page_ui.h"
-#include "wizard/wizard_frame_ui.h"
+#include "support/gui/event_loop.h"
 #include "support/gui/press_button.h"
+#include "wizard/encode_worker_ui.h"
+#include "wizard/image_list_ui.h"
+#include "wizard/output_folder_ui.h"
+#include "wizard/results_view_ui.h"
+#include "wizard/target_options_ui.h"
+#include "wizard/wizard_frame_ui.h"
 
 // Whole runs of the wizard on the display, from the target format page through the encoding page
 // to the results: each target read back by its own library, a photograph written byte for byte as
@@ -55,7 +55,7 @@ void Press(wxButton* button) {
     ASSERT_TRUE(button->IsEnabled()) << button->GetLabel();
     qvtest::SendButtonPress(button);
     wxTheApp->ProcessPendingEvents();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
 }
 
 class EncodeRunGuiTest : public testing::Test {
@@ -63,11 +63,11 @@ protected:
     void SetUp() override {
         m_dlg = new CBatchWizardDlg(nullptr);
         m_dlg->Show();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
     }
     void TearDown() override {
         m_dlg->Destroy();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
     }
     qv::CEncodePage* Encode() const { return m_dlg->EncodePage(); }
     qv::CResultsPage* Results() const { return m_dlg->ResultsPage(); }
@@ -103,12 +103,7 @@ protected:
     }
     // The window thread's turns until the run has ended and its page let the wizard go on.
     bool WaitForResults() {
-        for (int turn = 0; turn < 20000 && m_dlg->CurrentPage() != Results(); ++turn) {
-            wxTheApp->ProcessPendingEvents();
-            wxTheApp->Yield(true);
-            wxMilliSleep(1);
-        }
-        return m_dlg->CurrentPage() == Results();
+        return qvtest::SettleUntil([this] { return m_dlg->CurrentPage() == Results(); });
     }
     // Back from the results passes over the encoding page; RunTo walks on from there.
     void BackToTarget() { m_dlg->OnBack(); }
@@ -208,7 +203,8 @@ TEST_F(EncodeRunGuiTest, APhotographIsWrittenAsTheConsoleWritesIt) {
         ASSERT_TRUE(WaitForResults());
         FILE* quiet = std::fopen("/dev/null", "w");
         // The console at the wizard's start values: quality 60, 256 colours with diffusion.
-        ASSERT_EQ(ConvertFile(copy.c_str(), c.word, c.format, qv::DEFAULT_QUALITY, 1, 8, quiet, quiet), 1);
+        ASSERT_EQ(qv::ConvertFile(copy.c_str(), c.word, c.format, qv::DEFAULT_QUALITY, 1, 8, quiet, quiet),
+                  1);
         std::fclose(quiet);
         const std::string name = std::string("landscape.") + (c.target == qv::TARGET_PNG8 ? "png" : c.word);
         EXPECT_EQ(qvtest::ReadWholeFile(wizardOut.Path() + name), qvtest::ReadWholeFile(consoleIn.Path() + name))
@@ -318,12 +314,9 @@ TEST_F(EncodeRunGuiTest, CancelAsksAndAYesStopsTheRunBeforeTheNextFile) {
     std::filesystem::remove(folder.Path() + "c.png");
     confirm = true;
     RunTo(qv::TARGET_PNG24, job);
-    for (int turn = 0; turn < 20000 && Encode()->Running(); ++turn) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(1);
-    }
+    qvtest::SettleUntil([this] { return !Encode()->Running(); });
     ASSERT_FALSE(Encode()->Running());
-    wxTheApp->Yield(true);
+    qvtest::Yield();
     EXPECT_EQ(cancelQuestions, 2);
     EXPECT_FALSE(m_dlg->IsShown());
     EXPECT_NE(m_dlg->CurrentPage(), Results());

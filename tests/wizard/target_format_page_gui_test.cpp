@@ -7,9 +7,10 @@
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
+#include "support/gui/event_loop.h"
 #include "ui/accessible_name.h"
 #include "ui/up_down.h"
-#include "wizard/target_format_page_ui.h"
+#include "wizard/target_options_ui.h"
 
 // The target format page on the display: its start values, the panel of each format, the quality
 // controls in step, the palette's arrows, values kept across format changes, and a resize.
@@ -38,11 +39,11 @@ protected:
         m_page->Enable(true);
         m_frame->SetClientSize(m_page->GetSize());
         m_frame->Show();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
     }
     void TearDown() override {
         m_frame->Destroy();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
     }
     template <typename T>
     T* Quality(int id) {
@@ -189,7 +190,7 @@ TEST_F(TargetFormatPageGuiTest, PanelsGrowWithThePage) {
     const wxSize slider = Slider()->GetSize();
     const wxSize grown(90, 40);
     m_page->SetSize(start + grown);
-    wxTheApp->Yield(true);
+    qvtest::Yield();
     EXPECT_EQ(m_page->PalettePanel()->GetSize(), panel + grown);
     EXPECT_EQ(m_page->QualityPanel()->GetSize(), panel + grown);
     EXPECT_EQ(m_page->PalettePanel()->Control(CPaletteOptionsDlg::kGroupId)->GetSize(), group + grown);

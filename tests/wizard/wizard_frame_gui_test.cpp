@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "wizard/target_format_page_ui.h"
+#include "support/gui/event_loop.h"
+#include "support/gui/press_button.h"
+#include "wizard/target_options_ui.h"
 #include "wizard/welcome_page_ui.h"
 #include "wizard/wizard_art_ui.h"
 #include "wizard/wizard_frame_ui.h"
-#include "support/gui/press_button.h"
 
 // The wizard's dialog on the display: built from its table, Next and Back over its pages, Cancel
 // asking the page, and its controls following a resize.
@@ -54,11 +55,11 @@ protected:
     void Make(std::vector<qv::WizardPageMaker> pages = qv::DefaultWizardPages()) {
         m_dlg = new CBatchWizardDlg(nullptr, std::move(pages));
         m_dlg->Show();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
     }
     void TearDown() override {
         if (m_dlg) m_dlg->Destroy();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
     }
     CProbePage* AddProbe() {
         Make({{WizardPageKind::TargetFormat, [](wxWindow* p) { return new qv::CTargetFormatPage(p); }},
@@ -211,7 +212,7 @@ TEST_F(WizardFrameGuiTest, ControlsFollowTheirAnchorsWhenResized) {
     const wxRect panelStart = panel->GetRect();
 
     m_dlg->SetClientSize(start + wxSize(120, 60));
-    wxTheApp->Yield(true);
+    qvtest::Yield();
     const wxSize grown = m_dlg->GetClientSize() - start;
     ASSERT_GT(grown.x, 0);
     ASSERT_GT(grown.y, 0);

@@ -9,12 +9,13 @@
 
 #include <sys/stat.h>
 
+#include "support/gui/event_loop.h"
 #include "support/jpeg_encode.h"
 #include "support/raster_fixtures.h"
 #include "support/test_images.h"
-#include "wizard/image_list_page_ui.h"
-#include "wizard/output_folder_page_ui.h"
-#include "wizard/ready_page_ui.h"
+#include "wizard/image_list_ui.h"
+#include "wizard/output_folder_ui.h"
+#include "wizard/ready_sentence_ui.h"
 #include "wizard/wizard_frame_ui.h"
 
 // The image list, output folder and ready pages on the display: files added (a damaged one
@@ -44,7 +45,7 @@ protected:
     }
     void TearDown() override {
         m_frame->Destroy();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
         chmod((m_folder + "/locked").c_str(), 0700);
         qvtest::RemoveTree(m_folder);
     }
@@ -53,7 +54,7 @@ protected:
         page->Enable(true);
         m_frame->SetClientSize(page->GetSize());
         m_frame->Show();
-        wxTheApp->Yield(true);
+        qvtest::Yield();
         return page;
     }
     std::string Jpeg(const std::string& name, int width, int height) {
@@ -129,7 +130,7 @@ TEST_F(PagesGuiTest, ImageListViewsSortAndRemove) {
     EXPECT_TRUE(list->HasFlag(wxLC_LIST));
     page->OnViewDetails();
     EXPECT_TRUE(list->HasFlag(wxLC_REPORT));
-    wxTheApp->Yield(true);
+    qvtest::Yield();
     EXPECT_EQ(list->GetItemCount(), 3);
 
     page->ClickHeader(0, 0);
@@ -145,7 +146,7 @@ TEST_F(PagesGuiTest, ImageListViewsSortAndRemove) {
     page->OnRemoveImages();
     EXPECT_EQ(page->GetFileCount(), 3);
     list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    wxTheApp->Yield(true);
+    qvtest::Yield();
     EXPECT_TRUE(page->RemoveButton()->IsEnabled());
     Press(page->RemoveButton(), wxEVT_BUTTON);
     EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"C.jpg", "a.ppm"}));
@@ -227,7 +228,7 @@ TEST_F(PagesGuiTest, OutputFolderChosenPickedAndRefused) {
 TEST_F(PagesGuiTest, ReadyPageSumsUpTheWizard) {
     auto* wizard = new qv::CBatchWizardDlg(nullptr);
     wizard->Show();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
     ASSERT_TRUE(wizard->ImageListPage() && wizard->OutputFolderPage() && wizard->ReadyPage());
     wizard->OnNext(); // to the image list
     wizard->ImageListPage()->SetBalloonShower([](const BalloonRequest&) {});
@@ -254,7 +255,7 @@ TEST_F(PagesGuiTest, ReadyPageSumsUpTheWizard) {
               "3 Dateien ausgewählt. Zielformat JPEG, Qualitätsstufe 60. Schreibe in Originalordner; Zum "
               "Überschreiben Nachfragen.");
     wizard->Destroy();
-    wxTheApp->Yield(true);
+    qvtest::Yield();
 }
 
 } // namespace

@@ -22,35 +22,16 @@ bool Exists(const std::string& path) {
 
 template <typename... Args>
 std::string Format(int id, Args... args) {
-    const char* form = EncodeText(id);
-    const int length = std::snprintf(nullptr, 0, form, args...);
+    const std::string form = WizardText(id);
+    const int length = std::snprintf(nullptr, 0, form.c_str(), args...);
     if (length <= 0) return {};
     std::string text(size_t(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), form, args...);
+    std::snprintf(text.data(), text.size(), form.c_str(), args...);
     text.resize(size_t(length));
     return text;
 }
 
 } // namespace
-
-const char* EncodeText(int id) {
-    switch (id) {
-    case kStringEncodingImage:
-        return "Kodiere Bild %d of %d ...";
-    case kStringOverwrite:
-        return "'%s' besteht bereits. Möchten Sie es überschreiben?";
-    case kStringSkipDeclined:
-        return "Überspringe '%s'. Überschreiben von '%s' nicht erlaubt.\n";
-    case kStringConverting:
-        return "Kodiere von '%s' nach '%s' ...";
-    case kStringSkipSame:
-        return "Überspringe '%s' (Quelle und Ziel gleich).\n";
-    case kStringConfirmCancel:
-        return "Sind Sie sicher das Sie das Kodieren abbrechen möchten?";
-    default:
-        return "";
-    }
-}
 
 std::string FormatEncodeText(int id, const std::string& first, const std::string& second) {
     return Format(id, first.c_str(), second.c_str());

@@ -170,10 +170,6 @@ void EncodeWorker::Release(bool cancel) {
     m_state->wake();
 }
 
-bool EncodeWorker::Cancelled() const {
-    return m_state->cancel;
-}
-
 bool EncodeWorker::Held() const {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     return m_state->held;

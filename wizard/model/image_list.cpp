@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "wizard/file_size_text.h"
-#include "wizard/page_texts.h"
+#include "wizard/wizard_texts.h"
 
 namespace qv {
 
@@ -63,7 +63,7 @@ std::string TypeText(const std::string& fileName) {
         if (c == '.') continue;
         type += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
     }
-    return type + " " + PageText(8);
+    return type + " " + WizardText(8);
 }
 
 std::string ModifiedText(std::time_t when) {

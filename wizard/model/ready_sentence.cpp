@@ -1,7 +1,7 @@
 #include "wizard/ready_sentence.h"
 
 #include "core/targets.h"
-#include "wizard/page_texts.h"
+#include "wizard/wizard_texts.h"
 
 namespace qv {
 
@@ -10,20 +10,21 @@ std::string BuildReadySentence(const ReadyChoices& c) {
     switch (c.formatIndex) {
     case TARGET_JPEG:
     case TARGET_JPEG2000:
-        options = ", " + PageText(39) + " " + std::to_string(c.quality);
+        options = ", " + WizardText(39) + " " + std::to_string(c.quality);
         break;
     case TARGET_PNG8:
     case TARGET_GIF:
-        options = ", " + std::to_string(ColourCountOrMax(c.colors)) + " " + PageText(40) + ", " +
-                  PageText(c.diffusion ? 41 : 42);
+        options = ", " + std::to_string(ColourCountOrMax(c.colors)) + " " + WizardText(40) + ", " +
+                  WizardText(c.diffusion ? 41 : 42);
         break;
     default:
         break;
     }
-    const std::string format = PageText(43) + " " + c.formatName + options + ".";
-    const std::string folder = PageText(c.chosenFolder ? 44 : 45) + (c.chosenFolder ? " " + c.folderText : "") +
-                               "; " + PageText(c.overwrite ? 46 : 47) + ".";
-    return std::to_string(c.files) + " " + PageText(c.files == 1 ? 37 : 38) + " " + PageText(48) + ". " +
+    const std::string format = WizardText(43) + " " + c.formatName + options + ".";
+    const std::string folder = WizardText(c.chosenFolder ? 44 : 45) +
+                               (c.chosenFolder ? " " + c.folderText : "") + "; " +
+                               WizardText(c.overwrite ? 46 : 47) + ".";
+    return std::to_string(c.files) + " " + WizardText(c.files == 1 ? 37 : 38) + " " + WizardText(48) + ". " +
            format + " " + folder;
 }
 

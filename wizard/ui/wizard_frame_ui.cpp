@@ -5,16 +5,16 @@
 #include <wx/statbmp.h>
 
 #include "ui/id_table.h"
-#include "wizard/encode_page_ui.h"
-#include "wizard/results_page_ui.h"
-#include "wizard/image_list_page_ui.h"
-#include "wizard/output_folder_page_ui.h"
-#include "wizard/ready_page_ui.h"
-#include "wizard/target_format_page_ui.h"
+#include "wizard/encode_worker_ui.h"
+#include "wizard/results_view_ui.h"
+#include "wizard/image_list_ui.h"
+#include "wizard/output_folder_ui.h"
+#include "wizard/ready_sentence_ui.h"
+#include "wizard/target_options_ui.h"
 #include "wizard/welcome_page_ui.h"
 #include "wizard/wizard_art_ui.h"
 #include "wizard/wizard_page_ui.h"
-#include "wizard/wizard_strings_ui.h"
+#include "wizard/wizard_texts_ui.h"
 
 namespace qv {
 

@@ -5,8 +5,7 @@
 // The fixed texts of the About sheet and how the program's version goes into them.
 namespace qv {
 
-constexpr int kAboutCaptionId = 32869;
-constexpr char kAboutCaption[] = "Über Quorvane";
+// The caption is text 32869 of optimizer_texts.h.
 constexpr char kAboutGeneralTitle[] = "Allgemein";
 constexpr char kAboutSystemInfoTitle[] = "System Info";
 

@@ -18,9 +18,6 @@ struct DisplayMode {
 };
 bool operator==(const DisplayMode& a, const DisplayMode& b);
 
-// Texts by number: 32870 "Pixel", 32874 "Bit", 32875 "Hertz", 32876 the depth message.
-std::string DisplayModeString(int id);
-
 // "800 x 600, 16-Bit  60 Hertz": the frequency right-aligned in three places, so that a sorted
 // list orders frequencies below 1000 by value.
 std::string ModeText(const DisplayMode& mode);
@@ -71,10 +68,9 @@ struct DisplayChangeOutcome {
     bool goOn = true;  // false: start-up ends
 };
 // Start-up's table: 0, -3 and unknown results go on silently; 1 informs and ends; -5 says so and
-// goes on in the old mode; -4, -1 and -2 say so and end.
+// goes on in the old mode; -4, -1 and -2 say so and end. The messages are texts 32816 to 32820
+// of optimizer_texts.h, under the caption 32815.
 DisplayChangeOutcome OutcomeOfDisplayChange(int result);
-// Texts 32815 (the caption "Auflösung ändern") to 32820.
-std::string DisplayChangeString(int id);
 
 // Start-up's depth step. A depth that cannot be read (<= 0) or above 8 bits passes at once.
 // Otherwise `ask` shows the dialog: nothing back is Cancel, and start-up ends without a message;

@@ -11,12 +11,11 @@
 // the target of each format text, how typed numbers read, and the size and ratio texts.
 namespace qv {
 
-// Items of the format, preset, dithering and colour lists, in list order, from the targets
+// Items of the format, preset and dithering lists, in list order, from the targets
 // table (the presets and their levels: PresetFromQuality, QualityFromPreset).
 const std::vector<std::string>& FormatItems(); // "GIF", "JPEG", "JPEG2000", "PNG-8", "PNG-24"
 const std::vector<std::string>& PresetItems(); // "Niedrig", "Mittel", "Hoch", "Maximum"
 const std::vector<std::string>& DitherItems(); // "Keine", "Streuung"
-const std::vector<std::string>& ColorItems();  // "16", "32", "64", "128", "256"
 
 // The colour count for a typed text: outside 2 to 256 it is 256.
 int ColorCountFromText(const std::string& text);

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -17,6 +19,8 @@ public:
     };
     StringTable() = default;
     StringTable(std::initializer_list<Entry> entries);
+    // A program's one table of its texts.
+    explicit StringTable(const std::vector<std::pair<int, const char*>>& texts);
 
     // Adds or replaces the text of `id`.
     void Set(int id, const std::string& text);

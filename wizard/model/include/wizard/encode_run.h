@@ -6,21 +6,14 @@
 
 #include "imaging/ximage.h"
 #include "wizard/batch_job.h"
+#include "wizard/wizard_texts.h"
 
 // One encoding run as the worker thread carries it out, file after file, without any window: what
 // it tells the encoding page and asks the user goes through EncodeReports.
 namespace qv {
 
-// The run's texts by the wizard's string numbers (UTF-8, printf forms).
-constexpr int kStringEncodingImage = 31;  // "Kodiere Bild %d of %d ..."
-constexpr int kStringOverwrite = 32;      // "'%s' besteht bereits. Möchten Sie es überschreiben?"
-constexpr int kStringSkipDeclined = 33;   // "Überspringe '%s'. Überschreiben von '%s' nicht erlaubt."
-constexpr int kStringConverting = 34;     // "Kodiere von '%s' nach '%s' ..."
-constexpr int kStringSkipSame = 35;       // "Überspringe '%s' (Quelle und Ziel gleich)."
-constexpr int kStringConfirmCancel = 36;  // "Sind Sie sicher das Sie das Kodieren abbrechen möchten?"
-// The text of one of the numbers above; empty for any other.
-const char* EncodeText(int id);
-// The text of `id` with its %d and %s filled in.
+// The run's text of `id` (kStringEncodingImage and the others in wizard_texts.h) with its %d and
+// %s filled in.
 std::string FormatEncodeText(int id, const std::string& first, const std::string& second = {});
 std::string FormatEncodeText(int id, int first, int second);
 

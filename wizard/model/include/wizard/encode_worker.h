@@ -44,7 +44,6 @@ public:
     // Holds the queue for a question; Release(true) also stops the run before its next file.
     void Hold();
     void Release(bool cancel);
-    bool Cancelled() const;
     bool Held() const;
 
     // Window thread, when the page goes away: stops the run before its next file and waits for it

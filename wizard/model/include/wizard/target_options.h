@@ -9,7 +9,7 @@
 // The target format page's choices without any window: the format, and the options panel it
 // shows; the quality level shared by JPEG and JPEG2000, held in step between its field, its slider
 // and its preset list; the colour count and dithering shared by PNG-8 and GIF. The page's
-// controls mirror it (target_format_page_ui.h); the encoding run reads its values through Job().
+// controls mirror it (target_options_ui.h); the encoding run reads its values through Job().
 namespace qv {
 
 // The three option panels below the format list, with their dialog numbers as window ids.

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "wizard/wizard_texts.h"
+
 // The batch wizard's page frame without any window: the seven pages in their order, which page is
 // current, what Next, Back and Cancel do, and what the frame's banner and buttons show for the
 // current page. The windows only carry it out (wizard_frame_ui.h).
@@ -28,8 +30,6 @@ const std::vector<WizardPageSlot>& WizardPageOrder();
 // one's), each once: the frame's page table when not every page is built.
 std::vector<WizardPageKind> InWalkingOrder(std::vector<WizardPageKind> pages);
 
-constexpr int kStringFinish = 26; // "Beenden": the Cancel button on the results page
-constexpr int kStringCancel = 27; // "Abbrechen": the Cancel button everywhere else
 constexpr int kBannerDefault = 135;
 
 // What the frame's controls show for the current page.

@@ -1,4 +1,4 @@
-#include "wizard/image_list_page_ui.h"
+#include "wizard/image_list_ui.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -15,9 +15,9 @@
 #include "ui/display_text.h"
 #include "ui/file_dialog.h"
 #include "ui/id_table.h"
-#include "wizard/page_texts.h"
 #include "wizard/thumbnail_loader.h"
-#include "wizard/wizard_strings_ui.h"
+#include "wizard/wizard_texts_ui.h"
+#include "wizard/wizard_texts.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "optimizer/options_dialog_ui.h"
+#include "optimizer/options_ui.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

@@ -1,14 +1,16 @@
-#include "optimizer/about_sheet_ui.h"
+#include "optimizer/about_facts_ui.h"
 
 #include <wx/bookctrl.h>
 
 #include "about_screen.h"
 #include "optimizer/about_texts.h"
+#include "optimizer/optimizer_texts_ui.h"
+#include "optimizer/optimizer_texts.h"
 
 namespace qv {
 
 CAboutSheet::CAboutSheet(wxWindow* parent, const AboutFacts& facts, LinkOpener opener)
-    : wxPropertySheetDialog(parent, wxID_ANY, wxString::FromUTF8(kAboutCaption)) {
+    : wxPropertySheetDialog(parent, wxID_ANY, OptimizerStrings().Get(kStringAboutCaption)) {
     // OK and Cancel only: the sheet changes nothing that an Apply could take over.
     CreateButtons(wxOK | wxCANCEL);
     wxBookCtrlBase* book = GetBookCtrl();

@@ -1,4 +1,4 @@
-#include "optimizer/image_size_tab_ui.h"
+#include "optimizer/image_size_ui.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>

@@ -1,11 +1,11 @@
-#include "ui/wx_image.h"
+#include "support/gui/wx_image.h"
 
 #include <cstring>
 
 #include "imaging/ximage.h"
-#include "pixel_rows.h"
+#include "ui/pixel_rows.h"
 
-namespace qv {
+namespace qvtest {
 
 wxImage ToWxImage(const CxImage& image) {
     return ToWxImage(image, 0, 0, image.Width(), image.Height());
@@ -25,7 +25,8 @@ wxImage ToWxImage(const CxImage& image, int32_t left, int32_t top, int32_t width
     const size_t rgbRow = size_t(width) * 3;
     // Memory row 0 is the bottom picture row.
     for (int32_t y = 0; y < height; ++y)
-        ExpandRow(image, image.PixelRowAt(fullHeight - 1 - (top + y)), left, width, rgb + size_t(y) * rgbRow);
+        qv::ExpandRow(image, image.PixelRowAt(fullHeight - 1 - (top + y)), left, width,
+                      rgb + size_t(y) * rgbRow);
     if (image.HasAlpha()) {
         out.SetAlpha();
         uint8_t* alpha = out.GetAlpha();
@@ -37,4 +38,4 @@ wxImage ToWxImage(const CxImage& image, int32_t left, int32_t top, int32_t width
     return out;
 }
 
-} // namespace qv
+} // namespace qvtest

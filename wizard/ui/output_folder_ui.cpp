@@ -1,4 +1,4 @@
-#include "wizard/output_folder_page_ui.h"
+#include "wizard/output_folder_ui.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -10,7 +10,7 @@
 
 #include "ui/accessible_name.h"
 #include "ui/id_table.h"
-#include "wizard/wizard_strings_ui.h"
+#include "wizard/wizard_texts_ui.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "optimizer/color_table_tab_ui.h"
+#include "optimizer/color_table_ui.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>

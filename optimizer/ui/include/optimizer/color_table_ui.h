@@ -28,7 +28,6 @@ const std::vector<ControlSpec>& ColorTableTabTable();
 // table and buttons. It starts disabled; the workspace enables it when an image opens.
 class CColorTableTab : public wxPanel {
 public:
-    static constexpr int kTitleStringId = 32851; // "Farbtabelle"
     static constexpr int kGridId = 1047, kLoadId = 1012, kSaveId = 1013;
 
     // Asks for the palette file to load (save false) or to save to; empty when cancelled.

@@ -1,4 +1,4 @@
-#include "wizard/target_format_page_ui.h"
+#include "wizard/target_options_ui.h"
 
 #include <wx/choice.h>
 #include <wx/combobox.h>

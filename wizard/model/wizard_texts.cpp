@@ -1,9 +1,9 @@
-#include "wizard/page_texts.h"
+#include "wizard/wizard_texts.h"
 
 namespace qv {
 
-const std::vector<std::pair<int, const char*>>& PageTexts() {
-    static const std::vector<std::pair<int, const char*>> texts = {
+const NumberedTexts& WizardTexts() {
+    static const NumberedTexts texts = {
         {1, "Name"},
         {2, "Größe"},
         {3, "Typ"},
@@ -15,8 +15,16 @@ const std::vector<std::pair<int, const char*>>& PageTexts() {
         {11, "Keine Imagedatei"},
         {12, "Klicken Sie auf \"Hinzufügen\", um mindestens eine Bilddatei hinzuzufügen bevor Sie versuchen "
              "fortzufahren."},
+        {kStringFinish, "Beenden"},
+        {kStringCancel, "Abbrechen"},
         {29, "Ordner nicht ereichbar"},
         {30, "Bitte korrigieren Sie dies bevor Sie versuchen fortzufahren."},
+        {kStringEncodingImage, "Kodiere Bild %d of %d ..."},
+        {kStringOverwrite, "'%s' besteht bereits. Möchten Sie es überschreiben?"},
+        {kStringSkipDeclined, "Überspringe '%s'. Überschreiben von '%s' nicht erlaubt.\n"},
+        {kStringConverting, "Kodiere von '%s' nach '%s' ..."},
+        {kStringSkipSame, "Überspringe '%s' (Quelle und Ziel gleich).\n"},
+        {kStringConfirmCancel, "Sind Sie sicher das Sie das Kodieren abbrechen möchten?"},
         {37, "Datei"},
         {38, "Dateien"},
         {39, "Qualitätsstufe"},
@@ -33,10 +41,8 @@ const std::vector<std::pair<int, const char*>>& PageTexts() {
     return texts;
 }
 
-std::string PageText(int id) {
-    for (const auto& entry : PageTexts())
-        if (entry.first == id) return entry.second;
-    return std::string();
+std::string WizardText(int id) {
+    return NumberedText(WizardTexts(), id);
 }
 
 } // namespace qv

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "wizard/image_list_page_ui.h"
+#include "wizard/image_list_ui.h"
 #include "wizard/output_folder.h"
 #include "wizard/wizard_page_ui.h"
 

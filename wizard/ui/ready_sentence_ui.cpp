@@ -1,10 +1,10 @@
-#include "wizard/ready_page_ui.h"
+#include "wizard/ready_sentence_ui.h"
 
 #include <wx/stattext.h>
 
-#include "wizard/image_list_page_ui.h"
-#include "wizard/output_folder_page_ui.h"
-#include "wizard/target_format_page_ui.h"
+#include "wizard/image_list_ui.h"
+#include "wizard/output_folder_ui.h"
+#include "wizard/target_options_ui.h"
 #include "wizard/wizard_frame_ui.h"
 
 namespace qv {

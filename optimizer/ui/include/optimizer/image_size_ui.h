@@ -31,7 +31,6 @@ const std::vector<ControlSpec>& ImageSizeTabTable();
 // page only mirrors them. It starts disabled; the workspace enables it when an image opens.
 class CImageSizeTab : public wxPanel {
 public:
-    static constexpr int kTitleStringId = 32850; // "Imagegröße"
     static constexpr int kWidthId = 1024, kHeightId = 1025, kPercentId = 1026, kLockId = 1027;
     static constexpr int kLoadedWidthId = 1028, kLoadedHeightId = 1029, kQualityId = 1030;
     static constexpr int kIconId = 1031, kApplyId = 1011;

@@ -1,4 +1,4 @@
-#include "wizard/encode_page_ui.h"
+#include "wizard/encode_worker_ui.h"
 
 #include <wx/app.h>
 #include <wx/gauge.h>
@@ -11,6 +11,7 @@
 #include "ui/display_text.h"
 #include "ui/id_table.h"
 #include "ui/message_box.h"
+#include "wizard/wizard_texts_ui.h"
 
 namespace qv {
 
@@ -98,7 +99,7 @@ bool CEncodePage::QueryCancel() {
     // closable.
     if (!m_worker.Running()) return m_cancel || m_startFailed;
     m_worker.Hold();
-    const int answer = ShowMessageBox(this, wxString::FromUTF8(EncodeText(kStringConfirmCancel)), Caption(),
+    const int answer = ShowMessageBox(this, WizardStrings().Get(kStringConfirmCancel), Caption(),
                                       MessageButtons::YesNo, MessageIcon::Question);
     m_cancel = answer == wxID_YES;
     m_worker.Release(m_cancel);

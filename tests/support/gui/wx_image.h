@@ -6,7 +6,9 @@
 
 class CxImage;
 
-namespace qv {
+// The drawing oracle of the window tests: a whole picture converted for wx in the plainest way, to
+// compare with what the views draw of it part by part.
+namespace qvtest {
 
 // The image as wx shows it: top-down RGB rows, plus an alpha channel where the image has an
 // alpha plane. Palette images are expanded through their palette; the size stays. An invalid
@@ -17,4 +19,4 @@ wxImage ToWxImage(const CxImage& image);
 // inside the picture.
 wxImage ToWxImage(const CxImage& image, int32_t left, int32_t top, int32_t width, int32_t height);
 
-} // namespace qv
+} // namespace qvtest

@@ -1,4 +1,4 @@
-#include "optimizer/display_mode_dialog_ui.h"
+#include "optimizer/display_modes_ui.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "optimizer/optimizer_texts_ui.h"
+#include "optimizer/optimizer_texts.h"
 #include "ui/accessible_name.h"
 #include "ui/message_box.h"
 
@@ -129,8 +131,9 @@ bool CheckDisplayDepthAtStart(std::function<void(const DisplayChangeOutcome& out
     };
     step.change = ChangeDisplayMode;
     step.tell = tell ? tell : [](const DisplayChangeOutcome& outcome) {
-        ShowMessageBox(nullptr, U(DisplayChangeString(outcome.messageId)), U(DisplayChangeString(32815)),
-                       MessageButtons::Ok, IconOf(outcome.icon));
+        ShowMessageBox(nullptr, OptimizerStrings().Get(outcome.messageId),
+                       OptimizerStrings().Get(kStringDisplayCaption), MessageButtons::Ok,
+                       IconOf(outcome.icon));
     };
     return RunDisplayDepthStep(int(CurrentDisplayMode().bitsPerPixel), step);
 }

@@ -1,4 +1,4 @@
-#include "wizard/results_page_ui.h"
+#include "wizard/results_view_ui.h"
 
 #include <wx/dataview.h>
 #include <wx/dcmemory.h>

@@ -1,4 +1,4 @@
-#include "optimizer/splash_ui.h"
+#include "optimizer/splash_picture_ui.h"
 
 #include <wx/dcclient.h>
 #include <wx/display.h>
