@@ -111,7 +111,7 @@ CxImage& Dithered() {
     static const std::unique_ptr<CxImage> image = MakePicture(8, true);
     return *image;
 }
-CxImage& TrueColour() {
+CxImage& TrueColor() {
     static const std::unique_ptr<CxImage> image = MakePicture(24, false);
     return *image;
 }
@@ -197,8 +197,8 @@ void BM_GifLzw(benchmark::State& state) {
     EncodeGif(state, state.range(0) ? Dithered() : Posterized(), GIF_LZW);
     SetFormerGifCodersForTesting(false);
 }
-void BM_GifTrueColourTiles(benchmark::State& state) {
-    EncodeGif(state, TrueColour(), GIF_RUNLENGTH);
+void BM_GifTrueColorTiles(benchmark::State& state) {
+    EncodeGif(state, TrueColor(), GIF_RUNLENGTH);
 }
 
 BENCHMARK(BM_GifRunLength)
@@ -219,7 +219,7 @@ BENCHMARK(BM_GifEncodeToMemory)
     ->Arg(GIF_LZW)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_GifTrueColourTiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_GifTrueColorTiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 bool WriteGifs(const std::string& folder) {
     struct Output {

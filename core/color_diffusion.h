@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace colourdiffusion {
+namespace colordiffusion {
 
 inline uint8_t ClampChannel(int v) {
     return v < 0 ? 0 : (v > 255 ? 255 : uint8_t(v));

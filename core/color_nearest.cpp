@@ -20,7 +20,7 @@ uint8_t LinearNearestIndex(const RGBQUAD* palette, uint32_t count, uint8_t red, 
     return uint8_t(bestIndex);
 }
 
-bool NearestColourSearch::Init(const RGBQUAD* palette, uint32_t count) {
+bool NearestColorSearch::Init(const RGBQUAD* palette, uint32_t count) {
     if (count > 256) count = 256;
     try {
         m_palette.clear();
@@ -85,14 +85,14 @@ size_t nearestcell::KeptCandidates(const NearestCandidate* palette, size_t n, ui
     return count;
 }
 
-void nearestcell::CellColour(uint32_t cell, uint32_t local, uint8_t& red, uint8_t& green, uint8_t& blue) {
+void nearestcell::CellColor(uint32_t cell, uint32_t local, uint8_t& red, uint8_t& green, uint8_t& blue) {
     const uint32_t axisMask = (1u << kAxisBits) - 1, localMask = (1u << kCellShift) - 1;
     red = uint8_t(((cell >> (2 * kAxisBits)) << kCellShift) + (local >> (2 * kCellShift)));
     green = uint8_t((((cell >> kAxisBits) & axisMask) << kCellShift) + ((local >> kCellShift) & localMask));
     blue = uint8_t(((cell & axisMask) << kCellShift) + (local & localMask));
 }
 
-uint32_t NearestColourSearch::BuildCell(uint32_t cell) {
+uint32_t NearestColorSearch::BuildCell(uint32_t cell) {
     const size_t n = m_palette.size();
     const uint32_t fullSpan = uint32_t(n - 1);
     Candidate kept[256];
@@ -113,28 +113,28 @@ uint32_t NearestColourSearch::BuildCell(uint32_t cell) {
     return span;
 }
 
-uint8_t NearestColourSearch::SearchCandidates(uint32_t span, uint8_t red, uint8_t green, uint8_t blue) const {
+uint8_t NearestColorSearch::SearchCandidates(uint32_t span, uint8_t red, uint8_t green, uint8_t blue) const {
     return nearestcell::SearchCandidates(m_candidates.data() + (span >> 8), (span & 0xFF) + 1, red, green, blue);
 }
 
-uint8_t NearestColourSearch::FindInCell(uint32_t cell, uint8_t red, uint8_t green, uint8_t blue) {
+uint8_t NearestColorSearch::FindInCell(uint32_t cell, uint8_t red, uint8_t green, uint8_t blue) {
     uint32_t span = m_cells[cell];
     if (span == kUnbuilt) span = BuildCell(cell);
     if (++m_uses[cell] == kMemoAfter) StoreCell(cell, span);
     return SearchCandidates(span, red, green, blue);
 }
 
-void NearestColourSearch::StoreCell(uint32_t cell, uint32_t span) {
+void NearestColorSearch::StoreCell(uint32_t cell, uint32_t span) {
     const size_t first = m_memo.size();
-    if (first > kNone - kCellColours) return;
+    if (first > kNone - kCellColors) return;
     try {
-        m_memo.resize(first + kCellColours);
+        m_memo.resize(first + kCellColors);
     } catch (const std::bad_alloc&) {
         return; // the cell keeps being searched
     }
-    for (uint32_t local = 0; local < kCellColours; ++local) {
+    for (uint32_t local = 0; local < kCellColors; ++local) {
         uint8_t r, g, b;
-        nearestcell::CellColour(cell, local, r, g, b);
+        nearestcell::CellColor(cell, local, r, g, b);
         m_memo[first + local] = SearchCandidates(span, r, g, b);
     }
     m_blocks[cell] = uint32_t(first);

@@ -22,7 +22,7 @@ namespace nearestcell {
 constexpr int kCellShift = 3;             // cells of 8 x 8 x 8 colours
 constexpr int kAxisBits = 8 - kCellShift; // cells along one axis: 1 << kAxisBits
 constexpr uint32_t kCellCount = 1u << (3 * kAxisBits);
-constexpr uint32_t kCellColours = 1u << (3 * kCellShift);
+constexpr uint32_t kCellColors = 1u << (3 * kCellShift);
 inline uint32_t CellOf(uint8_t red, uint8_t green, uint8_t blue) {
     return (uint32_t(red >> kCellShift) << (2 * kAxisBits)) | (uint32_t(green >> kCellShift) << kAxisBits) |
            uint32_t(blue >> kCellShift);
@@ -53,7 +53,7 @@ inline uint8_t SearchCandidates(const NearestCandidate* c, size_t count, uint8_t
     return uint8_t(bestIndex);
 }
 // The colour of the cell at local position `local`.
-void CellColour(uint32_t cell, uint32_t local, uint8_t& red, uint8_t& green, uint8_t& blue);
+void CellColor(uint32_t cell, uint32_t local, uint8_t& red, uint8_t& green, uint8_t& blue);
 } // namespace nearestcell
 
 // Fast nearest-colour search giving exactly the index LinearNearestIndex gives.
@@ -68,7 +68,7 @@ void CellColour(uint32_t cell, uint32_t local, uint8_t& red, uint8_t& green, uin
 // by index, so the first exact entry met is the lowest exact one. Cells are built on first use;
 // a cell that is searched often gets the answers for all its colours stored (the same answers,
 // computed by the same search), so most colours of a large picture cost one table read.
-class NearestColourSearch {
+class NearestColorSearch {
 public:
     // False when the tables cannot be allocated; the search is then unusable.
     bool Init(const RGBQUAD* palette, uint32_t count);
@@ -87,10 +87,10 @@ private:
     static constexpr int kAxisBits = nearestcell::kAxisBits;
     static constexpr size_t kMaxCandidates = size_t(1) << 24;
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
-    static constexpr uint32_t kCellColours = nearestcell::kCellColours;
+    static constexpr uint32_t kCellColors = nearestcell::kCellColors;
     // A cell searched as often as it has colours gets the answers for all of them stored:
     // storing costs one search a colour, so no cell costs more than twice its searches.
-    static constexpr uint16_t kMemoAfter = kCellColours;
+    static constexpr uint16_t kMemoAfter = kCellColors;
 
     static uint32_t CellOf(uint8_t red, uint8_t green, uint8_t blue) {
         return nearestcell::CellOf(red, green, blue);

@@ -11,7 +11,7 @@ void SetNearestChunkBudgetForTesting(long count) {
     t_chunkBudget = count < 0 ? -1 : count;
 }
 
-bool SharedNearestColourSearch::Init(const RGBQUAD* palette, uint32_t count) {
+bool SharedNearestColorSearch::Init(const RGBQUAD* palette, uint32_t count) {
     if (count > 256) count = 256;
     m_chunkBudget = t_chunkBudget;
     try {
@@ -42,7 +42,7 @@ bool SharedNearestColourSearch::Init(const RGBQUAD* palette, uint32_t count) {
     return true;
 }
 
-void* SharedNearestColourSearch::Allocate(size_t bytes) {
+void* SharedNearestColorSearch::Allocate(size_t bytes) {
     bytes = (bytes + 7) & ~size_t(7);
     std::lock_guard<std::mutex> lock(m_arenaMutex);
     if (m_chunks.empty() || m_chunkSize - m_chunkUsed < bytes) {
@@ -66,7 +66,7 @@ void* SharedNearestColourSearch::Allocate(size_t bytes) {
     return p;
 }
 
-SharedNearestColourSearch::CellList* SharedNearestColourSearch::NewList(size_t count) {
+SharedNearestColorSearch::CellList* SharedNearestColorSearch::NewList(size_t count) {
     void* p = Allocate(sizeof(CellList) + count * sizeof(NearestCandidate));
     if (!p) return nullptr;
     CellList* list = new (p) CellList;
@@ -74,7 +74,7 @@ SharedNearestColourSearch::CellList* SharedNearestColourSearch::NewList(size_t c
     return list;
 }
 
-const SharedNearestColourSearch::CellList* SharedNearestColourSearch::BuildCell(uint32_t cell) {
+const SharedNearestColorSearch::CellList* SharedNearestColorSearch::BuildCell(uint32_t cell) {
     NearestCandidate kept[256];
     const size_t count = nearestcell::KeptCandidates(m_palette.data(), m_palette.size(), cell, kept);
     CellList* list = NewList(count);
@@ -94,7 +94,7 @@ const SharedNearestColourSearch::CellList* SharedNearestColourSearch::BuildCell(
     return expected; // another thread published the same list first
 }
 
-uint8_t SharedNearestColourSearch::FindInCell(uint32_t cell, uint8_t red, uint8_t green, uint8_t blue) {
+uint8_t SharedNearestColorSearch::FindInCell(uint32_t cell, uint8_t red, uint8_t green, uint8_t blue) {
     const CellList* list = m_cells[cell].load(std::memory_order_acquire);
     if (!list) list = BuildCell(cell);
     // Exactly one thread sees the count reach the threshold and stores the answers.
@@ -102,12 +102,12 @@ uint8_t SharedNearestColourSearch::FindInCell(uint32_t cell, uint8_t red, uint8_
     return nearestcell::SearchCandidates(list->Candidates(), list->count, red, green, blue);
 }
 
-void SharedNearestColourSearch::StoreCell(uint32_t cell, const CellList& list) {
-    uint8_t* block = static_cast<uint8_t*>(Allocate(nearestcell::kCellColours));
+void SharedNearestColorSearch::StoreCell(uint32_t cell, const CellList& list) {
+    uint8_t* block = static_cast<uint8_t*>(Allocate(nearestcell::kCellColors));
     if (!block) return; // the cell keeps being searched
-    for (uint32_t local = 0; local < nearestcell::kCellColours; ++local) {
+    for (uint32_t local = 0; local < nearestcell::kCellColors; ++local) {
         uint8_t r, g, b;
-        nearestcell::CellColour(cell, local, r, g, b);
+        nearestcell::CellColor(cell, local, r, g, b);
         block[local] = nearestcell::SearchCandidates(list.Candidates(), list.count, r, g, b);
     }
     m_blocks[cell].store(block, std::memory_order_release);

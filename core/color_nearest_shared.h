@@ -17,7 +17,7 @@
 // first, in memory that is never moved, and published with a release store; a thread that
 // finds nothing published yet searches on its own (two threads building the same cell at once
 // make the same list, and one of them is kept).
-class SharedNearestColourSearch {
+class SharedNearestColorSearch {
 public:
     // False when the tables cannot be allocated; the search is then unusable.
     bool Init(const RGBQUAD* palette, uint32_t count);
@@ -43,7 +43,7 @@ private:
         const NearestCandidate* Candidates() const { return reinterpret_cast<const NearestCandidate*>(this + 1); }
     };
     // A cell searched as often as it has colours gets its answers stored.
-    static constexpr uint32_t kMemoAfter = nearestcell::kCellColours;
+    static constexpr uint32_t kMemoAfter = nearestcell::kCellColors;
 
     uint8_t FindInCell(uint32_t cell, uint8_t red, uint8_t green, uint8_t blue);
     const CellList* BuildCell(uint32_t cell);

@@ -26,10 +26,10 @@ void SetQuantizerShortcutsForTesting(bool enabled) {
     t_shortcuts = enabled;
 }
 
-CColorQuantizer::CColorQuantizer(uint32_t wantedColours, int32_t colourBits) {
-    m_colourBits = uint32_t(colourBits) >= 8 ? 8 : colourBits;
-    m_wantedColours = wantedColours;
-    m_leafLimit = wantedColours > 16 ? wantedColours : 16;
+CColorQuantizer::CColorQuantizer(uint32_t wantedColors, int32_t colorBits) {
+    m_colorBits = uint32_t(colorBits) >= 8 ? 8 : colorBits;
+    m_wantedColors = wantedColors;
+    m_leafLimit = wantedColors > 16 ? wantedColors : 16;
     // Without the table every colour simply descends from the root.
     m_shortcuts = t_shortcuts;
     if (m_shortcuts) m_prefix = new (std::nothrow) QuantizerNode*[size_t(1) << (3 * kPrefixLevels)]();
@@ -53,7 +53,7 @@ QuantizerNode* CColorQuantizer::NewNode(int32_t level, uint32_t path) {
     if (!node) return nullptr;
     node->level = level;
     node->path = path;
-    if (level == m_colourBits) {
+    if (level == m_colorBits) {
         node->leaf = 1;
         ++m_leafCount;
     } else {
@@ -137,7 +137,7 @@ bool CColorQuantizer::InsertColor(uint8_t red, uint8_t green, uint8_t blue, uint
 }
 
 bool CColorQuantizer::MergeNode() {
-    int32_t level = m_colourBits - 1;
+    int32_t level = m_colorBits - 1;
     while (level > 0 && !m_reducible[level])
         --level;
     if (level < 0) level = 0;
@@ -200,11 +200,11 @@ bool CColorQuantizer::ScanDib(const BITMAPINFOHEADER* dib) {
 
     const uint8_t* base = reinterpret_cast<const uint8_t*>(dib);
     const uint32_t stride = ((uint32_t(width) * bits + 31) / 32) * 4;
-    const uint32_t coloursUsed = dib->biClrUsed;
+    const uint32_t colorsUsed = dib->biClrUsed;
     const RGBQUAD* palette = reinterpret_cast<const RGBQUAD*>(base + 40);
-    const uint8_t* rows = base + dib->biSize + 4 * size_t(coloursUsed);
+    const uint8_t* rows = base + dib->biSize + 4 * size_t(colorsUsed);
     if (bits == 24) {
-        switch (ScanTrueColourInParallel(rows, width, height, stride)) {
+        switch (ScanTrueColorInParallel(rows, width, height, stride)) {
         case ParallelScan::kDone:
             return true;
         case ParallelScan::kOutOfMemory:
@@ -225,7 +225,7 @@ bool CColorQuantizer::ScanDib(const BITMAPINFOHEADER* dib) {
             } else {
                 // An index past the palette never reads beyond it; it counts as black.
                 const uint8_t index = ReadPixelIndex(x, y, bits, stride, rows);
-                const RGBQUAD c = index < coloursUsed ? palette[index] : RGBQUAD{0, 0, 0, 0};
+                const RGBQUAD c = index < colorsUsed ? palette[index] : RGBQUAD{0, 0, 0, 0};
                 ok = InsertColor(c.rgbRed, c.rgbGreen, c.rgbBlue, c.rgbReserved);
             }
             if (!ok) {
@@ -262,7 +262,7 @@ void CColorQuantizer::CollectLeaves(const QuantizerNode* node, RGBQUAD* table, u
 
 void CColorQuantizer::FillColorTable(RGBQUAD* table) {
     if (!table) return;
-    if (m_wantedColours >= 16) {
+    if (m_wantedColors >= 16) {
         uint32_t index = 0;
         CollectLeaves(m_root, table, index, nullptr, 256);
         return;
@@ -271,7 +271,7 @@ void CColorQuantizer::FillColorTable(RGBQUAD* table) {
     uint64_t counts[16] = {};
     uint32_t n = 0;
     CollectLeaves(m_root, local, n, counts, 16);
-    const uint32_t m = m_wantedColours;
+    const uint32_t m = m_wantedColors;
     if (n <= m) {
         for (uint32_t i = 0; i < n; ++i)
             table[i] = local[i];

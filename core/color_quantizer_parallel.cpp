@@ -28,13 +28,13 @@ constexpr int32_t kProjectAfterPart = 32;
 constexpr uint64_t kProjectionMargin = 2;
 
 struct BandFirsts {
-    std::vector<uint32_t> colours; // 0xRRGGBB in order of first appearance within the band
+    std::vector<uint32_t> colors; // 0xRRGGBB in order of first appearance within the band
 };
 
 // The colours a band has met, as a bit a colour in blocks of 16 x 16 x 16 colours that are made
 // on first use: a photograph's band touches a fraction of the cube, so it costs far less than the
 // 2 MiB of a flat bit table.
-class ColourSeenSet {
+class ColorSeenSet {
 public:
     // False when memory runs out (nothing is recorded then).
     bool Insert(uint32_t rgb, bool& inserted) {
@@ -95,7 +95,7 @@ void SetQuantizerListCapForTesting(long entries) {
     t_listCap = entries < 0 ? -1 : entries;
 }
 
-CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColourInParallel(const uint8_t* rows, int32_t width,
+CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColorInParallel(const uint8_t* rows, int32_t width,
                                                                        int32_t height, uint32_t stride) {
     const unsigned threads = qv::ThreadBudget();
     const int64_t pixels = int64_t(width) * height;
@@ -122,12 +122,12 @@ CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColourInParallel(const ui
     std::atomic<size_t> listed{0};
     std::atomic<bool> abandoned{false};
     qv::ParallelFor(bands, [&](unsigned band) {
-        std::vector<uint32_t>& out = firsts[band].colours;
+        std::vector<uint32_t>& out = firsts[band].colors;
         const auto giveUp = [&] {
             abandoned.store(true, std::memory_order_relaxed);
             std::vector<uint32_t>().swap(out);
         };
-        std::unique_ptr<ColourSeenSet> seen(new (std::nothrow) ColourSeenSet);
+        std::unique_ptr<ColorSeenSet> seen(new (std::nothrow) ColorSeenSet);
         if (!seen) return giveUp();
         int32_t first, end;
         bandRows(band, first, end);
@@ -164,12 +164,12 @@ CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColourInParallel(const ui
     // 2. The tree's shape: the lists replayed in band order on this thread (a colour an earlier
     // band already brought changes nothing, as in the serial scan).
     for (BandFirsts& band : firsts) {
-        for (const uint32_t rgb : band.colours) {
+        for (const uint32_t rgb : band.colors) {
             if (!FindLeaf(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb))) return ParallelScan::kOutOfMemory;
             while (m_leafCount > m_leafLimit && MergeNode()) {
             }
         }
-        std::vector<uint32_t>().swap(band.colours);
+        std::vector<uint32_t>().swap(band.colors);
     }
     m_lastLeaf = nullptr;
 

@@ -24,19 +24,19 @@
 #include "imaging/ximage.h"
 #include "system/thread_pool.h"
 
-using colourdiffusion::ClampChannel;
-using colourdiffusion::Bgr;
-using colourdiffusion::LoadBgr;
-using colourdiffusion::StoreBgr;
-using colourdiffusion::Shares;
-using colourdiffusion::ShareTable;
-using colourdiffusion::Pushed;
+using colordiffusion::ClampChannel;
+using colordiffusion::Bgr;
+using colordiffusion::LoadBgr;
+using colordiffusion::StoreBgr;
+using colordiffusion::Shares;
+using colordiffusion::ShareTable;
+using colordiffusion::Pushed;
 
 namespace {
 
 uint32_t SearchCount(const CxImage& image) {
-    const uint32_t used = image.ColoursUsed();
-    const uint32_t n = image.ColoursImportant() ? image.ColoursImportant() : used;
+    const uint32_t used = image.ColorsUsed();
+    const uint32_t n = image.ColorsImportant() ? image.ColorsImportant() : used;
     return n > used ? used : n;
 }
 
@@ -64,20 +64,20 @@ void ReduceByPixelOperations(CxImage& source, CxImage& target, bool diffusion) {
     const int32_t height = source.Height();
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
-            const RGBQUAD c = source.PixelColourAt(x, y);
-            WritePixelColour(target, x, y, c, false);
+            const RGBQUAD c = source.PixelColorAt(x, y);
+            WritePixelColor(target, x, y, c, false);
             if (!diffusion) continue;
-            const RGBQUAD chosen = target.PixelColourAt(x, y);
+            const RGBQUAD chosen = target.PixelColorAt(x, y);
             const int er = int(c.rgbRed) - chosen.rgbRed;
             const int eg = int(c.rgbGreen) - chosen.rgbGreen;
             const int eb = int(c.rgbBlue) - chosen.rgbBlue;
             const auto push = [&](int32_t nx, int32_t ny, int weight) {
                 if (nx < 0 || ny < 0 || nx >= width || ny >= height) return;
-                RGBQUAD n = source.PixelColourAt(nx, ny);
+                RGBQUAD n = source.PixelColorAt(nx, ny);
                 n.rgbRed = ClampChannel(n.rgbRed + weight * er / 16);
                 n.rgbGreen = ClampChannel(n.rgbGreen + weight * eg / 16);
                 n.rgbBlue = ClampChannel(n.rgbBlue + weight * eb / 16);
-                WritePixelColour(source, nx, ny, n, false);
+                WritePixelColor(source, nx, ny, n, false);
             };
             push(x + 1, y, 7);
             push(x - 1, y + 1, 2);
@@ -90,9 +90,9 @@ void ReduceByPixelOperations(CxImage& source, CxImage& target, bool diffusion) {
 // The same pass for a 24-bit source, on the rows directly and with the fast exact search; gives
 // the same indices as the pass above and its last pixel. False (nothing touched) when the search
 // tables cannot be allocated.
-bool ReduceTrueColour(CxImage& source, const RGBQUAD* palette, uint32_t searchCount, const IndexRows& out,
+bool ReduceTrueColor(CxImage& source, const RGBQUAD* palette, uint32_t searchCount, const IndexRows& out,
                       bool diffusion, LastPixel& last) {
-    NearestColourSearch search;
+    NearestColorSearch search;
     if (!search.Init(palette, searchCount)) return false;
 
     const int32_t width = source.Width();
@@ -168,21 +168,21 @@ bool ReduceTrueColour(CxImage& source, const RGBQUAD* palette, uint32_t searchCo
 constexpr int64_t kParallelPixels = int64_t(1) << 14;
 
 // The 24-bit pass on the core's threads when the picture is worth it, else serially.
-bool ReduceTrueColourOnThreads(CxImage& source, const RGBQUAD* palette, uint32_t searchCount,
+bool ReduceTrueColorOnThreads(CxImage& source, const RGBQUAD* palette, uint32_t searchCount,
                                const IndexRows& out, bool diffusion, LastPixel& last) {
     const unsigned threads = qv::ThreadBudget();
     if (threads > 1 && source.Height() > 1 && int64_t(source.Width()) * source.Height() >= kParallelPixels &&
-        ReduceTrueColourInParallel(source, palette, searchCount, out, diffusion, threads, last))
+        ReduceTrueColorInParallel(source, palette, searchCount, out, diffusion, threads, last))
         return true;
-    return ReduceTrueColour(source, palette, searchCount, out, diffusion, last);
+    return ReduceTrueColor(source, palette, searchCount, out, diffusion, last);
 }
 
 // The last pixel written was the last colour searched: the one-entry cache as the pixel
 // operations would leave it.
-void LeaveCacheAt(NearestColourCache& cache, const CxImage& source, const LastPixel& last) {
-    RGBQUAD colour{uint8_t(last.blue), uint8_t(last.green), uint8_t(last.red), 0};
-    if (source.HasAlpha()) colour.rgbReserved = source.AlphaAt(source.Width() - 1, source.Height() - 1);
-    cache.lastColour = RgbQuadToU32(colour);
+void LeaveCacheAt(NearestColorCache& cache, const CxImage& source, const LastPixel& last) {
+    RGBQUAD color{uint8_t(last.blue), uint8_t(last.green), uint8_t(last.red), 0};
+    if (source.HasAlpha()) color.rgbReserved = source.AlphaAt(source.Width() - 1, source.Height() - 1);
+    cache.lastColor = RgbQuadToU32(color);
     cache.lastIndex = last.index;
     cache.valid = 1;
 }
@@ -198,8 +198,8 @@ bool PrepareTarget(CxImage& target, const CxImage& image, int32_t width, int32_t
         if (palette) {
             AssignPalette(target, palette, 2);
         } else {
-            target.SetPaletteColourAt(0, 0, 0, 0);
-            target.SetPaletteColourAt(1, 255, 255, 255);
+            target.SetPaletteColorAt(0, 0, 0, 0);
+            target.SetPaletteColorAt(1, 255, 255, 255);
         }
         break;
     default:
@@ -242,9 +242,9 @@ bool ReduceInPlace(CxImage& image, bool diffusion, const RGBQUAD* palette, uint3
     uint8_t* const wideRows = block + 40;
     const IndexRows out{nullptr, wideRows, wide};
     LastPixel last;
-    if (!ReduceTrueColourOnThreads(image, holder.PaletteData(), SearchCount(holder), out, diffusion, last))
+    if (!ReduceTrueColorOnThreads(image, holder.PaletteData(), SearchCount(holder), out, diffusion, last))
         return false;
-    LeaveCacheAt(holder.Info().nearestColourCache, image, last);
+    LeaveCacheAt(holder.Info().nearestColorCache, image, last);
 
     for (size_t y = 0; y < settled; ++y)
         std::memcpy(early.data() + y * size_t(width), wideRows + y * wide, size_t(width));
@@ -281,13 +281,13 @@ bool ReduceColorDepth(CxImage& image, uint32_t bits, bool diffusion, const RGBQU
                       uint32_t important) {
     if (!image.HasPixels() || image.Bpp() < bits) return false;
     if (image.Bpp() == bits &&
-        (important == 0 || (image.ColoursImportant() != 0 && image.ColoursImportant() < important)))
+        (important == 0 || (image.ColorsImportant() != 0 && image.ColorsImportant() < important)))
         return true;
     // Only the three palette depths: any other target would make the palette read past the
     // entries the caller handed in.
     if (bits != 1 && bits != 4 && bits != 8) return false;
 
-    const RGBQUAD transparent = image.TransparentColour();
+    const RGBQUAD transparent = image.TransparentColor();
     if (!(bits == 8 && image.Bpp() == 24 && t_inPlace && ReduceInPlace(image, diffusion, palette, important))) {
         CxImage target;
         if (!PrepareTarget(target, image, image.Width(), image.Height(), bits, palette, important)) return false;
@@ -298,8 +298,8 @@ bool ReduceColorDepth(CxImage& image, uint32_t bits, bool diffusion, const RGBQU
                                         : IndexRows{&target, nullptr, 0};
         LastPixel last;
         if (image.Bpp() == 24 &&
-            ReduceTrueColourOnThreads(image, target.PaletteData(), SearchCount(target), out, diffusion, last))
-            LeaveCacheAt(target.Info().nearestColourCache, image, last);
+            ReduceTrueColorOnThreads(image, target.PaletteData(), SearchCount(target), out, diffusion, last))
+            LeaveCacheAt(target.Info().nearestColorCache, image, last);
         else
             ReduceByPixelOperations(image, target, diffusion);
         image.TakeOver(target);

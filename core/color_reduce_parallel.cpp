@@ -19,7 +19,7 @@
 #include "system/processor_load.h"
 #include "system/thread_pool.h"
 
-using namespace colourdiffusion;
+using namespace colordiffusion;
 
 namespace {
 
@@ -109,7 +109,7 @@ static_assert(sizeof(std::atomic<int32_t>) == sizeof(int32_t), "the futex word i
 class ParallelReduction {
 public:
     ParallelReduction(CxImage& source, const RGBQUAD* palette, const IndexRows& out,
-                      SharedNearestColourSearch& search)
+                      SharedNearestColorSearch& search)
         : m_source(source), m_out(out), m_search(search), m_palette(palette), m_width(source.Width()),
           m_height(source.Height()) {}
 
@@ -191,7 +191,7 @@ private:
         const int32_t width = m_width;
         const RGBQUAD* const palette = m_palette;
         const ShareTable& shares = m_shares;
-        SharedNearestColourSearch& search = m_search;
+        SharedNearestColorSearch& search = m_search;
         const IndexRows out = m_out;
         const uint8_t* row = m_source.PixelRowAt(y);
         uint8_t* above = y + 1 < m_height ? m_source.PixelRowAt(y + 1) : nullptr;
@@ -259,7 +259,7 @@ private:
 
     CxImage& m_source;
     const IndexRows m_out;
-    SharedNearestColourSearch& m_search;
+    SharedNearestColorSearch& m_search;
     const RGBQUAD* m_palette;
     const int32_t m_width, m_height;
     const ShareTable m_shares;
@@ -313,14 +313,14 @@ void SetWavefrontSizesForTesting(int64_t pixelsPerWorker, int32_t columnsPerWork
     t_columnsPerWorker = columnsPerWorker > 0 ? columnsPerWorker : 0;
 }
 
-bool ReduceTrueColourInParallel(CxImage& source, const RGBQUAD* palette, uint32_t searchCount,
+bool ReduceTrueColorInParallel(CxImage& source, const RGBQUAD* palette, uint32_t searchCount,
                                 const IndexRows& out, bool diffusion, unsigned threads, LastPixel& last) {
     const int32_t width = source.Width(), height = source.Height();
     // One worker would only pay for the shared search: the serial pass does it better.
     const unsigned workers =
         diffusion ? WorkersForMachineLoad(WavefrontWorkers(width, height, threads)) : threads;
     if (workers < 2) return false;
-    std::unique_ptr<SharedNearestColourSearch> search(new (std::nothrow) SharedNearestColourSearch);
+    std::unique_ptr<SharedNearestColorSearch> search(new (std::nothrow) SharedNearestColorSearch);
     if (!search || !search->Init(palette, searchCount)) return false;
     ParallelReduction pass(source, palette, out, *search);
     if (diffusion) {

@@ -9,5 +9,5 @@
 // serial pass gives and its last pixel. With diffusion the rows run as a wavefront: a row takes
 // its next pixel only once every push from the row below it in memory has landed. False (nothing
 // touched) when the search tables cannot be allocated.
-bool ReduceTrueColourInParallel(CxImage& source, const RGBQUAD* palette, uint32_t searchCount,
+bool ReduceTrueColorInParallel(CxImage& source, const RGBQUAD* palette, uint32_t searchCount,
                                 const IndexRows& out, bool diffusion, unsigned threads, LastPixel& last);

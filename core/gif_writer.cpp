@@ -15,7 +15,7 @@ bool CxGifWriter::WriteGif(CxStream& stream) {
     if (CheckEncodable(&stream)) return false;
     if (!CheckGifFields()) return false;
     m_writeFailed = false;
-    if (Bpp() > 8) return WriteTrueColourGif(stream);
+    if (Bpp() > 8) return WriteTrueColorGif(stream);
 
     WriteGifHeader(stream);
     WriteGifControlExtension(stream);
@@ -68,10 +68,10 @@ void CxGifWriter::PutGifWord(int32_t value, CxStream& stream) {
 
 // The table always holds as many entries as its size field announces; entries the palette
 // lacks are written black so that the file stays readable.
-void CxGifWriter::WriteColourTable(CxStream& stream, uint32_t entries) {
+void CxGifWriter::WriteColorTable(CxStream& stream, uint32_t entries) {
     uint8_t rgb[3 * 256];
     for (uint32_t i = 0; i < entries; ++i) {
-        const RGBQUAD c = PaletteColourAt(i);
+        const RGBQUAD c = PaletteColorAt(i);
         rgb[3 * i] = c.rgbRed;
         rgb[3 * i + 1] = c.rgbGreen;
         rgb[3 * i + 2] = c.rgbBlue;
@@ -91,7 +91,7 @@ void CxGifWriter::WriteGifHeader(CxStream& stream) {
     PutStreamByte(stream, packed);
     PutStreamByte(stream, 0); // background colour index
     PutStreamByte(stream, 0); // pixel aspect ratio
-    if (palette) WriteColourTable(stream, 1u << bits);
+    if (palette) WriteColorTable(stream, 1u << bits);
 }
 
 void CxGifWriter::WriteGifControlExtension(CxStream& stream) {
@@ -132,7 +132,7 @@ void CxGifWriter::WriteGifImageBlock(CxStream& stream, bool localTable) {
     PutGifWord(Height(), stream);
     const int32_t bits = int32_t(Bpp());
     PutStreamByte(stream, localTable ? ((bits - 1) | 0x80) : 0x00);
-    if (localTable) WriteColourTable(stream, 1u << bits);
+    if (localTable) WriteColorTable(stream, 1u << bits);
 
     const int32_t codeSize = bits == 1 ? 2 : bits;
     PutStreamByte(stream, codeSize);

@@ -49,10 +49,10 @@ private:
     void WriteGifControlExtension(CxStream& stream);
     void WriteGifComment(CxStream& stream);
     void WriteGifImageBlock(CxStream& stream, bool localTable);
-    bool WriteTrueColourGif(CxStream& stream);
+    bool WriteTrueColorGif(CxStream& stream);
     // Writes the trailer, flushes and turns any write failure into the writer's error text.
     bool FinishGif(CxStream& stream);
-    void WriteColourTable(CxStream& stream, uint32_t entries);
+    void WriteColorTable(CxStream& stream, uint32_t entries);
     int32_t NextGifPixel();
     void PutGifWord(int32_t value, CxStream& stream);
 

@@ -206,7 +206,7 @@ bool EncodeWithinBudget(const CxImage& image, bool grey, int64_t budget, std::ve
 
 bool CxJ2kWriter::WriteJ2k(CxStream& stream) {
     if (CheckEncodable(&stream)) return false;
-    const bool grey = ColoursUsed() != 0;
+    const bool grey = ColorsUsed() != 0;
     if (grey && !HasGreyPalette()) {
         SetLastError("J2K can save only RGB or GrayScale images");
         return false;

@@ -103,7 +103,7 @@ bool CompressJpeg(const JpegJob& job) {
 
     jpeg_start_compress(&cinfo, TRUE);
 
-    const bool packed = img.ColoursUsed() != 0 && img.Bpp() < 8;
+    const bool packed = img.ColorsUsed() != 0 && img.Bpp() < 8;
     if (packed || copyRows) {
         // A packed row widens to one byte a pixel: more than its stored bytes.
         const uint32_t rowSize = img.RowSize();
@@ -150,10 +150,10 @@ void SetJpegRowCopyForTesting(bool copy) {
 
 bool CxJpegWriter::WriteJpeg(CxStream& stream) {
     if (CheckEncodable(&stream)) return false;
-    if (ColoursUsed() && !HasGreyPalette()) {
+    if (ColorsUsed() && !HasGreyPalette()) {
         SetLastError("JPEG can save only RGB or GreyScale images");
         return false;
     }
-    JpegJob job{this, &stream, ColoursUsed() != 0, m_info.lastError};
+    JpegJob job{this, &stream, ColorsUsed() != 0, m_info.lastError};
     return CompressJpeg(job);
 }

@@ -10,7 +10,7 @@ namespace qv {
 
 // The filters libpng tries for an image written with its defaults: none for palette images and
 // depths below 8, all five otherwise, narrowed as libpng narrows them for a single row or column.
-unsigned PngDefaultFilters(int colourType, int bitDepth, uint32_t width, uint32_t height);
+unsigned PngDefaultFilters(int colorType, int bitDepth, uint32_t width, uint32_t height);
 
 // Writes the filter type byte and the filtered row (rowBytes + 1 bytes) to `out`. `row` and
 // `previous` are unfiltered rows; `previous` is all zero for the first row. With several filters

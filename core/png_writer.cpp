@@ -54,8 +54,8 @@ void ReleasePng(CxImage& image, PngResources& res) {
 // The palette entries a file needs: all of them, except that a small image with more than two
 // colours keeps only those up to its largest index.
 uint32_t PaletteEntryCount(const CxImage& image) {
-    const uint32_t colours = image.ColoursUsed();
-    if (colours <= 2 || int64_t(image.Width()) * image.Height() >= 65536) return colours;
+    const uint32_t colors = image.ColorsUsed();
+    if (colors <= 2 || int64_t(image.Width()) * image.Height() >= 65536) return colors;
     uint32_t largest = 0;
     for (int32_t y = 0; y < image.Height(); ++y)
         for (int32_t x = 0; x < image.Width(); ++x) {
@@ -63,13 +63,13 @@ uint32_t PaletteEntryCount(const CxImage& image) {
             if (index > largest) largest = index;
         }
     // A corrupt image may hold indices beyond its palette; PLTE never names missing entries.
-    return largest + 1 < colours ? largest + 1 : colours;
+    return largest + 1 < colors ? largest + 1 : colors;
 }
 
 // Opacity 0 for every pixel of a 24-bit image whose red, green and blue are the transparent
 // colour's; the fourth bytes are not compared.
-void ClearTransparentColour(CxImage& image) {
-    const RGBQUAD t = image.TransparentColour();
+void ClearTransparentColor(CxImage& image) {
+    const RGBQUAD t = image.TransparentColor();
     const size_t width = size_t(image.Width());
     for (int32_t y = 0; y < image.Height(); ++y) {
         const uint8_t* p = image.PixelRowAt(y);
@@ -88,7 +88,7 @@ void FillRgbaRow(const CxImage& image, int32_t y, png_bytep out) {
     const uint8_t* alpha = image.AlphaPlane() + size_t(y) * width;
     const RGBQUAD* palette = image.PaletteData();
     const uint32_t bits = image.Bpp();
-    const uint32_t colours = image.ColoursUsed();
+    const uint32_t colors = image.ColorsUsed();
     for (size_t x = 0; x < width; ++x, out += 4) {
         RGBQUAD c;
         if (!palette) {
@@ -97,7 +97,7 @@ void FillRgbaRow(const CxImage& image, int32_t y, png_bytep out) {
             const uint32_t index = bits == 8   ? row[x]
                                    : bits == 4 ? (x & 1 ? row[x >> 1] & 0x0F : row[x >> 1] >> 4)
                                                : (row[x >> 3] >> (7 - (x & 7))) & 1;
-            c = index < colours ? palette[index] : RGBQUAD{0, 0, 0, 0};
+            c = index < colors ? palette[index] : RGBQUAD{0, 0, 0, 0};
         }
         out[0] = c.rgbRed;
         out[1] = c.rgbGreen;
@@ -107,30 +107,30 @@ void FillRgbaRow(const CxImage& image, int32_t y, png_bytep out) {
 }
 
 // How libpng sees the rows of the chosen colour type, and the filters it would try on them.
-qv::PngRowLayout RowLayout(png_uint_32 width, png_uint_32 height, int colourType, int bitDepth) {
-    const unsigned pixelBits = colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 32
-                               : colourType == PNG_COLOR_TYPE_RGB     ? 24
+qv::PngRowLayout RowLayout(png_uint_32 width, png_uint_32 height, int colorType, int bitDepth) {
+    const unsigned pixelBits = colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 32
+                               : colorType == PNG_COLOR_TYPE_RGB     ? 24
                                                                       : unsigned(bitDepth);
     qv::PngRowLayout layout;
     layout.width = width;
     layout.height = height;
     layout.rowBytes = (size_t(width) * pixelBits + 7) / 8;
     layout.pixelBytes = (pixelBits + 7) / 8;
-    layout.filters = qv::PngDefaultFilters(colourType, bitDepth, width, height);
+    layout.filters = qv::PngDefaultFilters(colorType, bitDepth, width, height);
     return layout;
 }
 
 // The rows as the serial road hands them to libpng, top row first, made on the core's threads.
-bool WriteImageDataInParallel(const CxImage& image, int colourType, const qv::PngRowLayout& layout, CxStream& stream) {
+bool WriteImageDataInParallel(const CxImage& image, int colorType, const qv::PngRowLayout& layout, CxStream& stream) {
     const int32_t bottom = image.Height() - 1;
     return qv::WritePngIdatInParallel(layout, [&](uint32_t row, uint8_t* out) {
         const int32_t y = bottom - int32_t(row);
-        if (colourType == PNG_COLOR_TYPE_RGB_ALPHA) {
+        if (colorType == PNG_COLOR_TYPE_RGB_ALPHA) {
             FillRgbaRow(image, y, out);
             return;
         }
         std::memcpy(out, image.PixelRowAt(y), layout.rowBytes);
-        if (colourType == PNG_COLOR_TYPE_RGB) CxImage::SwapRedBlue(out, layout.rowBytes);
+        if (colorType == PNG_COLOR_TYPE_RGB) CxImage::SwapRedBlue(out, layout.rowBytes);
     }, stream);
 }
 
@@ -156,9 +156,9 @@ bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* erro
     png_set_write_fn(res.png, &stream, PngWriteData, PngFlushData);
 
     CxImageInfo& info = image.Info();
-    const bool palette = image.ColoursUsed() != 0;
+    const bool palette = image.ColorsUsed() != 0;
     // A transparent index that names no palette entry means no transparency.
-    if (info.transparentIndex < 0 || (palette && info.transparentIndex >= int32_t(image.ColoursUsed())))
+    if (info.transparentIndex < 0 || (palette && info.transparentIndex >= int32_t(image.ColorsUsed())))
         info.transparentIndex = -1;
     const int32_t transparent = info.transparentIndex;
     const png_uint_32 width = png_uint_32(image.Width());
@@ -172,28 +172,28 @@ bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* erro
             res.madeAlpha = true;
             image.FillAlpha(255);
         }
-        ClearTransparentColour(image);
+        ClearTransparentColor(image);
     }
     const bool alpha = image.HasAlpha();
 
-    int colourType = PNG_COLOR_TYPE_RGB;
+    int colorType = PNG_COLOR_TYPE_RGB;
     int bitDepth = 8;
     if (alpha) {
-        colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+        colorType = PNG_COLOR_TYPE_RGB_ALPHA;
     } else if (palette) {
-        colourType = PNG_COLOR_TYPE_PALETTE;
+        colorType = PNG_COLOR_TYPE_PALETTE;
         bitDepth = int(image.Bpp());
     }
-    png_set_IHDR(res.png, res.info, width, height, bitDepth, colourType, PNG_INTERLACE_NONE,
+    png_set_IHDR(res.png, res.info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
 
     png_color_16 background;
     std::memset(&background, 0, sizeof(background));
     background.red = background.green = background.blue = 255;
     if (transparent != -1) {
-        background.red = info.transparentColour.rgbRed;
-        background.green = info.transparentColour.rgbGreen;
-        background.blue = info.transparentColour.rgbBlue;
+        background.red = info.transparentColor.rgbRed;
+        background.green = info.transparentColor.rgbGreen;
+        background.blue = info.transparentColor.rgbBlue;
     }
     png_set_bKGD(res.png, res.info, &background);
 
@@ -217,7 +217,7 @@ bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* erro
         const uint32_t n = PaletteEntryCount(image);
         if (info.alphaPalette) {
             for (uint32_t i = 0; i < n; ++i)
-                opacity[i] = image.PaletteColourAt(i).rgbReserved;
+                opacity[i] = image.PaletteColorAt(i).rgbReserved;
             opacities = int(n);
         }
         res.palette = static_cast<png_colorp>(std::malloc(sizeof(png_color) * n));
@@ -234,9 +234,9 @@ bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* erro
 
     // With threads to spare, the image data and the end go out without libpng, in blocks
     // compressed side by side; the chunks before them are libpng's either way.
-    const qv::PngRowLayout layout = RowLayout(width, height, colourType, bitDepth);
+    const qv::PngRowLayout layout = RowLayout(width, height, colorType, bitDepth);
     if (qv::PngIdatInParallelPays(layout)) {
-        const bool written = WriteImageDataInParallel(image, colourType, layout, stream);
+        const bool written = WriteImageDataInParallel(image, colorType, layout, stream);
         ReleasePng(image, res);
         if (!written) std::strcpy(errorText, kErrorSaving);
         return written;
@@ -255,7 +255,7 @@ bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* erro
         if (!res.row) png_error(res.png, "Out of memory");
         for (int32_t y = image.Height() - 1; y >= 0; --y) {
             std::memcpy(res.row, image.PixelRowAt(y), rowSize);
-            if (colourType == PNG_COLOR_TYPE_RGB) CxImage::SwapRedBlue(res.row, size_t(width) * 3);
+            if (colorType == PNG_COLOR_TYPE_RGB) CxImage::SwapRedBlue(res.row, size_t(width) * 3);
             png_write_row(res.png, res.row);
         }
     }
@@ -278,7 +278,7 @@ bool CxPngWriter::WritePng(CxStream& stream) {
     const bool ok = CompressPng(*this, stream, res, m_info.lastError);
     // The palette exchange happened in the shared pixels and palette; the viewed image's index
     // must follow it, or it would name the wrong colour from now on.
-    if (m_viewOf && ColoursUsed() && before > 0 && m_info.transparentIndex == 0)
+    if (m_viewOf && ColorsUsed() && before > 0 && m_info.transparentIndex == 0)
         m_viewOf->Info().transparentIndex = 0;
     return ok;
 }

@@ -8,17 +8,17 @@
 
 namespace qv {
 
-bool ChoosePalette(const CxImage& image, uint32_t colours, RGBQUAD* table) {
-    CColorQuantizer quantizer(colours, 8);
+bool ChoosePalette(const CxImage& image, uint32_t colors, RGBQUAD* table) {
+    CColorQuantizer quantizer(colors, 8);
     if (!quantizer.ScanDib(image.Header())) return false;
     std::fill(table, table + 256, RGBQUAD{0, 0, 0, 0});
     quantizer.FillColorTable(table);
     return true;
 }
 
-bool QuantizeToPalette(CxImage& image, uint32_t colours, bool dither) {
+bool QuantizeToPalette(CxImage& image, uint32_t colors, bool dither) {
     std::vector<RGBQUAD> table(256);
-    return ChoosePalette(image, colours, table.data()) && ReduceColorDepth(image, 8, dither, table.data(), 0);
+    return ChoosePalette(image, colors, table.data()) && ReduceColorDepth(image, 8, dither, table.data(), 0);
 }
 
 } // namespace qv

@@ -61,7 +61,7 @@ int PresetFromQuality(int level, int current) {
     return preset;
 }
 
-int ColourCountOrMax(int count) {
+int ColorCountOrMax(int count) {
     return count < MIN_COLORS || count > MAX_COLORS ? MAX_COLORS : count;
 }
 

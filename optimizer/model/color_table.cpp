@@ -43,7 +43,7 @@ void ColorTable::EnableButtons(bool enable) {
     m_loadEnabled = m_saveEnabled = enable;
 }
 
-bool ColorTable::SetColour(int index, uint8_t red, uint8_t green, uint8_t blue) {
+bool ColorTable::SetColor(int index, uint8_t red, uint8_t green, uint8_t blue) {
     if (index < 0 || index >= m_count) return false;
     RGBQUAD& entry = m_colors[size_t(index)];
     if (entry.rgbRed == red && entry.rgbGreen == green && entry.rgbBlue == blue) return false;

@@ -92,7 +92,7 @@ void ImagePane::Clear(bool keepTab) {
 }
 
 uint64_t ImagePane::OptimizeImage(int format, int quality, bool dither, int colors, const RGBQUAD* palette,
-                                  bool markModified, bool trueColour) {
+                                  bool markModified, bool trueColor) {
     if (quality == 0) quality = 1;
     if (!m_working.HasPixels()) return 0;
     const ReturnFreedOnExit returnFreed; // declared first, so it runs after every local is freed
@@ -101,7 +101,7 @@ uint64_t ImagePane::OptimizeImage(int format, int quality, bool dither, int colo
     // The writers only read the pixels, so a working image that already has 24 bits is encoded
     // through a view of it: no second frame to allocate and fill. The palette targets work on a
     // copy, since the error diffusion of their reduction writes into its source.
-    const bool reduces = (format == FORMAT_PNG || format == FORMAT_GIF) && !trueColour;
+    const bool reduces = (format == FORMAT_PNG || format == FORMAT_GIF) && !trueColor;
     CxImage temporary(FORMAT_UNKNOWN);
     if (!reduces && m_working.Bpp() == 24) {
         temporary.MakeSharedView(&m_working);
@@ -116,8 +116,8 @@ uint64_t ImagePane::OptimizeImage(int format, int quality, bool dither, int colo
     }
     if (format == FORMAT_PNG || format == FORMAT_GIF) {
         temporary.Info().codecOption = GIF_LZW;
-        if (!trueColour) {
-            colors = ColourCountOrMax(colors);
+        if (!trueColor) {
+            colors = ColorCountOrMax(colors);
             std::vector<RGBQUAD> table(256);
             const RGBQUAD* quantized = nullptr; // a new table of the quantizer's
             if (palette) {

@@ -50,7 +50,7 @@ bool TakeLosslessResult(CxImage& encoded, int format, CxImage* loaded, CxImage& 
     const uint32_t bits = encoded.Bpp();
     if (bits != 8 && bits != 24) return false;
     if (int64_t(encoded.Width()) * encoded.Height() < kFullPalettePixels) return false;
-    if (bits == 8 && encoded.ColoursUsed() != 256) return false;
+    if (bits == 8 && encoded.ColorsUsed() != 256) return false;
 
     const BITMAPINFOHEADER header = DecodedHeader(encoded);
     const CxImageInfo decodedInfo = DecodedInfo(header);
@@ -72,8 +72,8 @@ bool TakeLosslessResult(CxImage& encoded, int format, CxImage* loaded, CxImage& 
     *encoded.HeaderMutable() = header;
     if (bits == 8)
         for (uint32_t i = 0; i < 256; ++i) {
-            const RGBQUAD colour = encoded.PaletteColourAt(i);
-            encoded.SetPaletteColourAt(i, colour.rgbRed, colour.rgbGreen, colour.rgbBlue, 0);
+            const RGBQUAD color = encoded.PaletteColorAt(i);
+            encoded.SetPaletteColorAt(i, color.rgbRed, color.rgbGreen, color.rgbBlue, 0);
         }
     encoded.Info() = decodedInfo;
     shown.TakeOver(encoded);

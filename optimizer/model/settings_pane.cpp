@@ -122,14 +122,14 @@ void SettingsPane::Apply(bool markModified) {
         const bool dither = m_dither == 1;
         const int colors = ColorCountFromText(m_colorsText);
         const bool usesColors =
-            (target.format == FORMAT_PNG || target.format == FORMAT_GIF) && !target.trueColour;
+            (target.format == FORMAT_PNG || target.format == FORMAT_GIF) && !target.trueColor;
         m_colorNotice.clear();
         if (usesColors && !IsColorCountInRange(m_colorsText))
             m_colorNotice = "Die Farbanzahl \u201E" + m_colorsText +
                             "\u201C liegt nicht zwischen 2 und 256; es werden 256 Farben verwendet.";
         const RGBQUAD* palette = m_fromFile ? m_filePalette.data() : nullptr;
         const uint64_t size = m_pane->OptimizeImage(target.format, quality, dither, colors, palette,
-                                                    markModified, target.trueColour);
+                                                    markModified, target.trueColor);
         m_applyError = m_pane->LastError();
         SetOptimizedSize(size);
         if (m_dialogEnabled) m_pane->ShowOptimizedTab();

@@ -80,7 +80,7 @@ void CColorTableTab::Mirror() {
 
 void CColorTableTab::ColorEdited(int index) {
     const RGBQUAD& c = m_grid->Colors()[index];
-    m_model.SetColour(index, c.rgbRed, c.rgbGreen, c.rgbBlue);
+    m_model.SetColor(index, c.rgbRed, c.rgbGreen, c.rgbBlue);
     Mirror();
 }
 

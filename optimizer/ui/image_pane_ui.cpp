@@ -43,9 +43,9 @@ CImagePaneWnd::~CImagePaneWnd() {
 }
 
 uint64_t CImagePaneWnd::OptimizeImage(int format, int quality, bool dither, int colors,
-                                      const RGBQUAD* palette, bool markModified, bool trueColour) {
+                                      const RGBQUAD* palette, bool markModified, bool trueColor) {
     wxBusyCursor wait;
-    return m_model.OptimizeImage(format, quality, dither, colors, palette, markModified, trueColour);
+    return m_model.OptimizeImage(format, quality, dither, colors, palette, markModified, trueColor);
 }
 
 bool CImagePaneWnd::GetMinimumSize(wxSize& size) const {

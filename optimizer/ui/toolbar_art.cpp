@@ -8,7 +8,7 @@ namespace {
 constexpr int kSide = 24;
 }
 
-wxBitmap ToolbarImage(const wxArtID& art, const wxColour& colour) {
+wxBitmap ToolbarImage(const wxArtID& art, const wxColour& color) {
     wxBitmap themed = wxArtProvider::GetBitmap(art, wxART_TOOLBAR, wxSize(kSide, kSide));
     if (themed.IsOk() && themed.GetWidth() == kSide && themed.GetHeight() == kSide) return themed;
     // A sheet with a folded corner in the command's colour.
@@ -18,8 +18,8 @@ wxBitmap ToolbarImage(const wxArtID& art, const wxColour& colour) {
         wxMemoryDC dc(drawn);
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
-        dc.SetPen(wxPen(colour.ChangeLightness(60)));
-        dc.SetBrush(wxBrush(colour));
+        dc.SetPen(wxPen(color.ChangeLightness(60)));
+        dc.SetBrush(wxBrush(color));
         const wxPoint sheet[] = {{4, 2}, {15, 2}, {20, 7}, {20, 21}, {4, 21}};
         dc.DrawPolygon(5, sheet);
         dc.SetBrush(*wxWHITE_BRUSH);

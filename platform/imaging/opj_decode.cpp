@@ -97,10 +97,10 @@ bool LooksLikeYcc(const opj_image_t& img) {
                : false;
 }
 
-int AlphaComponent(const opj_image_t& img, OPJ_UINT32 colours) {
+int AlphaComponent(const opj_image_t& img, OPJ_UINT32 colors) {
     for (OPJ_UINT32 c = 0; c < img.numcomps; ++c)
         if (img.comps[c].alpha) return int(c);
-    return img.numcomps > colours ? int(colours) : -1;
+    return img.numcomps > colors ? int(colors) : -1;
 }
 
 bool ConvertToImage(const opj_image_t& img, CxImage& image, const OpjMessages& messages) {
@@ -108,18 +108,18 @@ bool ConvertToImage(const opj_image_t& img, CxImage& image, const OpjMessages& m
         if (!img.comps[c].data || img.comps[c].w == 0 || img.comps[c].h == 0)
             return FailAndFree(image, messages.error, "JPEG 2000: component data missing");
     const auto w = int32_t(img.x1 - img.x0), h = int32_t(img.y1 - img.y0);
-    const OPJ_UINT32 colours = img.numcomps >= 3 ? 3 : 1;
-    if (!image.Create(w, h, colours == 3 ? 24 : 8, FORMAT_UNKNOWN)) {
+    const OPJ_UINT32 colors = img.numcomps >= 3 ? 3 : 1;
+    if (!image.Create(w, h, colors == 3 ? 24 : 8, FORMAT_UNKNOWN)) {
         image.FreeData();
         return false;
     }
-    const int alphaIndex = AlphaComponent(img, colours);
+    const int alphaIndex = AlphaComponent(img, colors);
     if (alphaIndex >= 0 && !image.MakeAlphaPlane())
         return FailAndFree(image, messages.error, "JPEG 2000: cannot allocate memory");
     const ComponentReader first(img, img.comps[0], w);
     const bool ycc = LooksLikeYcc(img);
     std::unique_ptr<ComponentReader> second, third, alpha;
-    if (colours == 3) {
+    if (colors == 3) {
         second = std::make_unique<ComponentReader>(img, img.comps[1], w);
         third = std::make_unique<ComponentReader>(img, img.comps[2], w);
     } else {
@@ -135,7 +135,7 @@ bool ConvertToImage(const opj_image_t& img, CxImage& image, const OpjMessages& m
         const OPJ_INT32* thirdRow = third ? third->Row(py) : nullptr;
         const OPJ_INT32* alphaRow = alpha ? alpha->Row(py) : nullptr;
         for (int32_t x = 0; x < w; ++x) {
-            if (colours == 1) {
+            if (colors == 1) {
                 row[x] = first.At(firstRow, x);
             } else if (!ycc) {
                 row[3 * x] = third->At(thirdRow, x);

@@ -248,9 +248,9 @@ public:
         uint8_t* alpha = m_image.AlphaPlane() ? m_image.AlphaPlane() + size_t(y) * width : nullptr;
         if (m_shape.bitDepth < 8) {
             Unpack(src);
-            return StoreRow(m_unpacked.data(), y, m_shape.colourType, m_paletteCount, m_image);
+            return StoreRow(m_unpacked.data(), y, m_shape.colorType, m_paletteCount, m_image);
         }
-        switch (m_shape.colourType) {
+        switch (m_shape.colorType) {
         case PNG_COLOR_TYPE_PALETTE:
             for (size_t x = 0; x < width; ++x)
                 if (src[x] >= m_paletteCount) return false;
@@ -291,7 +291,7 @@ private:
         const unsigned depth = unsigned(m_shape.bitDepth);
         const unsigned max = (1u << depth) - 1;
         const unsigned perByte = 8 / depth;
-        const bool grey = m_shape.colourType == PNG_COLOR_TYPE_GRAY;
+        const bool grey = m_shape.colorType == PNG_COLOR_TYPE_GRAY;
         for (size_t x = 0; x < m_unpacked.size(); ++x) {
             const unsigned shift = 8 - depth * unsigned(x % perByte + 1);
             const unsigned v = (src[x / perByte] >> shift) & max;

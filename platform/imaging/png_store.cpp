@@ -27,7 +27,7 @@ void TakePalette(png_structp png, png_infop info, CxImage& image) {
     int count = 0;
     png_get_PLTE(png, info, &palette, &count);
     for (int i = 0; i < count; ++i)
-        image.SetPaletteColourAt(uint32_t(i), palette[i].red, palette[i].green, palette[i].blue);
+        image.SetPaletteColorAt(uint32_t(i), palette[i].red, palette[i].green, palette[i].blue);
 
     png_bytep alpha = nullptr;
     int transCount = 0;
@@ -47,41 +47,41 @@ void TakePalette(png_structp png, png_infop info, CxImage& image) {
     if (clearCount == 0 && partial == 0) return;
     if (clearCount == 1 && partial == 0) {
         image.Info().transparentIndex = clear;
-        image.Info().transparentColour = image.PaletteColourAt(uint32_t(clear));
+        image.Info().transparentColor = image.PaletteColorAt(uint32_t(clear));
         return;
     }
     image.Info().alphaPalette = true;
     for (int i = 0; i < count; ++i) {
-        RGBQUAD c = image.PaletteColourAt(uint32_t(i));
+        RGBQUAD c = image.PaletteColorAt(uint32_t(i));
         c.rgbReserved = i < transCount ? alpha[i] : 255;
         image.SetPaletteEntry(uint32_t(i), c);
     }
 }
 
-void TakeTransparentColour(png_structp png, png_infop info, CxImage& image, int colourType, int bitDepth) {
-    png_color_16p colour = nullptr;
-    if (!png_get_valid(png, info, PNG_INFO_tRNS) || !png_get_tRNS(png, info, nullptr, nullptr, &colour) ||
-        !colour)
+void TakeTransparentColor(png_structp png, png_infop info, CxImage& image, int colorType, int bitDepth) {
+    png_color_16p color = nullptr;
+    if (!png_get_valid(png, info, PNG_INFO_tRNS) || !png_get_tRNS(png, info, nullptr, nullptr, &color) ||
+        !color)
         return;
-    if (colourType == PNG_COLOR_TYPE_GRAY) {
-        const uint8_t level = ScaleSample(colour->gray, bitDepth);
+    if (colorType == PNG_COLOR_TYPE_GRAY) {
+        const uint8_t level = ScaleSample(color->gray, bitDepth);
         image.Info().transparentIndex = level;
-        image.Info().transparentColour = MakeRgbQuad(level, level, level);
-    } else if (colourType == PNG_COLOR_TYPE_RGB) {
+        image.Info().transparentColor = MakeRgbQuad(level, level, level);
+    } else if (colorType == PNG_COLOR_TYPE_RGB) {
         // Index 0 marks a 24-bit image as having a transparent colour.
         image.Info().transparentIndex = 0;
-        image.Info().transparentColour =
-            MakeRgbQuad(ScaleSample(colour->red, bitDepth), ScaleSample(colour->green, bitDepth),
-                        ScaleSample(colour->blue, bitDepth));
+        image.Info().transparentColor =
+            MakeRgbQuad(ScaleSample(color->red, bitDepth), ScaleSample(color->green, bitDepth),
+                        ScaleSample(color->blue, bitDepth));
     }
 }
 
 } // namespace
 
-bool StoreRow(const png_byte* src, int32_t y, int colourType, int paletteCount, CxImage& image) {
+bool StoreRow(const png_byte* src, int32_t y, int colorType, int paletteCount, CxImage& image) {
     const int32_t width = image.Width();
     uint8_t* dst = image.PixelRowAt(y);
-    switch (colourType) {
+    switch (colorType) {
     case PNG_COLOR_TYPE_PALETTE:
         for (int32_t x = 0; x < width; ++x) {
             if (src[x] >= paletteCount) return false;
@@ -114,12 +114,12 @@ bool StoreRow(const png_byte* src, int32_t y, int colourType, int paletteCount, 
 
 bool PrepareImage(png_structp png, png_infop info, const PngShape& s, CxImage& image) {
     if (!image.Create(int32_t(s.width), int32_t(s.height), s.bits, FORMAT_PNG)) return false;
-    if (s.colourType == PNG_COLOR_TYPE_PALETTE)
+    if (s.colorType == PNG_COLOR_TYPE_PALETTE)
         TakePalette(png, info, image);
     else if (s.bits == 8)
         SetIdentityGreyPalette(image);
-    TakeTransparentColour(png, info, image, s.colourType, s.bitDepth);
-    if ((s.colourType & PNG_COLOR_MASK_ALPHA) && !image.MakeAlphaPlane()) {
+    TakeTransparentColor(png, info, image, s.colorType, s.bitDepth);
+    if ((s.colorType & PNG_COLOR_MASK_ALPHA) && !image.MakeAlphaPlane()) {
         image.SetLastError("PNG: cannot allocate memory");
         return false;
     }

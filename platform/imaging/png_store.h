@@ -13,7 +13,7 @@ namespace qv {
 struct PngShape {
     png_uint_32 width, height;
     uint32_t bits;
-    int colourType, bitDepth;
+    int colorType, bitDepth;
 };
 
 // Makes the image with its palette, transparency and alpha plane.
@@ -21,6 +21,6 @@ bool PrepareImage(png_structp png, png_infop info, const PngShape& s, CxImage& i
 
 // Stores one transformed row as memory row y. False when a palette index lies outside the
 // file's palette.
-bool StoreRow(const png_byte* src, int32_t y, int colourType, int paletteCount, CxImage& image);
+bool StoreRow(const png_byte* src, int32_t y, int colorType, int paletteCount, CxImage& image);
 
 } // namespace qv

@@ -39,7 +39,7 @@ struct BmpHeader {
     uint32_t bits = 0;
     uint32_t compression = 0;
     int32_t xPpm = 0, yPpm = 0;
-    uint32_t coloursUsed = 0;
+    uint32_t colorsUsed = 0;
     uint32_t masks[4] = {};
     bool haveMasks = false;
     size_t paletteOffset = 0;
@@ -74,7 +74,7 @@ bool ParseHeader(const std::vector<uint8_t>& file, BmpHeader& h, CxImage& image)
     h.compression = LoadU32(header + 16);
     h.xPpm = LoadS32(header + 24);
     h.yPpm = LoadS32(header + 28);
-    h.coloursUsed = LoadU32(header + 32);
+    h.colorsUsed = LoadU32(header + 32);
     h.paletteOffset = 14 + h.headerSize;
     // OS/2 2.x reuses the numbers 3 and 4 for Huffman and 24-bit run-length coding.
     if (!windows && h.compression > kRle4) return FailAndFree(image, "BMP: unsupported compression");
@@ -96,7 +96,7 @@ bool ParseHeader(const std::vector<uint8_t>& file, BmpHeader& h, CxImage& image)
 }
 
 bool ValidIndexes(const CxImage& image, uint32_t count) {
-    if (count >= image.ColoursUsed()) return true;
+    if (count >= image.ColorsUsed()) return true;
     for (int32_t y = 0; y < image.Height(); ++y)
         for (int32_t x = 0; x < image.Width(); ++x)
             if (image.PixelIndexAt(x, y) >= count) return false;
@@ -231,7 +231,7 @@ bool ReadBmp(CxStream& stream, CxImage& image) {
     const size_t fileOffset = LoadU32(file.data() + 10);
     if (bits <= 8) {
         paletteCount = 1u << bits;
-        if (h.coloursUsed && h.coloursUsed < paletteCount) paletteCount = h.coloursUsed;
+        if (h.colorsUsed && h.colorsUsed < paletteCount) paletteCount = h.colorsUsed;
         // A pixel offset that leaves room for fewer entries tells the real palette length.
         if (fileOffset > h.paletteOffset && fileOffset < h.paletteOffset + paletteCount * h.paletteEntrySize)
             paletteCount = uint32_t((fileOffset - h.paletteOffset) / h.paletteEntrySize);
@@ -256,7 +256,7 @@ bool ReadBmp(CxStream& stream, CxImage& image) {
     if (!image.Create(int32_t(width), int32_t(height), bits <= 8 ? bits : 24, FORMAT_BMP)) return false;
     for (uint32_t i = 0; i < paletteCount; ++i) {
         const uint8_t* e = file.data() + h.paletteOffset + i * h.paletteEntrySize;
-        image.SetPaletteColourAt(i, e[2], e[1], e[0]); // the fourth byte is reserved: kept 0
+        image.SetPaletteColorAt(i, e[2], e[1], e[0]); // the fourth byte is reserved: kept 0
     }
 
     if (rle) {

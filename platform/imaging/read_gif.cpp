@@ -33,8 +33,8 @@ bool FailWithGifError(CxImage& image, int code) {
     return FailAndFree(image, text);
 }
 
-uint32_t BitsFor(int colours) {
-    return colours <= 2 ? 1 : colours <= 16 ? 4 : 8;
+uint32_t BitsFor(int colors) {
+    return colors <= 2 ? 1 : colors <= 16 ? 4 : 8;
 }
 
 // Reads records up to the first image's descriptor, keeping the last graphic control block.
@@ -96,21 +96,21 @@ bool ReadGif(CxStream& stream, CxImage& image) {
     if (!decodebudget::Covered(work, decodebudget::BytesLeft(stream)))
         return FailAndFree(image, "GIF: more decoding work than the file's data can need");
 
-    const int colours = map->ColorCount;
+    const int colors = map->ColorCount;
     int transparent = haveGcb ? gcb.TransparentColor : NO_TRANSPARENT_COLOR;
     if (transparent > 255) transparent = NO_TRANSPARENT_COLOR;
-    const uint32_t bits = BitsFor(std::max(colours, transparent + 1));
+    const uint32_t bits = BitsFor(std::max(colors, transparent + 1));
     uint8_t fill = 0;
     if (transparent >= 0)
         fill = uint8_t(transparent);
-    else if (!frame.ColorMap && gif->SBackGroundColor < colours)
+    else if (!frame.ColorMap && gif->SBackGroundColor < colors)
         fill = uint8_t(gif->SBackGroundColor);
     // Made once the first row has decoded, so that a few bytes claiming a large picture fail
     // before the big allocation.
     auto makeCanvas = [&]() {
         if (!image.Create(int32_t(canvasWidth), int32_t(canvasHeight), bits, FORMAT_GIF)) return false;
-        for (int i = 0; i < colours && i < int(image.ColoursUsed()); ++i)
-            image.SetPaletteColourAt(uint32_t(i), map->Colors[i].Red, map->Colors[i].Green,
+        for (int i = 0; i < colors && i < int(image.ColorsUsed()); ++i)
+            image.SetPaletteColorAt(uint32_t(i), map->Colors[i].Red, map->Colors[i].Green,
                                      map->Colors[i].Blue);
         if (fill != 0) {
             // Every index of the canvas, padding included, as whole bytes.
@@ -134,7 +134,7 @@ bool ReadGif(CxStream& stream, CxImage& image) {
             const int32_t y = int32_t(canvasHeight - 1 - (frame.Top + row));
             for (int x = 0; x < frame.Width; ++x) {
                 const int index = line[size_t(x)];
-                if (index >= colours && index != transparent)
+                if (index >= colors && index != transparent)
                     return FailAndFree(image, "GIF: colour index out of range");
                 image.SetPixelIndexAt(frame.Left + x, y, uint8_t(index));
             }
@@ -148,7 +148,7 @@ bool ReadGif(CxStream& stream, CxImage& image) {
     if (haveGcb) info.frameDelay = gcb.DelayTime;
     if (transparent >= 0) {
         info.transparentIndex = transparent;
-        info.transparentColour = image.PaletteColourAt(uint32_t(transparent));
+        info.transparentColor = image.PaletteColorAt(uint32_t(transparent));
     }
     return true;
 }

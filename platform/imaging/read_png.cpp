@@ -95,8 +95,8 @@ bool DecodePng(PngJob& job) {
     png_read_info(png, info);
 
     png_uint_32 width = 0, height = 0;
-    int bitDepth = 0, colourType = 0, interlace = 0;
-    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
+    int bitDepth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
     if (!CheckImageLimits(image, width, height)) return DestroyAndFail(job, png, info, image.LastError());
     // The rows as they come out of the inflater, each with its filter byte; the data still to come
     // must be able to hold them.
@@ -110,19 +110,19 @@ bool DecodePng(PngJob& job) {
 
     uint32_t bits = 24;
     int paletteCount = 0;
-    if (colourType == PNG_COLOR_TYPE_PALETTE) {
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
         png_colorp palette = nullptr;
         if (!png_get_PLTE(png, info, &palette, &paletteCount) || paletteCount <= 0)
             return DestroyAndFail(job, png, info, "PNG: palette image without a palette");
         bits = bitDepth == 1 ? 1 : bitDepth <= 4 ? 4 : 8;
         png_set_packing(png);
-    } else if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+    } else if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
         bits = 8;
         png_set_expand_gray_1_2_4_to_8(png);
     } else {
         png_set_bgr(png);
     }
-    PngShape shape{width, height, bits, colourType, bitDepth};
+    PngShape shape{width, height, bits, colorType, bitDepth};
     if (job.pipelineAllowed &&
         qv::PngPipelineTakes(shape, interlace != PNG_INTERLACE_NONE, png_get_channels(png, info))) {
         job.retrySerial = !ReadRowsPipelined(job, png, info, shape, paletteCount);
@@ -148,14 +148,14 @@ bool DecodePng(PngJob& job) {
         png_read_image(png, job.rows);
         if (!PrepareImage(png, info, shape, image)) return DestroyAndFail(job, png, info, image.LastError());
         for (png_uint_32 y = 0; y < height; ++y)
-            if (!StoreRow(job.rows[y], int32_t(height - 1 - y), colourType, paletteCount, image))
+            if (!StoreRow(job.rows[y], int32_t(height - 1 - y), colorType, paletteCount, image))
                 return DestroyAndFail(job, png, info, "PNG: palette index out of range");
     } else {
         job.pixels = static_cast<png_bytep>(std::malloc(rowBytes));
         if (!job.pixels) return DestroyAndFail(job, png, info, "PNG: cannot allocate memory");
         // Grey and RGB rows are stored as decoded, so once the image exists libpng writes them
         // straight into their memory rows.
-        const bool direct = colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_RGB;
+        const bool direct = colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_RGB;
         for (png_uint_32 y = 0; y < height; ++y) {
             const int32_t memoryRow = int32_t(height - 1 - y);
             if (y > 0 && direct) {
@@ -168,7 +168,7 @@ bool DecodePng(PngJob& job) {
                     return DestroyAndFail(job, png, info, image.LastError());
                 job.prefault->Start(image.Bits(), size_t(image.RowSize()) * height);
             }
-            if (!StoreRow(job.pixels, memoryRow, colourType, paletteCount, image))
+            if (!StoreRow(job.pixels, memoryRow, colorType, paletteCount, image))
                 return DestroyAndFail(job, png, info, "PNG: palette index out of range");
         }
     }

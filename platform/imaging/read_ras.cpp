@@ -92,7 +92,7 @@ size_t FileRowBytes(uint32_t width, uint32_t depth) {
     return ((bits + 15) / 16) * 2;
 }
 
-bool ReadColourMap(CxStreamReadBuffer& in, CxImage& image, const RasHeader& h, std::vector<RGBQUAD>& map) {
+bool ReadColorMap(CxStreamReadBuffer& in, CxImage& image, const RasHeader& h, std::vector<RGBQUAD>& map) {
     if (h.mapLength == 0) return true;
     const int64_t available = in.Remaining();
     if (available >= 0 && available < int64_t(h.mapLength))
@@ -150,7 +150,7 @@ bool DecodePaletteRows(RasDataReader& data, CxImage& image, const RasHeader& h,
     return true;
 }
 
-bool DecodeTrueColourRows(RasDataReader& data, CxImage& image, const RasHeader& h) {
+bool DecodeTrueColorRows(RasDataReader& data, CxImage& image, const RasHeader& h) {
     const size_t fileRow = FileRowBytes(h.width, h.depth);
     const bool rgbOrder = h.type == kTypeRgb;
     const bool extraByte = h.depth == 32;
@@ -210,7 +210,7 @@ bool ReadRas(CxStream& stream, CxImage& image) {
     if (!CheckImageLimits(image, h.width, h.height)) return false;
 
     std::vector<RGBQUAD> map;
-    if (!ReadColourMap(in, image, h, map)) return false;
+    if (!ReadColorMap(in, image, h, map)) return false;
 
     // Refuse a file too short for its claimed size before allocating: stored data needs every
     // byte, and a run of the byte-encoded type gives at most 256 bytes for 3.
@@ -233,7 +233,7 @@ bool ReadRas(CxStream& stream, CxImage& image) {
 
     RasDataReader data(in, runLength);
     const bool ok =
-        h.depth <= 8 ? DecodePaletteRows(data, image, h, map) : DecodeTrueColourRows(data, image, h);
+        h.depth <= 8 ? DecodePaletteRows(data, image, h, map) : DecodeTrueColorRows(data, image, h);
     if (ok && data.RunPastTheEnd())
         return FailAndFree(image, "Sun raster: run goes past the end of the image");
     if (!ok) image.FreeData();

@@ -8,7 +8,7 @@
 
 namespace {
 
-enum TgaType { kColourMapped = 1, kTrueColour = 2, kGrey = 3 };
+enum TgaType { kColorMapped = 1, kTrueColor = 2, kGrey = 3 };
 
 struct TgaHeader {
     unsigned idLength, mapType, type;
@@ -22,7 +22,7 @@ struct TgaHeader {
 };
 
 // A 15/16-bit (arrrrrgg gggbbbbb), 24-bit or 32-bit little-endian colour.
-RGBQUAD TakeColour(const uint8_t* p, unsigned bytes) {
+RGBQUAD TakeColor(const uint8_t* p, unsigned bytes) {
     if (bytes == 2) {
         const unsigned v = LoadU16(p);
         auto five = [](unsigned c) { return uint8_t((c << 3) | (c >> 2)); };
@@ -71,15 +71,15 @@ bool ParseHeader(const std::vector<uint8_t>& f, TgaHeader& h, CxImage& image) {
     h.descriptor = f[17];
     h.rle = h.type >= 9;
     h.baseType = h.rle ? h.type - 8 : h.type;
-    if (h.mapType > 1 || h.baseType < kColourMapped || h.baseType > kGrey)
+    if (h.mapType > 1 || h.baseType < kColorMapped || h.baseType > kGrey)
         return FailAndFree(image, "TGA: unsupported image type");
-    if (h.baseType == kColourMapped) {
+    if (h.baseType == kColorMapped) {
         if (h.mapType != 1 || h.depth != 8) return FailAndFree(image, "TGA: unsupported colour-mapped image");
         if (h.mapLength == 0 || h.mapFirst + h.mapLength > 256)
             return FailAndFree(image, "TGA: the colour map does not fit 8-bit indexes");
         if (h.mapDepth != 15 && h.mapDepth != 16 && h.mapDepth != 24 && h.mapDepth != 32)
             return FailAndFree(image, "TGA: unsupported colour map depth");
-    } else if (h.baseType == kTrueColour) {
+    } else if (h.baseType == kTrueColor) {
         if (h.depth != 15 && h.depth != 16 && h.depth != 24 && h.depth != 32)
             return FailAndFree(image, "TGA: unsupported pixel depth");
     } else if (h.depth != 8 && h.depth != 16) {
@@ -119,25 +119,25 @@ bool ReadTga(CxStream& stream, CxImage& image) {
         pixels = expanded.data();
     }
 
-    const bool mapped = h.baseType == kColourMapped;
+    const bool mapped = h.baseType == kColorMapped;
     const bool grey = h.baseType == kGrey;
-    const bool alpha = (h.baseType == kTrueColour && (h.depth == 32 || h.depth == 16) && h.alphaBits() > 0) ||
+    const bool alpha = (h.baseType == kTrueColor && (h.depth == 32 || h.depth == 16) && h.alphaBits() > 0) ||
                        (grey && h.depth == 16);
     if (!image.Create(int32_t(h.width), int32_t(h.height), mapped || grey ? 8 : 24, FORMAT_TGA)) return false;
     if (alpha && !image.MakeAlphaPlane()) return FailAndFree(image, "TGA: cannot allocate memory");
 
     if (mapped) {
         // Opacities of a 32-bit (or 16-bit with an attribute bit) map are kept only when they vary.
-        std::vector<RGBQUAD> colours(h.mapLength);
+        std::vector<RGBQUAD> colors(h.mapLength);
         bool varied = false;
         for (unsigned i = 0; i < h.mapLength; ++i) {
-            colours[i] = TakeColour(map + size_t(i) * mapEntry, mapEntry);
-            varied |= colours[i].rgbReserved != colours[0].rgbReserved;
+            colors[i] = TakeColor(map + size_t(i) * mapEntry, mapEntry);
+            varied |= colors[i].rgbReserved != colors[0].rgbReserved;
         }
         const bool keepAlpha = varied && h.alphaBits() > 0;
         for (unsigned i = 0; i < h.mapLength; ++i) {
-            if (!keepAlpha) colours[i].rgbReserved = 0;
-            image.SetPaletteEntry(h.mapFirst + i, colours[i]);
+            if (!keepAlpha) colors[i].rgbReserved = 0;
+            image.SetPaletteEntry(h.mapFirst + i, colors[i]);
         }
         image.Info().alphaPalette = keepAlpha;
     } else if (grey) {
@@ -163,7 +163,7 @@ bool ReadTga(CxStream& stream, CxImage& image) {
                     anyAlpha |= src[1] != 0;
                 }
             } else {
-                const RGBQUAD c = TakeColour(src, pixelBytes);
+                const RGBQUAD c = TakeColor(src, pixelBytes);
                 dst[3 * x] = c.rgbBlue;
                 dst[3 * x + 1] = c.rgbGreen;
                 dst[3 * x + 2] = c.rgbRed;

@@ -22,9 +22,9 @@ bool ResampleNearest(const CxImage& src, CxImage& out, int32_t width, int32_t he
     const int32_t sw = src.Width(), sh = src.Height();
     const uint32_t bpp = src.Bpp();
     if (!out.Create(width, height, bpp, src.ImageType())) return false;
-    if (src.ColoursUsed()) {
-        std::memcpy(out.PaletteData(), src.PaletteData(), 4 * size_t(src.ColoursUsed()));
-        out.SetColoursImportant(src.ColoursImportant());
+    if (src.ColorsUsed()) {
+        std::memcpy(out.PaletteData(), src.PaletteData(), 4 * size_t(src.ColorsUsed()));
+        out.SetColorsImportant(src.ColorsImportant());
     }
     if (src.HasAlpha() && !out.MakeAlphaPlane()) {
         out.SetLastError("Resample: cannot allocate memory");
@@ -149,7 +149,7 @@ private:
                 std::memcpy(p, in + 3 * size_t(x), 3);
                 if (m_channels == 4) p[3] = alpha ? alpha[x] : 255;
             } else {
-                const RGBQUAD c = m_src.PaletteColourAt(m_src.PixelIndexAt(x, y));
+                const RGBQUAD c = m_src.PaletteColorAt(m_src.PixelIndexAt(x, y));
                 p[0] = c.rgbBlue;
                 p[1] = c.rgbGreen;
                 p[2] = c.rgbRed;
@@ -201,20 +201,20 @@ private:
 };
 
 bool ResampleSmooth(const CxImage& src, CxImage& out, int32_t width, int32_t height) {
-    const bool alpha = src.HasAlpha() || (src.ColoursUsed() && src.PaletteHasAlpha());
+    const bool alpha = src.HasAlpha() || (src.ColorsUsed() && src.PaletteHasAlpha());
     if (!out.Create(width, height, 24, src.ImageType())) return false;
     if (alpha && !out.MakeAlphaPlane()) {
         out.SetLastError("Resample: cannot allocate memory");
         return false;
     }
     SmoothResampler(src, width, height, alpha).Run(out);
-    if (src.ColoursUsed()) {
+    if (src.ColorsUsed()) {
         // The palette is gone: a transparent index now stands for its colour, and palette
         // opacities live in the alpha plane.
         CxImageInfo& info = out.Info();
-        if (info.transparentIndex >= 0 && uint32_t(info.transparentIndex) < src.ColoursUsed()) {
-            info.transparentColour = src.PaletteColourAt(uint32_t(info.transparentIndex));
-            info.transparentColour.rgbReserved = 0;
+        if (info.transparentIndex >= 0 && uint32_t(info.transparentIndex) < src.ColorsUsed()) {
+            info.transparentColor = src.PaletteColorAt(uint32_t(info.transparentIndex));
+            info.transparentColor.rgbReserved = 0;
         }
         info.alphaPalette = false;
     }

@@ -8,7 +8,7 @@ bool WriteBmp(CxImage& image, CxStream& stream) {
     const size_t dibSize = image.GetDibSize();
     uint8_t header[14] = {'B', 'M'};
     StoreU32(header + 2, uint32_t(14 + dibSize));
-    StoreU32(header + 10, uint32_t(14 + 40 + 4 * image.ColoursUsed()));
+    StoreU32(header + 10, uint32_t(14 + 40 + 4 * image.ColorsUsed()));
     if (!WriteAll(stream, header, sizeof(header)) || !WriteAll(stream, image.GetDib(), dibSize)) {
         image.SetLastError("BMP: cannot write the file");
         return false;

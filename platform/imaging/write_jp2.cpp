@@ -32,7 +32,7 @@ int64_t ByteBudget(const CxImage& image) {
 }
 
 std::unique_ptr<opj_image_t, ImageDeleter> MakeImage(const CxImage& image, bool grey, bool alpha) {
-    const OPJ_UINT32 colours = grey ? 1 : 3, count = colours + (alpha ? 1 : 0);
+    const OPJ_UINT32 colors = grey ? 1 : 3, count = colors + (alpha ? 1 : 0);
     const auto w = OPJ_UINT32(image.Width()), h = OPJ_UINT32(image.Height());
     opj_image_cmptparm_t parameters[4] = {};
     for (OPJ_UINT32 c = 0; c < count; ++c) {
@@ -48,12 +48,12 @@ std::unique_ptr<opj_image_t, ImageDeleter> MakeImage(const CxImage& image, bool 
     img->x0 = img->y0 = 0;
     img->x1 = w;
     img->y1 = h;
-    if (alpha) img->comps[colours].alpha = 1;
+    if (alpha) img->comps[colors].alpha = 1;
     for (int32_t py = 0; py < image.Height(); ++py) {
         const int32_t y = image.Height() - 1 - py;
         for (int32_t x = 0; x < image.Width(); ++x) {
             const size_t i = size_t(py) * w + size_t(x);
-            const RGBQUAD c = image.PixelColourAt(x, y);
+            const RGBQUAD c = image.PixelColorAt(x, y);
             if (grey) {
                 img->comps[0].data[i] = image.PixelIndexAt(x, y);
             } else {
@@ -61,7 +61,7 @@ std::unique_ptr<opj_image_t, ImageDeleter> MakeImage(const CxImage& image, bool 
                 img->comps[1].data[i] = c.rgbGreen;
                 img->comps[2].data[i] = c.rgbBlue;
             }
-            if (alpha) img->comps[colours].data[i] = c.rgbReserved;
+            if (alpha) img->comps[colors].data[i] = c.rgbReserved;
         }
     }
     return img;

@@ -13,15 +13,15 @@ bool WriteTga(CxImage& image, CxStream& stream) {
         image.SetLastError("TGA: the image is too large for the format");
         return false;
     }
-    const uint32_t colours = image.ColoursUsed();
-    const bool mapped = colours != 0;
+    const uint32_t colors = image.ColorsUsed();
+    const bool mapped = colors != 0;
     const bool alpha = !mapped && image.HasAlpha();
     const unsigned pixelBytes = mapped ? 1 : alpha ? 4 : 3;
 
     uint8_t header[18] = {};
     header[1] = mapped ? 1 : 0;
     header[2] = mapped ? 1 : 2;
-    StoreU16(header + 5, colours);
+    StoreU16(header + 5, colors);
     header[7] = mapped ? 24 : 0;
     StoreU16(header + 12, uint32_t(width));
     StoreU16(header + 14, uint32_t(height));
@@ -30,9 +30,9 @@ bool WriteTga(CxImage& image, CxStream& stream) {
     bool ok = WriteAll(stream, header, sizeof(header));
 
     if (ok && mapped) {
-        std::vector<uint8_t> map(size_t(colours) * 3);
-        for (uint32_t i = 0; i < colours; ++i) {
-            const RGBQUAD c = image.PaletteColourAt(i);
+        std::vector<uint8_t> map(size_t(colors) * 3);
+        for (uint32_t i = 0; i < colors; ++i) {
+            const RGBQUAD c = image.PaletteColorAt(i);
             map[3 * i] = c.rgbBlue;
             map[3 * i + 1] = c.rgbGreen;
             map[3 * i + 2] = c.rgbRed;

@@ -81,10 +81,10 @@ bool CxImage::Create(int32_t width, int32_t height, uint32_t bits, int32_t image
         bits = 8;
     else
         bits = 24;
-    const uint32_t colours = bits <= 8 ? 1u << bits : 0;
+    const uint32_t colors = bits <= 8 ? 1u << bits : 0;
     const size_t rowSize = RowSizeFor(width, bits);
     const size_t imageSize = rowSize * size_t(height);
-    const size_t total = 40 + 4 * size_t(colours) + imageSize;
+    const size_t total = 40 + 4 * size_t(colors) + imageSize;
     RunPictureHook(width, height);
     auto* block = static_cast<uint8_t*>(AllocateZeroed(total));
     if (!block) {
@@ -104,10 +104,10 @@ bool CxImage::Create(int32_t width, int32_t height, uint32_t bits, int32_t image
     h->biSizeImage = uint32_t(imageSize);
     h->biXPelsPerMeter = DpiToPelsPerMeter(m_info.xDpi);
     h->biYPelsPerMeter = DpiToPelsPerMeter(m_info.yDpi);
-    h->biClrUsed = colours;
+    h->biClrUsed = colors;
     h->biClrImportant = 0;
     m_info.imageType = imageType;
-    ClearNearestColourCache();
+    ClearNearestColorCache();
     return true;
 }
 
@@ -180,7 +180,7 @@ bool CxImage::CopyFrom(const CxImage& other, bool pixels, bool /*selection*/, bo
 
 size_t CxImage::GetDibSize() const {
     if (!m_dib) return 0;
-    return 40 + 4 * size_t(ColoursUsed()) + size_t(RowSize()) * size_t(Height());
+    return 40 + 4 * size_t(ColorsUsed()) + size_t(RowSize()) * size_t(Height());
 }
 
 uint8_t* CxImage::PixelRowAt(int32_t y) {
@@ -269,11 +269,11 @@ void CxImage::SetPixelIndexAt(int32_t x, int32_t y, uint8_t index) {
     }
 }
 
-RGBQUAD CxImage::PixelColourAt(int32_t x, int32_t y) const {
+RGBQUAD CxImage::PixelColorAt(int32_t x, int32_t y) const {
     RGBQUAD c{0, 0, 0, 0};
     if (!m_dib || x < 0 || y < 0 || x >= Width() || y >= Height()) return c;
-    if (ColoursUsed()) {
-        c = PaletteColourAt(PixelIndexAt(x, y));
+    if (ColorsUsed()) {
+        c = PaletteColorAt(PixelIndexAt(x, y));
     } else {
         const uint8_t* p = PixelRowAt(y) + 3 * size_t(x);
         c.rgbBlue = p[0];
@@ -285,22 +285,22 @@ RGBQUAD CxImage::PixelColourAt(int32_t x, int32_t y) const {
 }
 
 RGBQUAD* CxImage::PaletteData() {
-    return (m_dib && ColoursUsed()) ? reinterpret_cast<RGBQUAD*>(m_dib + 40) : nullptr;
+    return (m_dib && ColorsUsed()) ? reinterpret_cast<RGBQUAD*>(m_dib + 40) : nullptr;
 }
 
 const RGBQUAD* CxImage::PaletteData() const {
-    return (m_dib && ColoursUsed()) ? reinterpret_cast<const RGBQUAD*>(m_dib + 40) : nullptr;
+    return (m_dib && ColorsUsed()) ? reinterpret_cast<const RGBQUAD*>(m_dib + 40) : nullptr;
 }
 
-RGBQUAD CxImage::PaletteColourAt(uint32_t index) const {
+RGBQUAD CxImage::PaletteColorAt(uint32_t index) const {
     const RGBQUAD* pal = PaletteData();
-    if (!pal || index >= ColoursUsed()) return RGBQUAD{0, 0, 0, 0};
+    if (!pal || index >= ColorsUsed()) return RGBQUAD{0, 0, 0, 0};
     return pal[index];
 }
 
 bool CxImage::PaletteRgbAt(uint32_t index, uint8_t& red, uint8_t& green, uint8_t& blue) const {
     const RGBQUAD* pal = PaletteData();
-    if (!pal || index >= ColoursUsed()) {
+    if (!pal || index >= ColorsUsed()) {
         red = green = blue = 0;
         return false;
     }
@@ -310,20 +310,20 @@ bool CxImage::PaletteRgbAt(uint32_t index, uint8_t& red, uint8_t& green, uint8_t
     return true;
 }
 
-void CxImage::SetPaletteColourAt(uint32_t index, uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth) {
+void CxImage::SetPaletteColorAt(uint32_t index, uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth) {
     SetPaletteEntry(index, MakeRgbQuad(red, green, blue, fourth));
 }
 
-void CxImage::SetPaletteEntry(uint32_t index, RGBQUAD colour) {
+void CxImage::SetPaletteEntry(uint32_t index, RGBQUAD color) {
     RGBQUAD* pal = PaletteData();
-    if (!pal || index >= ColoursUsed()) return;
-    pal[index] = colour;
-    ClearNearestColourCache();
+    if (!pal || index >= ColorsUsed()) return;
+    pal[index] = color;
+    ClearNearestColorCache();
 }
 
 void CxImage::SwapPaletteIndices(uint8_t a, uint8_t b) {
     RGBQUAD* pal = PaletteData();
-    if (!pal || a >= ColoursUsed() || b >= ColoursUsed() || a == b) return;
+    if (!pal || a >= ColorsUsed() || b >= ColorsUsed() || a == b) return;
     RGBQUAD t = pal[a];
     pal[a] = pal[b];
     pal[b] = t;
@@ -335,13 +335,13 @@ void CxImage::SwapPaletteIndices(uint8_t a, uint8_t b) {
             else if (i == b)
                 SetPixelIndexAt(x, y, a);
         }
-    ClearNearestColourCache();
+    ClearNearestColorCache();
 }
 
 void CxImage::ApplyStockPalette() {
     RGBQUAD* pal = PaletteData();
     if (!pal) return;
-    const uint32_t n = ColoursUsed();
+    const uint32_t n = ColorsUsed();
     if (n == 2) {
         pal[0] = MakeRgbQuad(0, 0, 0);
         pal[1] = MakeRgbQuad(255, 255, 255);
@@ -364,13 +364,13 @@ void CxImage::ApplyStockPalette() {
             pal[i] = MakeRgbQuad(v, v, v);
         }
     }
-    ClearNearestColourCache();
+    ClearNearestColorCache();
 }
 
 bool CxImage::PaletteHasAlpha() const {
     const RGBQUAD* pal = PaletteData();
     if (!pal) return false;
-    for (uint32_t i = 0; i < ColoursUsed(); ++i)
+    for (uint32_t i = 0; i < ColorsUsed(); ++i)
         if (pal[i].rgbReserved) return true;
     return false;
 }
@@ -378,15 +378,15 @@ bool CxImage::PaletteHasAlpha() const {
 bool CxImage::HasGreyPalette() const {
     const RGBQUAD* pal = PaletteData();
     if (!pal) return false;
-    for (uint32_t i = 0; i < ColoursUsed(); ++i)
+    for (uint32_t i = 0; i < ColorsUsed(); ++i)
         if (pal[i].rgbBlue != i || pal[i].rgbGreen != i || pal[i].rgbRed != i) return false;
     return true;
 }
 
-RGBQUAD CxImage::TransparentColour() const {
-    if (ColoursUsed() && m_info.transparentIndex >= 0)
-        return PaletteColourAt(uint32_t(m_info.transparentIndex));
-    return m_info.transparentColour;
+RGBQUAD CxImage::TransparentColor() const {
+    if (ColorsUsed() && m_info.transparentIndex >= 0)
+        return PaletteColorAt(uint32_t(m_info.transparentIndex));
+    return m_info.transparentColor;
 }
 
 bool CxImage::MakeAlphaPlane() {

@@ -85,7 +85,7 @@ wxSize LabelSize(wxStaticText* label) {
 
 CBalloonHelpWnd::CBalloonHelpWnd()
     : m_background(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK)),
-      m_textColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT)) {
+      m_textColor(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT)) {
     m_timer.SetOwner(this);
 }
 
@@ -129,12 +129,12 @@ bool CBalloonHelpWnd::CreateBalloon(const wxString& title, const wxString& text,
     SetBackgroundColour(m_background);
     m_titleLabel = new wxStaticText(this, wxID_ANY, wxString());
     m_titleLabel->SetFont(m_titleFont);
-    m_titleLabel->SetForegroundColour(m_textColour);
+    m_titleLabel->SetForegroundColour(m_textColor);
     m_titleLabel->SetLabelText(title);
     m_titleLabel->Show(!title.empty());
     m_contentLabel = new wxStaticText(this, wxID_ANY, wxString());
     m_contentLabel->SetFont(m_contentFont);
-    m_contentLabel->SetForegroundColour(m_textColour);
+    m_contentLabel->SetForegroundColour(m_textColor);
     m_contentLabel->Show(!m_content.empty());
     Bind(wxEVT_PAINT, &CBalloonHelpWnd::OnPaint, this);
     Bind(wxEVT_TIMER, &CBalloonHelpWnd::OnTimer, this);
@@ -310,7 +310,7 @@ void CBalloonHelpWnd::OnPaint(wxPaintEvent&) {
     dc.SetBackground(wxBrush(m_background));
     dc.Clear();
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(m_textColour));
+    dc.SetBrush(wxBrush(m_textColor));
     for (const BalloonRun& run : m_frame) dc.DrawRectangle(run.x, run.y, run.length, 1);
     if (m_icon.IsOk()) dc.DrawBitmap(m_icon, m_layout.client.left, m_layout.client.top, true);
 }

@@ -11,7 +11,7 @@ namespace qv {
 
 namespace {
 
-bool PickWithColourDialog(wxWindow* parent, const wxColour& current, wxColour& chosen) {
+bool PickWithColorDialog(wxWindow* parent, const wxColour& current, wxColour& chosen) {
     wxColourData data;
     data.SetColour(current);
     wxColourDialog dialog(parent, &data);
@@ -77,7 +77,7 @@ wxString CColorTableCtrl::ToolTipTextAt(const wxPoint& point) const {
     return wxString::FromUTF8(ColorToolTipText(c.rgbRed, c.rgbGreen, c.rgbBlue));
 }
 
-void CColorTableCtrl::SetColourPicker(ColourPicker picker) {
+void CColorTableCtrl::SetColorPicker(ColorPicker picker) {
     m_picker = std::move(picker);
 }
 
@@ -87,7 +87,7 @@ bool CColorTableCtrl::EditColor(int index) {
     const wxColour current(entry.rgbRed, entry.rgbGreen, entry.rgbBlue);
     wxColour chosen;
     const bool picked =
-        m_picker ? m_picker(current, chosen) : PickWithColourDialog(this, current, chosen);
+        m_picker ? m_picker(current, chosen) : PickWithColorDialog(this, current, chosen);
     if (!picked || !chosen.IsOk() || chosen == current) return false;
     entry.rgbRed = chosen.Red();
     entry.rgbGreen = chosen.Green();

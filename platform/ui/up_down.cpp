@@ -159,8 +159,8 @@ void CUpDownCtrl::OnPaint(wxPaintEvent&) {
         const int y = r.y + (r.height - h) / 2;
         const wxPoint up[3] = {{x, y + h}, {x + w, y + h}, {x + w / 2, y}};
         const wxPoint down[3] = {{x, y}, {x + w, y}, {x + w / 2, y + h}};
-        const wxSystemColour inkColour = IsEnabled() ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT;
-        const wxColour ink = wxSystemSettings::GetColour(inkColour);
+        const wxSystemColour inkColor = IsEnabled() ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT;
+        const wxColour ink = wxSystemSettings::GetColour(inkColor);
         dc.SetPen(wxPen(ink));
         dc.SetBrush(wxBrush(ink));
         dc.DrawPolygon(3, direction > 0 ? up : down);

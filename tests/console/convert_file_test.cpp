@@ -57,7 +57,7 @@ std::ostream& operator<<(std::ostream& out, const QualityCase& c) {
 
 class QualityByteTest : public testing::TestWithParam<QualityCase> {};
 
-TEST_P(QualityByteTest, SetsTheQualityByteAndTrueColour) {
+TEST_P(QualityByteTest, SetsTheQualityByteAndTrueColor) {
     CxImage image;
     qvtest::MakeGreyRamp8(image, 8, 4);
     qv::PrepareForFormat(image, GetParam().format, GetParam().quality, 1, 8);

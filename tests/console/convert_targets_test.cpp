@@ -40,17 +40,17 @@ protected:
     std::string m_input;
 };
 
-TEST_F(ConvertTargetsTest, PngTakesAPaletteForBits8AndTrueColourForBits24) {
+TEST_F(ConvertTargetsTest, PngTakesAPaletteForBits8AndTrueColorForBits24) {
     const qvtest::PngDecoded eight = qvtest::DecodePng(Convert("out8.png", FORMAT_PNG, -1, 1, 8));
     ASSERT_TRUE(eight.ok) << eight.error;
-    EXPECT_EQ(eight.colourType, 3);
+    EXPECT_EQ(eight.colorType, 3);
     EXPECT_EQ(eight.bitDepth, 8);
     EXPECT_EQ(eight.width, 48u);
     EXPECT_EQ(eight.height, 32u);
 
     const qvtest::PngDecoded full = qvtest::DecodePng(Convert("out24.png", FORMAT_PNG, -1, 1, 24));
     ASSERT_TRUE(full.ok) << full.error;
-    EXPECT_EQ(full.colourType, 2);
+    EXPECT_EQ(full.colorType, 2);
     // True colour keeps every pixel: the top-left picture pixel is the first PPM pixel.
     EXPECT_EQ(full.Rgba(0, 0)[0], 0);
     EXPECT_EQ(full.Rgba(47, 0)[0], 255);
@@ -71,7 +71,7 @@ TEST_F(ConvertTargetsTest, GifHoldsThePaletteImage) {
     EXPECT_EQ(gif.screenWidth, 48);
     EXPECT_EQ(gif.screenHeight, 32);
     ASSERT_EQ(gif.frames.size(), 1u);
-    EXPECT_LE(gif.globalColours.size() + gif.frames[0].localColours.size(), 256u);
+    EXPECT_LE(gif.globalColors.size() + gif.frames[0].localColors.size(), 256u);
 }
 
 TEST_F(ConvertTargetsTest, JpegAndJpeg2000TakeTheQualityLevel) {
@@ -102,10 +102,10 @@ TEST_F(ConvertTargetsTest, AGreyImageKeepsItsOwnPaletteAsGif) {
     std::string error;
     ASSERT_TRUE(qvtest::DecodeGifWithGiflib(Convert("grey.gif", FORMAT_GIF, -1, 1, 8), gif, error)) << error;
     ASSERT_EQ(gif.frames.size(), 1u);
-    const std::vector<qvtest::GifRgb>& colours =
-        gif.frames[0].localColours.empty() ? gif.globalColours : gif.frames[0].localColours;
+    const std::vector<qvtest::GifRgb>& colors =
+        gif.frames[0].localColors.empty() ? gif.globalColors : gif.frames[0].localColors;
     for (size_t i = 0; i < gif.frames[0].indices.size(); ++i) {
-        const qvtest::GifRgb c = colours.at(gif.frames[0].indices[i]);
+        const qvtest::GifRgb c = colors.at(gif.frames[0].indices[i]);
         EXPECT_EQ(c, (qvtest::GifRgb{uint8_t(i), uint8_t(i), uint8_t(i)})) << i;
     }
 }

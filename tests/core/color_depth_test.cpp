@@ -14,10 +14,10 @@
 
 namespace {
 
-using colourtest::MakeFromColours;
-using colourtest::MakePhotoLike;
-using colourtest::ExpectSameImage;
-using colourtest::ReferenceReduce;
+using colortest::MakeFromColors;
+using colortest::MakePhotoLike;
+using colortest::ExpectSameImage;
+using colortest::ReferenceReduce;
 
 std::vector<RGBQUAD> Padded(std::vector<RGBQUAD> entries) {
     entries.resize(256, RGBQUAD{0, 0, 0, 0});
@@ -44,10 +44,10 @@ TEST(NearestPaletteIndex, NoPaletteGivesZeroAndLeavesTheCache) {
     EXPECT_EQ(NearestPaletteIndex(empty, MakeRgbQuad(1, 2, 3)), 0);
     CxImage rgb;
     rgb.Create(2, 2, 24, FORMAT_BMP);
-    rgb.Info().nearestColourCache = NearestColourCache{0x123456u, 9, 1};
+    rgb.Info().nearestColorCache = NearestColorCache{0x123456u, 9, 1};
     EXPECT_EQ(NearestPaletteIndex(rgb, MakeRgbQuad(1, 2, 3)), 0);
-    EXPECT_EQ(rgb.Info().nearestColourCache.lastColour, 0x123456u);
-    EXPECT_EQ(rgb.Info().nearestColourCache.lastIndex, 9);
+    EXPECT_EQ(rgb.Info().nearestColorCache.lastColor, 0x123456u);
+    EXPECT_EQ(rgb.Info().nearestColorCache.lastIndex, 9);
 }
 
 TEST(NearestPaletteIndex, CacheIsKeyedOnAllFourBytesAndClearedByPaletteWrites) {
@@ -55,26 +55,26 @@ TEST(NearestPaletteIndex, CacheIsKeyedOnAllFourBytesAndClearedByPaletteWrites) {
     image.Create(2, 2, 8, FORMAT_BMP);
     const std::vector<RGBQUAD> ramp = RedRamp();
     AssignPalette(image, ramp.data(), 256);
-    EXPECT_EQ(image.Info().nearestColourCache.valid, 0);
+    EXPECT_EQ(image.Info().nearestColorCache.valid, 0);
     const RGBQUAD c = MakeRgbQuad(40, 0, 0, 7);
     EXPECT_EQ(NearestPaletteIndex(image, c), 40);
-    EXPECT_EQ(image.Info().nearestColourCache.valid, 1);
-    EXPECT_EQ(image.Info().nearestColourCache.lastColour, RgbQuadToU32(c));
-    EXPECT_EQ(image.Info().nearestColourCache.lastIndex, 40);
+    EXPECT_EQ(image.Info().nearestColorCache.valid, 1);
+    EXPECT_EQ(image.Info().nearestColorCache.lastColor, RgbQuadToU32(c));
+    EXPECT_EQ(image.Info().nearestColorCache.lastIndex, 40);
     // A cached answer is given without a search, even when it no longer fits the palette.
-    image.Info().nearestColourCache.lastIndex = 99;
+    image.Info().nearestColorCache.lastIndex = 99;
     EXPECT_EQ(NearestPaletteIndex(image, c), 99);
     EXPECT_EQ(NearestPaletteIndex(image, MakeRgbQuad(40, 0, 0, 8)), 40); // other fourth byte: a miss
-    image.Info().nearestColourCache.lastIndex = 99;
-    image.SetPaletteColourAt(200, 1, 1, 1);
-    EXPECT_EQ(image.Info().nearestColourCache.valid, 0);
+    image.Info().nearestColorCache.lastIndex = 99;
+    image.SetPaletteColorAt(200, 1, 1, 1);
+    EXPECT_EQ(image.Info().nearestColorCache.valid, 0);
     EXPECT_EQ(NearestPaletteIndex(image, MakeRgbQuad(40, 0, 0, 8)), 40);
-    image.Info().nearestColourCache.lastIndex = 99;
+    image.Info().nearestColorCache.lastIndex = 99;
     AssignPalette(image, ramp.data(), 1);
-    EXPECT_EQ(image.Info().nearestColourCache.valid, 0);
+    EXPECT_EQ(image.Info().nearestColorCache.valid, 0);
 }
 
-TEST(NearestPaletteIndex, ColoursImportantBoundsTheSearch) {
+TEST(NearestPaletteIndex, ColorsImportantBoundsTheSearch) {
     CxImage image;
     image.Create(1, 1, 8, FORMAT_BMP);
     const std::vector<RGBQUAD> ramp = RedRamp();
@@ -85,8 +85,8 @@ TEST(NearestPaletteIndex, ColoursImportantBoundsTheSearch) {
     };
     // Important above the palette size searches the palette and never past it.
     for (const Case& c : std::vector<Case>{{0, 200}, {10, 9}, {201, 200}, {1, 0}, {5000, 200}}) {
-        image.SetColoursImportant(c.important);
-        image.ClearNearestColourCache();
+        image.SetColorsImportant(c.important);
+        image.ClearNearestColorCache();
         EXPECT_EQ(NearestPaletteIndex(image, MakeRgbQuad(200, 0, 0)), c.expected)
             << "important " << c.important;
     }
@@ -94,27 +94,27 @@ TEST(NearestPaletteIndex, ColoursImportantBoundsTheSearch) {
 
 // ---- pixel writes, palette assignment, search limit ----------------------------------------------
 
-TEST(WritePixelColour, OutsideTheImageWritesNothing) {
+TEST(WritePixelColor, OutsideTheImageWritesNothing) {
     CxImage image;
     image.Create(3, 2, 24, FORMAT_BMP);
     std::vector<uint8_t> before(image.GetDib(), image.GetDib() + image.GetDibSize());
     for (auto xy : std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {3, 2}, {-5, 7}})
-        WritePixelColour(image, xy.first, xy.second, MakeRgbQuad(9, 9, 9), true);
+        WritePixelColor(image, xy.first, xy.second, MakeRgbQuad(9, 9, 9), true);
     EXPECT_EQ(0, std::memcmp(before.data(), image.GetDib(), before.size()));
 }
 
-TEST(WritePixelColour, TrueColourWritesBytesAndAlphaOnlyWhenAsked) {
+TEST(WritePixelColor, TrueColorWritesBytesAndAlphaOnlyWhenAsked) {
     CxImage image;
     image.Create(2, 1, 24, FORMAT_BMP);
-    WritePixelColour(image, 1, 0, MakeRgbQuad(10, 20, 30, 40), true); // no plane: nothing for alpha
+    WritePixelColor(image, 1, 0, MakeRgbQuad(10, 20, 30, 40), true); // no plane: nothing for alpha
     const uint8_t* p = image.PixelRowAt(0) + 3;
     EXPECT_EQ(p[0], 30);
     EXPECT_EQ(p[1], 20);
     EXPECT_EQ(p[2], 10);
     ASSERT_TRUE(image.MakeAlphaPlane());
-    WritePixelColour(image, 0, 0, MakeRgbQuad(1, 2, 3, 44), false);
+    WritePixelColor(image, 0, 0, MakeRgbQuad(1, 2, 3, 44), false);
     EXPECT_EQ(image.AlphaAt(0, 0), 255);
-    WritePixelColour(image, 0, 0, MakeRgbQuad(1, 2, 3, 44), true);
+    WritePixelColor(image, 0, 0, MakeRgbQuad(1, 2, 3, 44), true);
     EXPECT_EQ(image.AlphaAt(0, 0), 44);
 }
 
@@ -126,16 +126,16 @@ TEST(AssignPalette, CopiesAtMostThePaletteSize) {
          std::vector<Case>{{8, 300, 256}, {8, 3, 3}, {4, 256, 16}, {1, 2, 2}, {1, 1, 1}, {8, 0, 0}}) {
         CxImage image;
         image.Create(2, 2, c.bits, FORMAT_BMP);
-        const uint32_t used = image.ColoursUsed();
+        const uint32_t used = image.ColorsUsed();
         for (uint32_t i = 0; i < used; ++i)
-            image.SetPaletteColourAt(i, 1, 2, 3, 4);
+            image.SetPaletteColorAt(i, 1, 2, 3, 4);
         std::vector<RGBQUAD> given;
         for (uint32_t i = 0; i < 300; ++i)
             given.push_back(MakeRgbQuad(uint8_t(i), uint8_t(i + 1), 9, uint8_t(i * 3)));
         AssignPalette(image, given.data(), c.count);
         for (uint32_t i = 0; i < used; ++i) {
             const RGBQUAD want = i < c.copied ? given[i] : MakeRgbQuad(1, 2, 3, 4);
-            EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(i)), RgbQuadToU32(want))
+            EXPECT_EQ(RgbQuadToU32(image.PaletteColorAt(i)), RgbQuadToU32(want))
                 << c.bits << "/" << c.count << " " << i;
         }
     }
@@ -149,7 +149,7 @@ TEST(AssignPalette, CopiesAtMostThePaletteSize) {
     EXPECT_EQ(rgb.GetDibSize(), 40u + 2 * 8);
 }
 
-TEST(LimitPaletteSearch, SetsColoursImportantByDepth) {
+TEST(LimitPaletteSearch, SetsColorsImportantByDepth) {
     struct Case {
         uint32_t bits, count, expected;
     };
@@ -159,10 +159,10 @@ TEST(LimitPaletteSearch, SetsColoursImportantByDepth) {
     for (const Case& c : cases) {
         CxImage image;
         image.Create(2, 2, c.bits, FORMAT_BMP);
-        image.Info().nearestColourCache.valid = 1;
+        image.Info().nearestColorCache.valid = 1;
         LimitPaletteSearch(image, c.count);
-        EXPECT_EQ(image.ColoursImportant(), c.expected) << c.bits << " bits, count " << c.count;
-        EXPECT_EQ(image.Info().nearestColourCache.valid, 1);
+        EXPECT_EQ(image.ColorsImportant(), c.expected) << c.bits << " bits, count " << c.count;
+        EXPECT_EQ(image.Info().nearestColorCache.valid, 1);
     }
 }
 
@@ -196,7 +196,7 @@ TEST(ReduceColorDepth, RefusalsAndNoOps) {
             MakePhotoLike(image, 9, 7, 1);
         else
             qvtest::MakePaletteImage(image, 9, 7, c.sourceBits);
-        image.SetColoursImportant(c.importantSet);
+        image.SetColorsImportant(c.importantSet);
         CxImage before;
         CopyImage(image, before);
         EXPECT_EQ(ReduceColorDepth(image, c.bits, false, table.data(), c.important), c.result);
@@ -226,7 +226,7 @@ TEST_P(ErrorPush, TruncatesTowardZeroAndClamps) {
     const PushCase& c = GetParam();
     const std::vector<RGBQUAD> table = RedRamp(c.removedFrom, c.removedTo);
     CxImage image;
-    MakeFromColours(image, 3, 2,
+    MakeFromColors(image, 3, 2,
                     {MakeRgbQuad(50, 0, 0), MakeRgbQuad(c.source, 0, 0), MakeRgbQuad(c.right, 0, 0),
                      MakeRgbQuad(c.upLeft, 0, 0), MakeRgbQuad(c.up, 0, 0), MakeRgbQuad(c.upRight, 0, 0)});
     ASSERT_TRUE(ReduceColorDepth(image, 8, true, table.data(), 0));
@@ -272,7 +272,7 @@ TEST(ReduceColorDepth, ErrorStaysInsideThePicture) {
         CxImage image;
         std::vector<RGBQUAD> pixels(8, MakeRgbQuad(100, 0, 0));
         pixels[size_t(c.sy) * 4 + size_t(c.sx)] = MakeRgbQuad(15, 0, 0);
-        MakeFromColours(image, 4, 2, pixels);
+        MakeFromColors(image, 4, 2, pixels);
         ASSERT_TRUE(ReduceColorDepth(image, 8, true, table.data(), 0));
         EXPECT_EQ(image.PixelIndexAt(c.sx, c.sy), 0);
         for (auto xy : c.untouched)
@@ -280,17 +280,17 @@ TEST(ReduceColorDepth, ErrorStaysInsideThePicture) {
     }
 }
 
-TEST(ReduceColorDepth, ColoursInTheTableGiveTheSameIndicesWithAndWithoutDiffusion) {
+TEST(ReduceColorDepth, ColorsInTheTableGiveTheSameIndicesWithAndWithoutDiffusion) {
     std::vector<RGBQUAD> table;
-    colourtest::Rng rng(4);
+    colortest::Rng rng(4);
     for (int i = 0; i < 256; ++i)
         table.push_back(MakeRgbQuad(uint8_t(rng.Next()), uint8_t(rng.Next()), uint8_t(rng.Next())));
     std::vector<RGBQUAD> pixels;
     for (int i = 0; i < 1000; ++i)
         pixels.push_back(table[rng.Next() % 256]);
     CxImage plain, diffused;
-    MakeFromColours(plain, 37, 23, pixels);
-    MakeFromColours(diffused, 37, 23, pixels);
+    MakeFromColors(plain, 37, 23, pixels);
+    MakeFromColors(diffused, 37, 23, pixels);
     ASSERT_TRUE(ReduceColorDepth(plain, 8, false, table.data(), 0));
     ASSERT_TRUE(ReduceColorDepth(diffused, 8, true, table.data(), 0));
     ExpectSameImage(plain, diffused);
@@ -309,7 +309,7 @@ TEST(ReduceColorDepth, NearBlackPixelsMapOntoTheFirstBlackPaddingEntry) {
         for (bool diffusion : {false, true}) {
             const std::vector<RGBQUAD> table = Padded(c.real);
             CxImage image;
-            MakeFromColours(image, 2, 2, {MakeRgbQuad(6, 3, 9)});
+            MakeFromColors(image, 2, 2, {MakeRgbQuad(6, 3, 9)});
             ASSERT_TRUE(ReduceColorDepth(image, 8, diffusion, table.data(), 0));
             for (int32_t y = 0; y < 2; ++y)
                 for (int32_t x = 0; x < 2; ++x)
@@ -331,10 +331,10 @@ struct EqualityCase {
 
 std::vector<RGBQUAD> TableFor(const EqualityCase& c, const CxImage& image) {
     const std::string t = c.table;
-    if (t == "octree256") return colourtest::QuantizedPalette(image, 256);
-    if (t == "octree64") return colourtest::QuantizedPalette(image, 64);
-    if (t == "octree16") return colourtest::QuantizedPalette(image, 16);
-    if (t == "octree2") return colourtest::QuantizedPalette(image, 2);
+    if (t == "octree256") return colortest::QuantizedPalette(image, 256);
+    if (t == "octree64") return colortest::QuantizedPalette(image, 64);
+    if (t == "octree16") return colortest::QuantizedPalette(image, 16);
+    if (t == "octree2") return colortest::QuantizedPalette(image, 2);
     if (t == "padding3")
         return Padded({MakeRgbQuad(200, 30, 30), MakeRgbQuad(30, 200, 30), MakeRgbQuad(30, 30, 200)});
     if (t == "ramp") return RedRamp(1, 30);
@@ -401,9 +401,9 @@ TEST(ReduceColorDepth, PaletteSourceMatchesTheStraightforwardReduction) {
     for (const Case& c : std::vector<Case>{{8, 60}, {4, 0}, {1, 0}, {4, 7}}) {
         CxImage photo;
         MakePhotoLike(photo, 90, 70, c.bits + c.important);
-        const std::vector<RGBQUAD> own = colourtest::QuantizedPalette(photo, 256);
+        const std::vector<RGBQUAD> own = colortest::QuantizedPalette(photo, 256);
         ASSERT_TRUE(ReduceColorDepth(photo, 8, false, own.data(), 0));
-        const std::vector<RGBQUAD> table = colourtest::QuantizedPalette(photo, c.bits == 1 ? 2 : 16);
+        const std::vector<RGBQUAD> table = colortest::QuantizedPalette(photo, c.bits == 1 ? 2 : 16);
         for (bool diffusion : {false, true}) {
             CxImage fast, reference;
             CopyImage(photo, fast);
@@ -425,21 +425,21 @@ TEST(ReduceColorDepth, WithoutATableUsesBlackWhiteOrTheStockPalette) {
         stock.Create(1, 1, bits, FORMAT_BMP);
         stock.ApplyStockPalette();
         if (bits == 1) {
-            stock.SetPaletteColourAt(0, 0, 0, 0);
-            stock.SetPaletteColourAt(1, 255, 255, 255);
+            stock.SetPaletteColorAt(0, 0, 0, 0);
+            stock.SetPaletteColorAt(1, 255, 255, 255);
         }
-        ASSERT_EQ(image.ColoursUsed(), stock.ColoursUsed());
-        EXPECT_EQ(0, std::memcmp(image.PaletteData(), stock.PaletteData(), 4 * size_t(stock.ColoursUsed())));
+        ASSERT_EQ(image.ColorsUsed(), stock.ColorsUsed());
+        EXPECT_EQ(0, std::memcmp(image.PaletteData(), stock.PaletteData(), 4 * size_t(stock.ColorsUsed())));
     }
 }
 
-TEST(ReduceColorDepth, TransparentIndexFollowsTheTransparentColour) {
+TEST(ReduceColorDepth, TransparentIndexFollowsTheTransparentColor) {
     std::vector<RGBQUAD> table = RedRamp();
     table[17] = MakeRgbQuad(1, 222, 3, 0);
     struct Case {
         const char* name;
         int32_t index;
-        RGBQUAD colour; // transparent colour of a 24-bit source
+        RGBQUAD color; // transparent colour of a 24-bit source
         int32_t expected;
     };
     const std::vector<Case> cases = {
@@ -453,15 +453,15 @@ TEST(ReduceColorDepth, TransparentIndexFollowsTheTransparentColour) {
         CxImage image;
         MakePhotoLike(image, 16, 16, 5);
         image.Info().transparentIndex = c.index;
-        image.Info().transparentColour = c.colour;
+        image.Info().transparentColor = c.color;
         ASSERT_TRUE(ReduceColorDepth(image, 8, true, table.data(), 0));
         EXPECT_EQ(image.Info().transparentIndex, c.expected);
-        EXPECT_EQ(RgbQuadToU32(image.Info().transparentColour), RgbQuadToU32(c.colour));
+        EXPECT_EQ(RgbQuadToU32(image.Info().transparentColor), RgbQuadToU32(c.color));
     }
     // A palette source: the colour is its own entry at the index.
     CxImage palette;
     qvtest::MakePaletteImage(palette, 8, 8, 8);
-    palette.SetPaletteColourAt(9, 2, 220, 4);
+    palette.SetPaletteColorAt(9, 2, 220, 4);
     palette.Info().transparentIndex = 9;
     ASSERT_TRUE(ReduceColorDepth(palette, 8, false, table.data(), 256));
     EXPECT_EQ(palette.Info().transparentIndex, 17);
@@ -495,7 +495,7 @@ TEST(RaiseColorDepth, RefusalsAndNoOps) {
     EXPECT_FALSE(RaiseColorDepth(empty, 24));
 }
 
-TEST(RaiseColorDepth, PaletteImagesBecomeTheirColours) {
+TEST(RaiseColorDepth, PaletteImagesBecomeTheirColors) {
     for (uint32_t bits : {1u, 4u, 8u}) {
         CxImage image;
         qvtest::MakePaletteImage(image, 13, 5, bits);
@@ -510,7 +510,7 @@ TEST(RaiseColorDepth, PaletteImagesBecomeTheirColours) {
         EXPECT_EQ(image.Info().codecOption, 1);
         for (int32_t y = 0; y < 5; ++y)
             for (int32_t x = 0; x < 13; ++x)
-                EXPECT_EQ(RgbQuadToU32(image.PixelColourAt(x, y)), RgbQuadToU32(before.PixelColourAt(x, y)));
+                EXPECT_EQ(RgbQuadToU32(image.PixelColorAt(x, y)), RgbQuadToU32(before.PixelColorAt(x, y)));
     }
 }
 
@@ -530,7 +530,7 @@ TEST(RaiseColorDepth, TransparentIndexAndAlphaPalette) {
         qvtest::MakePaletteImage(image, 7, 3, 8);
         if (c.alphaPalette)
             for (uint32_t i = 0; i < 256; ++i) {
-                RGBQUAD e = image.PaletteColourAt(i);
+                RGBQUAD e = image.PaletteColorAt(i);
                 e.rgbReserved = uint8_t(i * 3 + 1);
                 image.SetPaletteEntry(i, e);
             }
@@ -540,24 +540,24 @@ TEST(RaiseColorDepth, TransparentIndexAndAlphaPalette) {
                 for (int32_t x = 0; x < 7; ++x)
                     image.SetAlphaAt(x, y, uint8_t(10 * x + y));
         }
-        const RGBQUAD keyColour = MakeRgbQuad(4, 5, 6, 7);
+        const RGBQUAD keyColor = MakeRgbQuad(4, 5, 6, 7);
         image.Info().transparentIndex = c.index;
-        image.Info().transparentColour = keyColour;
+        image.Info().transparentColor = keyColor;
         CxImage before;
         CopyImage(image, before);
         ASSERT_TRUE(RaiseColorDepth(image, 24));
         EXPECT_EQ(image.Info().transparentIndex, c.index);
         const RGBQUAD wantKey =
-            c.index >= 0 && c.index < 256 ? before.PaletteColourAt(uint32_t(c.index)) : keyColour;
-        EXPECT_EQ(RgbQuadToU32(image.Info().transparentColour), RgbQuadToU32(wantKey));
+            c.index >= 0 && c.index < 256 ? before.PaletteColorAt(uint32_t(c.index)) : keyColor;
+        EXPECT_EQ(RgbQuadToU32(image.Info().transparentColor), RgbQuadToU32(wantKey));
         EXPECT_EQ(image.HasAlpha(), c.alphaPalette || c.alphaPlane);
         for (int32_t y = 0; y < 3; ++y)
             for (int32_t x = 0; x < 7; ++x) {
-                const RGBQUAD was = before.PixelColourAt(x, y); // fourth byte: plane value, else the entry's
+                const RGBQUAD was = before.PixelColorAt(x, y); // fourth byte: plane value, else the entry's
                 if (image.HasAlpha()) {
                     EXPECT_EQ(image.AlphaAt(x, y), was.rgbReserved);
                 }
-                EXPECT_EQ(RgbQuadToU32(image.PixelColourAt(x, y)) & 0xFFFFFFu, RgbQuadToU32(was) & 0xFFFFFFu);
+                EXPECT_EQ(RgbQuadToU32(image.PixelColorAt(x, y)) & 0xFFFFFFu, RgbQuadToU32(was) & 0xFFFFFFu);
             }
     }
 }
@@ -576,9 +576,9 @@ TEST(RaiseColorDepth, NarrowPalettesWidenWithTheirIndices) {
         ASSERT_TRUE(RaiseColorDepth(image, c.to));
         EXPECT_EQ(image.Bpp(), uint32_t(c.to));
         EXPECT_EQ(image.Info().transparentIndex, 1);
-        for (uint32_t i = 0; i < image.ColoursUsed(); ++i) {
-            const RGBQUAD want = i < before.ColoursUsed() ? before.PaletteColourAt(i) : RGBQUAD{0, 0, 0, 0};
-            EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(i)), RgbQuadToU32(want)) << "entry " << i;
+        for (uint32_t i = 0; i < image.ColorsUsed(); ++i) {
+            const RGBQUAD want = i < before.ColorsUsed() ? before.PaletteColorAt(i) : RGBQUAD{0, 0, 0, 0};
+            EXPECT_EQ(RgbQuadToU32(image.PaletteColorAt(i)), RgbQuadToU32(want)) << "entry " << i;
         }
         for (int32_t y = 0; y < 3; ++y)
             for (int32_t x = 0; x < 11; ++x)
@@ -612,8 +612,8 @@ void CapAddressSpace() {
 // Same size, palette and indices; for the child of a death test, which reports by exit code.
 bool SamePixels(CxImage& a, CxImage& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height() || a.Bpp() != b.Bpp()) return false;
-    for (uint32_t i = 0; i < a.ColoursUsed(); ++i)
-        if (RgbQuadToU32(a.PaletteColourAt(i)) != RgbQuadToU32(b.PaletteColourAt(i))) return false;
+    for (uint32_t i = 0; i < a.ColorsUsed(); ++i)
+        if (RgbQuadToU32(a.PaletteColorAt(i)) != RgbQuadToU32(b.PaletteColorAt(i))) return false;
     for (int32_t y = 0; y < a.Height(); ++y)
         for (int32_t x = 0; x < a.Width(); ++x)
             if (a.PixelIndexAt(x, y) != b.PixelIndexAt(x, y)) return false;
@@ -621,7 +621,7 @@ bool SamePixels(CxImage& a, CxImage& b) {
 }
 #endif
 
-TEST(ColourDepthDeathTest, ConversionWithoutMemoryFailsAndKeepsTheImage) {
+TEST(ColorDepthDeathTest, ConversionWithoutMemoryFailsAndKeepsTheImage) {
 #ifdef QV_COLOUR_SANITIZED
     GTEST_SKIP() << "the sanitizer's allocator reserves its own address space";
 #else

@@ -8,7 +8,7 @@
 
 namespace {
 
-using colourtest::Rng;
+using colortest::Rng;
 
 std::vector<RGBQUAD> RandomPalette(uint32_t seed) {
     Rng rng(seed);
@@ -30,7 +30,7 @@ class SharedSearchMemory : public ::testing::TestWithParam<ChunkCase> {};
 TEST_P(SharedSearchMemory, AnswersExactlyAndAsksTheHeapOnceAfterAFailure) {
     const std::vector<RGBQUAD> palette = RandomPalette(5);
     SetNearestChunkBudgetForTesting(GetParam().chunks);
-    SharedNearestColourSearch search;
+    SharedNearestColorSearch search;
     const bool ready = search.Init(palette.data(), 256);
     SetNearestChunkBudgetForTesting(-1);
     ASSERT_TRUE(ready);

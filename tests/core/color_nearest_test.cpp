@@ -8,7 +8,7 @@
 
 namespace {
 
-using colourtest::Rng;
+using colortest::Rng;
 
 struct PaletteCase {
     const char* name;
@@ -95,7 +95,7 @@ std::vector<PaletteCase> WorstCasePalettes() {
 // Colours that stress the search: every near-black colour (whole search cells, so that their
 // answers get stored and are then read back), both sides of every second cell border on all
 // axes, a coarse grid and random colours.
-std::vector<RGBQUAD> ProbeColours() {
+std::vector<RGBQUAD> ProbeColors() {
     std::vector<RGBQUAD> probes;
     for (int r = 0; r < 24; ++r)
         for (int g = 0; g < 24; ++g)
@@ -125,9 +125,9 @@ class FastSearch : public ::testing::TestWithParam<PaletteCase> {};
 
 TEST_P(FastSearch, GivesTheLinearSearchIndexForEveryProbe) {
     const PaletteCase& c = GetParam();
-    NearestColourSearch search;
+    NearestColorSearch search;
     ASSERT_TRUE(search.Init(c.entries.data(), c.count));
-    static const std::vector<RGBQUAD> probes = ProbeColours();
+    static const std::vector<RGBQUAD> probes = ProbeColors();
     size_t mismatches = 0;
     // The second round finds most cells with their answers stored.
     for (int round = 0; round < 2; ++round)
@@ -151,7 +151,7 @@ TEST(LinearSearch, PinnedAnswers) {
     const std::vector<RGBQUAD> three =
         Padded({MakeRgbQuad(200, 30, 30), MakeRgbQuad(30, 200, 30), MakeRgbQuad(30, 30, 200, 255)});
     struct Case {
-        RGBQUAD colour;
+        RGBQUAD color;
         uint8_t expected;
     };
     const std::vector<Case> cases = {
@@ -162,26 +162,26 @@ TEST(LinearSearch, PinnedAnswers) {
         {MakeRgbQuad(115, 115, 30), 0}, // equally far from entries 0 and 1: the lower one
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LinearNearestIndex(three.data(), 256, c.colour.rgbRed, c.colour.rgbGreen, c.colour.rgbBlue),
+        EXPECT_EQ(LinearNearestIndex(three.data(), 256, c.color.rgbRed, c.color.rgbGreen, c.color.rgbBlue),
                   c.expected);
 }
 
 TEST(FastSearchPhotographs, EveryPixelOfGeneratedPhotographsMatches) {
     for (uint32_t seed : {1u, 2u, 3u}) {
         CxImage image;
-        colourtest::MakePhotoLike(image, 200, 150, seed);
-        for (uint32_t colours : {256u, 64u, 16u}) {
-            const std::vector<RGBQUAD> table = colourtest::QuantizedPalette(image, colours);
-            NearestColourSearch search;
+        colortest::MakePhotoLike(image, 200, 150, seed);
+        for (uint32_t colors : {256u, 64u, 16u}) {
+            const std::vector<RGBQUAD> table = colortest::QuantizedPalette(image, colors);
+            NearestColorSearch search;
             ASSERT_TRUE(search.Init(table.data(), 256));
             size_t mismatches = 0;
             for (int32_t y = 0; y < image.Height(); ++y)
                 for (int32_t x = 0; x < image.Width(); ++x) {
-                    const RGBQUAD p = image.PixelColourAt(x, y);
+                    const RGBQUAD p = image.PixelColorAt(x, y);
                     mismatches += search.Find(p.rgbRed, p.rgbGreen, p.rgbBlue) !=
                                   LinearNearestIndex(table.data(), 256, p.rgbRed, p.rgbGreen, p.rgbBlue);
                 }
-            EXPECT_EQ(mismatches, 0u) << "seed " << seed << ", " << colours << " colours";
+            EXPECT_EQ(mismatches, 0u) << "seed " << seed << ", " << colors << " colours";
         }
     }
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-using colourtest::MakeFromColours;
+using colortest::MakeFromColors;
 
 const BITMAPINFOHEADER* Dib(const CxImage& image) {
     return reinterpret_cast<const BITMAPINFOHEADER*>(image.GetDib());
@@ -27,9 +27,9 @@ struct Scan {
     std::vector<RGBQUAD> table = std::vector<RGBQUAD>(256, RGBQUAD{0, 0, 0, 0});
 };
 
-Scan Quantize(const BITMAPINFOHEADER* dib, uint32_t wanted, int32_t colourBits = 8) {
+Scan Quantize(const BITMAPINFOHEADER* dib, uint32_t wanted, int32_t colorBits = 8) {
     Scan s;
-    CColorQuantizer q(wanted, colourBits);
+    CColorQuantizer q(wanted, colorBits);
     s.ok = q.ScanDib(dib);
     s.leaves = q.LeafCount();
     if (s.ok) q.FillColorTable(s.table.data());
@@ -79,7 +79,7 @@ class QuantizerTable : public ::testing::TestWithParam<TableCase> {};
 TEST_P(QuantizerTable, GivesExpectedEntries) {
     const TableCase& c = GetParam();
     CxImage image;
-    MakeFromColours(image, c.width, c.height, c.pixels);
+    MakeFromColors(image, c.width, c.height, c.pixels);
     const Scan s = Quantize(Dib(image), c.wanted);
     ASSERT_TRUE(s.ok);
     ExpectTable(s, c.expected);
@@ -88,7 +88,7 @@ TEST_P(QuantizerTable, GivesExpectedEntries) {
 const RGBQUAD kA = MakeRgbQuad(10, 20, 30), kB = MakeRgbQuad(200, 10, 10), kC = MakeRgbQuad(210, 250, 240);
 
 INSTANTIATE_TEST_SUITE_P(
-    Colours, QuantizerTable,
+    Colors, QuantizerTable,
     ::testing::Values(
         TableCase{"one_colour", 7, 5, {MakeRgbQuad(12, 200, 77)}, 256, {MakeRgbQuad(12, 200, 77)}},
         TableCase{"one_colour_few_wanted", 3, 3, {MakeRgbQuad(1, 2, 3)}, 2, {MakeRgbQuad(1, 2, 3)}},
@@ -105,41 +105,41 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"fifteen_wanted_copies", 2, 2, {kB, kA, kB, kA}, 15, {kA, kB}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Quantizer, UpTo256DistinctColoursComeBackExactlyInTreeOrder) {
-    colourtest::Rng rng(7);
+TEST(Quantizer, UpTo256DistinctColorsComeBackExactlyInTreeOrder) {
+    colortest::Rng rng(7);
     for (uint32_t distinct : {17u, 100u, 256u}) {
         std::set<uint32_t> seen;
-        std::vector<RGBQUAD> colours;
-        while (colours.size() < distinct) {
+        std::vector<RGBQUAD> colors;
+        while (colors.size() < distinct) {
             const RGBQUAD c = MakeRgbQuad(uint8_t(rng.Next()), uint8_t(rng.Next()), uint8_t(rng.Next()));
-            if (seen.insert(RgbQuadToU32(c)).second) colours.push_back(c);
+            if (seen.insert(RgbQuadToU32(c)).second) colors.push_back(c);
         }
         CxImage image;
-        MakeFromColours(image, 31, 29, colours); // every colour several times
-        std::sort(colours.begin(), colours.end(),
+        MakeFromColors(image, 31, 29, colors); // every colour several times
+        std::sort(colors.begin(), colors.end(),
                   [](RGBQUAD a, RGBQUAD b) { return TreeOrder(a) < TreeOrder(b); });
         const Scan s = Quantize(Dib(image), 256);
         ASSERT_TRUE(s.ok);
         EXPECT_EQ(s.leaves, distinct);
-        ExpectTable(s, colours);
+        ExpectTable(s, colors);
     }
 }
 
 // The 17th leaf of a 16-leaf tree merges the most recent deepest node: (241, 0, 0) joins
 // (240, 0, 0), inserted just before it, and the other colours stay exact.
 TEST(Quantizer, MergesTheNewestDeepestNodeFirst) {
-    std::vector<RGBQUAD> colours;
+    std::vector<RGBQUAD> colors;
     for (int i = 0; i < 16; ++i)
-        colours.push_back(MakeRgbQuad(uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(i * 8)));
-    colours.push_back(MakeRgbQuad(241, 15, 121));
-    colours.push_back(MakeRgbQuad(241, 15, 121));
-    colours.push_back(MakeRgbQuad(241, 15, 121));
+        colors.push_back(MakeRgbQuad(uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(i * 8)));
+    colors.push_back(MakeRgbQuad(241, 15, 121));
+    colors.push_back(MakeRgbQuad(241, 15, 121));
+    colors.push_back(MakeRgbQuad(241, 15, 121));
     CxImage image;
-    MakeFromColours(image, int32_t(colours.size()), 1, colours);
+    MakeFromColors(image, int32_t(colors.size()), 1, colors);
     const Scan s = Quantize(Dib(image), 16);
     ASSERT_TRUE(s.ok);
     EXPECT_EQ(s.leaves, 16u);
-    std::vector<RGBQUAD> expected(colours.begin(), colours.begin() + 15);
+    std::vector<RGBQUAD> expected(colors.begin(), colors.begin() + 15);
     // One pixel of (240, 15, 120) and three of (241, 15, 121): (240 + 723) / 4 = 240, (120 + 363) / 4 = 120.
     expected.push_back(MakeRgbQuad(240, 15, 120));
     std::sort(expected.begin(), expected.end(),
@@ -147,10 +147,10 @@ TEST(Quantizer, MergesTheNewestDeepestNodeFirst) {
     ExpectTable(s, expected);
 }
 
-TEST(Quantizer, PhotographKeepsAtMostTheWantedColours) {
+TEST(Quantizer, PhotographKeepsAtMostTheWantedColors) {
     for (uint32_t wanted : {2u, 5u, 16u, 64u, 256u}) {
         CxImage image;
-        colourtest::MakePhotoLike(image, 160, 120, wanted);
+        colortest::MakePhotoLike(image, 160, 120, wanted);
         const Scan s = Quantize(Dib(image), wanted);
         ASSERT_TRUE(s.ok);
         EXPECT_LE(s.leaves, std::max(wanted, 16u));
@@ -167,25 +167,25 @@ TEST(Quantizer, ShortcutsGiveTheSameTables) {
     struct Case {
         const char* name;
         uint32_t wanted;
-        int32_t colourBits;
+        int32_t colorBits;
     };
     const std::vector<Case> cases = {
         {"256", 256, 8},          {"64", 64, 8}, {"16", 16, 8}, {"5", 5, 8}, {"256_six_bits", 256, 6},
         {"40_three_bits", 40, 3}, {"2", 2, 8}};
     std::vector<CxImage> images(4);
-    colourtest::MakePhotoLike(images[0], 320, 240, 21);
-    colourtest::MakePhotoLike(images[1], 97, 301, 22);
+    colortest::MakePhotoLike(images[0], 320, 240, 21);
+    colortest::MakePhotoLike(images[1], 97, 301, 22);
     qvtest::MakeGradient24(images[2], 256, 200);
-    colourtest::MakePhotoLike(images[3], 200, 150, 23);
-    const std::vector<RGBQUAD> own = colourtest::QuantizedPalette(images[3], 256);
+    colortest::MakePhotoLike(images[3], 200, 150, 23);
+    const std::vector<RGBQUAD> own = colortest::QuantizedPalette(images[3], 256);
     ASSERT_TRUE(ReduceColorDepth(images[3], 8, true, own.data(), 0));
     for (const Case& c : cases)
         for (size_t i = 0; i < images.size(); ++i) {
             SCOPED_TRACE(std::string(c.name) + " colours, image " + std::to_string(i));
             SetQuantizerShortcutsForTesting(false);
-            const Scan plain = Quantize(Dib(images[i]), c.wanted, c.colourBits);
+            const Scan plain = Quantize(Dib(images[i]), c.wanted, c.colorBits);
             SetQuantizerShortcutsForTesting(true);
-            const Scan fast = Quantize(Dib(images[i]), c.wanted, c.colourBits);
+            const Scan fast = Quantize(Dib(images[i]), c.wanted, c.colorBits);
             ASSERT_TRUE(plain.ok && fast.ok);
             EXPECT_EQ(plain.leaves, fast.leaves);
             ExpectTable(fast, plain.table);
@@ -232,9 +232,9 @@ TEST(Quantizer, EmptyBitmapGivesTrueAndWritesNothing) {
 TEST(Quantizer, EightBitBitmapIsReadThroughItsPalette) {
     CxImage image;
     image.Create(4, 2, 8, FORMAT_BMP);
-    image.SetPaletteColourAt(3, 9, 9, 9, 40);
-    image.SetPaletteColourAt(7, 9, 9, 9, 80); // same colour, other fourth byte: same leaf
-    image.SetPaletteColourAt(9, 100, 0, 0);
+    image.SetPaletteColorAt(3, 9, 9, 9, 40);
+    image.SetPaletteColorAt(7, 9, 9, 9, 80); // same colour, other fourth byte: same leaf
+    image.SetPaletteColorAt(9, 100, 0, 0);
     const uint8_t indices[8] = {3, 7, 3, 7, 9, 9, 9, 9};
     for (int i = 0; i < 8; ++i)
         image.SetPixelIndexAt(i % 4, i / 4, indices[i]);
@@ -261,7 +261,7 @@ TEST(Quantizer, PackedPixelsAreReadInOrder) {
     for (const Case& c : cases) {
         CxImage image;
         image.Create(int32_t(c.indices.size()), 2, c.bits, FORMAT_BMP);
-        for (uint32_t i = 0; i < image.ColoursUsed(); ++i)
+        for (uint32_t i = 0; i < image.ColorsUsed(); ++i)
             image.SetPaletteEntry(i, entry(i));
         for (int32_t y = 0; y < 2; ++y)
             for (size_t x = 0; x < c.indices.size(); ++x)
@@ -275,7 +275,7 @@ TEST(Quantizer, PackedPixelsAreReadInOrder) {
 TEST(Quantizer, IndexPastThePaletteReadsAsBlack) {
     CxImage image;
     image.Create(2, 1, 8, FORMAT_BMP);
-    image.SetPaletteColourAt(0, 50, 60, 70);
+    image.SetPaletteColorAt(0, 50, 60, 70);
     image.SetPixelIndexAt(0, 0, 0);
     image.SetPixelIndexAt(1, 0, 200);
     std::vector<uint8_t> dib(image.GetDib(), image.GetDib() + image.GetDibSize());
@@ -293,9 +293,9 @@ TEST(Quantizer, IndexPastThePaletteReadsAsBlack) {
 
 // ---- tree depth, limits and failures -------------------------------------------------------------
 
-TEST(Quantizer, ColourBitsSetTheLeafLevel) {
+TEST(Quantizer, ColorBitsSetTheLeafLevel) {
     struct Case {
-        int32_t colourBits;
+        int32_t colorBits;
         std::vector<RGBQUAD> expected;
     };
     // (0, 0, 0) and (63, 63, 63) share their top two bits; (64, 0, 0) does not.
@@ -310,20 +310,20 @@ TEST(Quantizer, ColourBitsSetTheLeafLevel) {
     };
     for (const Case& c : cases) {
         CxImage image;
-        MakeFromColours(image, 3, 1, pixels);
-        const Scan s = Quantize(Dib(image), 256, c.colourBits);
+        MakeFromColors(image, 3, 1, pixels);
+        const Scan s = Quantize(Dib(image), 256, c.colorBits);
         ASSERT_TRUE(s.ok);
-        SCOPED_TRACE("colour bits " + std::to_string(c.colourBits));
+        SCOPED_TRACE("colour bits " + std::to_string(c.colorBits));
         ExpectTable(s, c.expected);
     }
 }
 
 TEST(Quantizer, MoreThan256WantedNeverWritesPastTheTable) {
-    std::vector<RGBQUAD> colours;
+    std::vector<RGBQUAD> colors;
     for (int i = 0; i < 300; ++i)
-        colours.push_back(MakeRgbQuad(uint8_t(i), uint8_t(i / 2), uint8_t(7 * i)));
+        colors.push_back(MakeRgbQuad(uint8_t(i), uint8_t(i / 2), uint8_t(7 * i)));
     CxImage image;
-    MakeFromColours(image, 300, 1, colours);
+    MakeFromColors(image, 300, 1, colors);
     std::vector<RGBQUAD> table(257, RGBQUAD{1, 2, 3, 4});
     CColorQuantizer q(300, 8);
     ASSERT_TRUE(q.ScanDib(Dib(image)));
@@ -336,7 +336,7 @@ TEST(Quantizer, MoreThan256WantedNeverWritesPastTheTable) {
 TEST(Quantizer, HugeLeafAveragesWithoutWrapping) {
     CxImage image;
     ASSERT_TRUE(image.Create(4105, 4105, 1, FORMAT_BMP));
-    image.SetPaletteColourAt(1, 255, 255, 255);
+    image.SetPaletteColorAt(1, 255, 255, 255);
     std::memset(image.Bits(), 0xFF, size_t(image.RowSize()) * 4105);
     const Scan s = Quantize(Dib(image), 256);
     ASSERT_TRUE(s.ok);
@@ -345,7 +345,7 @@ TEST(Quantizer, HugeLeafAveragesWithoutWrapping) {
 
 TEST(Quantizer, NodeAllocationFailureEndsTheScanWithFalse) {
     CxImage image;
-    colourtest::MakePhotoLike(image, 64, 48, 3);
+    colortest::MakePhotoLike(image, 64, 48, 3);
     for (long budget : {0L, 1L, 5L, 40L}) {
         SetQuantizerNodeBudgetForTesting(budget);
         CColorQuantizer q(256, 8);
@@ -359,7 +359,7 @@ TEST(Quantizer, NodeAllocationFailureEndsTheScanWithFalse) {
 // A hook set on one thread leaves a quantizer on another thread alone.
 TEST(Quantizer, NodeBudgetStaysOnTheThreadThatSetsIt) {
     CxImage image;
-    colourtest::MakePhotoLike(image, 64, 48, 3);
+    colortest::MakePhotoLike(image, 64, 48, 3);
     SetQuantizerNodeBudgetForTesting(0);
     bool otherOk = false;
     std::thread([&] {

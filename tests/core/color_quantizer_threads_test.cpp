@@ -69,19 +69,19 @@ TEST_P(QuantizerOnThreads, GivesTheSerialTableAtEveryThreadCount) {
 // far more than its share) and falls back to the serial scan.
 INSTANTIATE_TEST_SUITE_P(
     Pictures, QuantizerOnThreads,
-    ::testing::Values(QuantizerThreadCase{"photo", colourtest::MakePhotoLike, 300, 220, true},
-                      QuantizerThreadCase{"photo_tall_odd", colourtest::MakePhotoLike, 97, 701, true},
-                      QuantizerThreadCase{"photo_without_shortcuts", colourtest::MakePhotoLike, 300, 220, false},
-                      QuantizerThreadCase{"noisy", colourtest::MakeNoisy, 300, 220, true},
-                      QuantizerThreadCase{"screen", colourtest::MakeScreen, 300, 220, true},
-                      QuantizerThreadCase{"noisy_past_the_cap", colourtest::MakeNoisy, 300, 220, true, 500},
-                      QuantizerThreadCase{"noisy_on_course_past_the_cap", colourtest::MakeNoisy, 300, 220, true, 3000},
-                      QuantizerThreadCase{"photo_within_the_cap", colourtest::MakePhotoLike, 300, 220, true, 30000}),
+    ::testing::Values(QuantizerThreadCase{"photo", colortest::MakePhotoLike, 300, 220, true},
+                      QuantizerThreadCase{"photo_tall_odd", colortest::MakePhotoLike, 97, 701, true},
+                      QuantizerThreadCase{"photo_without_shortcuts", colortest::MakePhotoLike, 300, 220, false},
+                      QuantizerThreadCase{"noisy", colortest::MakeNoisy, 300, 220, true},
+                      QuantizerThreadCase{"screen", colortest::MakeScreen, 300, 220, true},
+                      QuantizerThreadCase{"noisy_past_the_cap", colortest::MakeNoisy, 300, 220, true, 500},
+                      QuantizerThreadCase{"noisy_on_course_past_the_cap", colortest::MakeNoisy, 300, 220, true, 3000},
+                      QuantizerThreadCase{"photo_within_the_cap", colortest::MakePhotoLike, 300, 220, true, 30000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QuantizerOnThreadsMemory, NodeAllocationFailureEndsTheScanWithFalse) {
     CxImage image;
-    colourtest::MakePhotoLike(image, 300, 220, 5);
+    colortest::MakePhotoLike(image, 300, 220, 5);
     for (long budget : {0L, 1L, 40L, 400L}) {
         SetQuantizerNodeBudgetForTesting(budget);
         EXPECT_FALSE(Quantize(image, 256, 4).ok) << "budget " << budget;

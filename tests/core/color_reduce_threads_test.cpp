@@ -10,16 +10,16 @@
 
 namespace {
 
-using colourtest::ExpectSameImage;
-using colourtest::MakeNoisy;
-using colourtest::MakeScreen;
+using colortest::ExpectSameImage;
+using colortest::MakeNoisy;
+using colortest::MakeScreen;
 
 struct ThreadCase {
     const char* name;
     void (*make)(CxImage&, int32_t, int32_t, uint32_t);
     int32_t width, height;
     uint32_t bits;
-    uint32_t colours; // of the octree palette; 0: the depth's own table
+    uint32_t colors; // of the octree palette; 0: the depth's own table
     bool alpha;       // with an alpha plane and a transparent colour
     uint32_t important = 0;
     bool inPlace = false; // an 8-bit result fits into the 24-bit block
@@ -49,10 +49,10 @@ TEST_P(ReductionOnThreads, GivesTheSerialResultAtEveryThreadCount) {
             for (int32_t x = 0; x < c.width; ++x)
                 source.SetAlphaAt(x, y, uint8_t(x * 3 + y));
         source.Info().transparentIndex = 3;
-        source.Info().transparentColour = MakeRgbQuad(20, 180, 60);
+        source.Info().transparentColor = MakeRgbQuad(20, 180, 60);
     }
     const std::vector<RGBQUAD> table =
-        c.colours ? colourtest::QuantizedPalette(source, c.colours) : std::vector<RGBQUAD>();
+        c.colors ? colortest::QuantizedPalette(source, c.colors) : std::vector<RGBQUAD>();
     const RGBQUAD* palette = table.empty() ? nullptr : table.data();
     for (bool diffusion : {false, true}) {
         SCOPED_TRACE(diffusion ? "with diffusion" : "without diffusion");
@@ -80,17 +80,17 @@ TEST_P(ReductionOnThreads, GivesTheSerialResultAtEveryThreadCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, ReductionOnThreads,
-    ::testing::Values(ThreadCase{"photo", colourtest::MakePhotoLike, 300, 200, 8, 256, false, 0, true},
-                      ThreadCase{"photo_tall_odd", colourtest::MakePhotoLike, 77, 613, 8, 256, false, 0, true},
-                      ThreadCase{"photo_alpha", colourtest::MakePhotoLike, 300, 200, 8, 256, true, 0, true},
-                      ThreadCase{"photo_important", colourtest::MakePhotoLike, 301, 203, 8, 256, true, 200, true},
-                      ThreadCase{"photo_four_bits", colourtest::MakePhotoLike, 301, 199, 4, 16, false},
+    ::testing::Values(ThreadCase{"photo", colortest::MakePhotoLike, 300, 200, 8, 256, false, 0, true},
+                      ThreadCase{"photo_tall_odd", colortest::MakePhotoLike, 77, 613, 8, 256, false, 0, true},
+                      ThreadCase{"photo_alpha", colortest::MakePhotoLike, 300, 200, 8, 256, true, 0, true},
+                      ThreadCase{"photo_important", colortest::MakePhotoLike, 301, 203, 8, 256, true, 200, true},
+                      ThreadCase{"photo_four_bits", colortest::MakePhotoLike, 301, 199, 4, 16, false},
                       // Two and three columns: the first 256 and 128 rows are set aside while
                       // the rows move down; one column never fits in place, nor a small picture.
-                      ThreadCase{"photo_two_columns", colourtest::MakePhotoLike, 2, 300, 8, 256, false, 0, true},
-                      ThreadCase{"photo_three_columns", colourtest::MakePhotoLike, 3, 600, 8, 256, false, 0, true},
-                      ThreadCase{"photo_one_column", colourtest::MakePhotoLike, 1, 400, 8, 256, false},
-                      ThreadCase{"photo_small", colourtest::MakePhotoLike, 16, 8, 8, 256, false},
+                      ThreadCase{"photo_two_columns", colortest::MakePhotoLike, 2, 300, 8, 256, false, 0, true},
+                      ThreadCase{"photo_three_columns", colortest::MakePhotoLike, 3, 600, 8, 256, false, 0, true},
+                      ThreadCase{"photo_one_column", colortest::MakePhotoLike, 1, 400, 8, 256, false},
+                      ThreadCase{"photo_small", colortest::MakePhotoLike, 16, 8, 8, 256, false},
                       ThreadCase{"noisy", MakeNoisy, 300, 200, 8, 256, false, 0, true},
                       ThreadCase{"noisy_stock", MakeNoisy, 300, 200, 8, 0, false, 0, true},
                       ThreadCase{"screen", MakeScreen, 300, 200, 8, 256, false, 0, true},
@@ -101,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
 // keeps its 24 bits.
 TEST(ReductionInPlace, LeavesTheBlockOfAViewedImage) {
     CxImage original;
-    colourtest::MakePhotoLike(original, 300, 200, 3);
-    const std::vector<RGBQUAD> table = colourtest::QuantizedPalette(original, 256);
+    colortest::MakePhotoLike(original, 300, 200, 3);
+    const std::vector<RGBQUAD> table = colortest::QuantizedPalette(original, 256);
     CxImage before;
     ASSERT_TRUE(before.CopyFrom(original));
     CxImage expected;

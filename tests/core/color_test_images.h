@@ -16,7 +16,7 @@
 #include "core/color_quantizer.h"
 #include "imaging/ximage.h"
 
-namespace colourtest {
+namespace colortest {
 
 // Small deterministic generator (xorshift), the same sequence on every platform.
 class Rng {
@@ -126,19 +126,19 @@ inline void MakeScreen(CxImage& image, int32_t width, int32_t height, uint32_t) 
 }
 
 // 24-bit image from a list of colours, left to right along memory rows from row 0.
-inline void MakeFromColours(CxImage& image, int32_t width, int32_t height,
-                            const std::vector<RGBQUAD>& colours) {
+inline void MakeFromColors(CxImage& image, int32_t width, int32_t height,
+                            const std::vector<RGBQUAD>& colors) {
     image.Create(width, height, 24, FORMAT_BMP);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
-            WritePixelColour(image, x, y, colours[(size_t(y) * size_t(width) + size_t(x)) % colours.size()],
+            WritePixelColor(image, x, y, colors[(size_t(y) * size_t(width) + size_t(x)) % colors.size()],
                              false);
 }
 
 // The octree palette of an image, zero beyond its colours.
-inline std::vector<RGBQUAD> QuantizedPalette(const CxImage& image, uint32_t colours) {
+inline std::vector<RGBQUAD> QuantizedPalette(const CxImage& image, uint32_t colors) {
     std::vector<RGBQUAD> table(256, RGBQUAD{0, 0, 0, 0});
-    CColorQuantizer quantizer(colours, 8);
+    CColorQuantizer quantizer(colors, 8);
     if (quantizer.ScanDib(reinterpret_cast<const BITMAPINFOHEADER*>(image.GetDib())))
         quantizer.FillColorTable(table.data());
     return table;
@@ -150,7 +150,7 @@ inline bool ReferenceReduce(CxImage& image, uint32_t bits, bool diffusion, const
                             uint32_t important) {
     if (!image.HasPixels() || image.Bpp() < bits) return false;
     if (image.Bpp() == bits &&
-        (important == 0 || (image.ColoursImportant() != 0 && image.ColoursImportant() < important)))
+        (important == 0 || (image.ColorsImportant() != 0 && image.ColorsImportant() < important)))
         return true;
     CxImage target;
     target.CopySettingsFrom(image);
@@ -161,8 +161,8 @@ inline bool ReferenceReduce(CxImage& image, uint32_t bits, bool diffusion, const
         if (palette) {
             AssignPalette(target, palette, 2);
         } else {
-            target.SetPaletteColourAt(0, 0, 0, 0);
-            target.SetPaletteColourAt(1, 255, 255, 255);
+            target.SetPaletteColorAt(0, 0, 0, 0);
+            target.SetPaletteColorAt(1, 255, 255, 255);
         }
     } else if (palette) {
         AssignPalette(target, palette, bits == 4 ? 16 : 256);
@@ -171,23 +171,23 @@ inline bool ReferenceReduce(CxImage& image, uint32_t bits, bool diffusion, const
     }
     for (int32_t y = 0; y < image.Height(); ++y)
         for (int32_t x = 0; x < image.Width(); ++x) {
-            const RGBQUAD c = image.PixelColourAt(x, y);
-            WritePixelColour(target, x, y, c, false);
+            const RGBQUAD c = image.PixelColorAt(x, y);
+            WritePixelColor(target, x, y, c, false);
             if (!diffusion) continue;
-            const RGBQUAD chosen = target.PixelColourAt(x, y);
+            const RGBQUAD chosen = target.PixelColorAt(x, y);
             const int e[3] = {int(c.rgbRed) - chosen.rgbRed, int(c.rgbGreen) - chosen.rgbGreen,
                               int(c.rgbBlue) - chosen.rgbBlue};
             const int dx[4] = {1, -1, 0, 1}, dy[4] = {0, 1, 1, 1}, weight[4] = {7, 2, 4, 1};
             for (int k = 0; k < 4; ++k) {
                 const int32_t nx = x + dx[k], ny = y + dy[k];
                 if (nx < 0 || ny < 0 || nx >= image.Width() || ny >= image.Height()) continue;
-                RGBQUAD n = image.PixelColourAt(nx, ny);
+                RGBQUAD n = image.PixelColorAt(nx, ny);
                 const int v[3] = {n.rgbRed + weight[k] * e[0] / 16, n.rgbGreen + weight[k] * e[1] / 16,
                                   n.rgbBlue + weight[k] * e[2] / 16};
                 n.rgbRed = uint8_t(std::min(255, std::max(0, v[0])));
                 n.rgbGreen = uint8_t(std::min(255, std::max(0, v[1])));
                 n.rgbBlue = uint8_t(std::min(255, std::max(0, v[2])));
-                WritePixelColour(image, nx, ny, n, false);
+                WritePixelColor(image, nx, ny, n, false);
             }
         }
     image.TakeOver(target);
@@ -207,7 +207,7 @@ inline void ExpectSameImage(const CxImage& a, const CxImage& b) {
     EXPECT_EQ(x.quality, y.quality);
     EXPECT_EQ(x.codecOption, y.codecOption);
     EXPECT_EQ(x.transparentIndex, y.transparentIndex);
-    EXPECT_EQ(RgbQuadToU32(x.transparentColour), RgbQuadToU32(y.transparentColour));
+    EXPECT_EQ(RgbQuadToU32(x.transparentColor), RgbQuadToU32(y.transparentColor));
     EXPECT_EQ(x.xDpi, y.xDpi);
     EXPECT_EQ(x.yDpi, y.yDpi);
     EXPECT_EQ(x.imageType, y.imageType);
@@ -217,9 +217,9 @@ inline void ExpectSameImage(const CxImage& a, const CxImage& b) {
     EXPECT_EQ(x.yOffset, y.yOffset);
     EXPECT_EQ(x.alphaMax, y.alphaMax);
     EXPECT_EQ(x.alphaPalette, y.alphaPalette);
-    EXPECT_EQ(x.nearestColourCache.valid, y.nearestColourCache.valid);
-    EXPECT_EQ(x.nearestColourCache.lastColour, y.nearestColourCache.lastColour);
-    EXPECT_EQ(x.nearestColourCache.lastIndex, y.nearestColourCache.lastIndex);
+    EXPECT_EQ(x.nearestColorCache.valid, y.nearestColorCache.valid);
+    EXPECT_EQ(x.nearestColorCache.lastColor, y.nearestColorCache.lastColor);
+    EXPECT_EQ(x.nearestColorCache.lastIndex, y.nearestColorCache.lastIndex);
 }
 
 } // namespace colourtest

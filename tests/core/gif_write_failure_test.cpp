@@ -62,8 +62,8 @@ private:
 class OversizedImage : public CxImage {
 public:
     OversizedImage(int32_t width, int32_t height, uint16_t bits) {
-        const uint32_t colours = bits <= 8 ? 1u << bits : 0;
-        const size_t size = 40 + 4 * size_t(colours) + size_t(RowSizeFor(width, bits)) * size_t(height);
+        const uint32_t colors = bits <= 8 ? 1u << bits : 0;
+        const size_t size = 40 + 4 * size_t(colors) + size_t(RowSizeFor(width, bits)) * size_t(height);
         m_dib = static_cast<uint8_t*>(std::calloc(1, size));
         auto* h = HeaderMutable();
         h->biSize = 40;
@@ -71,7 +71,7 @@ public:
         h->biHeight = height;
         h->biPlanes = 1;
         h->biBitCount = bits;
-        h->biClrUsed = colours;
+        h->biClrUsed = colors;
     }
 };
 
@@ -86,7 +86,7 @@ void MakeSource(CxImage& image, const Source& s) {
         image.Create(60, 40, 24, FORMAT_BMP);
         for (int32_t y = 0; y < 40; ++y)
             for (int32_t x = 0; x < 60; ++x)
-                WritePixelColour(image, x, y, MakeRgbQuad(uint8_t(x * 4), uint8_t(y * 6), uint8_t(x ^ y)),
+                WritePixelColor(image, x, y, MakeRgbQuad(uint8_t(x * 4), uint8_t(y * 6), uint8_t(x ^ y)),
                                  false);
     } else {
         std::vector<uint8_t> pixels(200 * 150);

@@ -14,7 +14,7 @@ using qvtest::GifDecoded;
 using qvtest::GifRawLayout;
 
 // Deterministic pixels with runs of varied length, so every coder meets runs and changes.
-std::vector<uint8_t> RunPattern(size_t count, uint32_t colours, uint32_t seed) {
+std::vector<uint8_t> RunPattern(size_t count, uint32_t colors, uint32_t seed) {
     std::vector<uint8_t> pixels;
     uint32_t state = seed * 2654435761u + 1;
     auto next = [&] {
@@ -22,7 +22,7 @@ std::vector<uint8_t> RunPattern(size_t count, uint32_t colours, uint32_t seed) {
         return state >> 8;
     };
     while (pixels.size() < count) {
-        const uint32_t value = next() % colours;
+        const uint32_t value = next() % colors;
         const uint32_t length = 1 + (next() % 4 == 0 ? next() % 300 : next() % 4);
         for (uint32_t i = 0; i < length && pixels.size() < count; ++i)
             pixels.push_back(uint8_t(value));
@@ -70,10 +70,10 @@ TEST_P(GifRoundTrip, GiflibGivesBackEveryFieldAndIndex) {
     ASSERT_TRUE(qvtest::DecodeGifWithGiflib(bytes, decoded, error)) << error;
     EXPECT_EQ(decoded.screenWidth, c.width);
     EXPECT_EQ(decoded.screenHeight, c.height);
-    ASSERT_EQ(decoded.globalColours.size(), size_t(1) << c.bits);
+    ASSERT_EQ(decoded.globalColors.size(), size_t(1) << c.bits);
     for (uint32_t i = 0; i < (1u << c.bits); ++i) {
-        const RGBQUAD p = image.PaletteColourAt(i);
-        EXPECT_EQ(decoded.globalColours[i], (qvtest::GifRgb{p.rgbRed, p.rgbGreen, p.rgbBlue}))
+        const RGBQUAD p = image.PaletteColorAt(i);
+        EXPECT_EQ(decoded.globalColors[i], (qvtest::GifRgb{p.rgbRed, p.rgbGreen, p.rgbBlue}))
             << "entry " << i;
     }
     ASSERT_EQ(decoded.frames.size(), 1u);
@@ -83,7 +83,7 @@ TEST_P(GifRoundTrip, GiflibGivesBackEveryFieldAndIndex) {
     EXPECT_EQ(frame.width, c.width);
     EXPECT_EQ(frame.height, c.height);
     EXPECT_FALSE(frame.interlaced);
-    EXPECT_TRUE(frame.localColours.empty());
+    EXPECT_TRUE(frame.localColors.empty());
     EXPECT_TRUE(frame.hasControl);
     EXPECT_EQ(frame.transparentIndex, c.transparent);
     EXPECT_EQ(frame.delay, c.delay & 0xFFFF);
@@ -178,7 +178,7 @@ TEST(GifPaletteImages, OnePixelFileHasTheExactLayoutWithEveryCoder) {
         EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 13), head);
         size_t p = 13;
         for (uint32_t i = 0; i < 256; ++i, p += 3) {
-            const RGBQUAD c = image.PaletteColourAt(i);
+            const RGBQUAD c = image.PaletteColorAt(i);
             ASSERT_EQ(bytes[p], c.rgbRed);
             ASSERT_EQ(bytes[p + 1], c.rgbGreen);
             ASSERT_EQ(bytes[p + 2], c.rgbBlue);

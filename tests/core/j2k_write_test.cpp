@@ -31,7 +31,7 @@ void MakeNoise(CxImage& image, int32_t width, int32_t height, bool grey) {
     image.Create(width, height, grey ? 8 : 24, FORMAT_BMP);
     if (grey)
         for (uint32_t i = 0; i < 256; ++i)
-            image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+            image.SetPaletteColorAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
     uint32_t state = 12345;
     auto next = [&] {
         state = state * 1103515245u + 12345u;
@@ -42,20 +42,20 @@ void MakeNoise(CxImage& image, int32_t width, int32_t height, bool grey) {
             if (grey)
                 image.SetPixelIndexAt(x, y, next());
             else
-                WritePixelColour(image, x, y, MakeRgbQuad(next(), next(), next()), false);
+                WritePixelColor(image, x, y, MakeRgbQuad(next(), next(), next()), false);
         }
 }
 
 // The samples the writer must hand over: grey indices or red, green, blue, top row first.
 std::vector<std::vector<int32_t>> ExpectedSamples(const CxImage& image) {
-    const bool grey = image.ColoursUsed() != 0;
+    const bool grey = image.ColorsUsed() != 0;
     std::vector<std::vector<int32_t>> comps(grey ? 1 : 3);
     for (int32_t y = image.Height() - 1; y >= 0; --y)
         for (int32_t x = 0; x < image.Width(); ++x) {
             if (grey) {
                 comps[0].push_back(image.PixelIndexAt(x, y));
             } else {
-                const RGBQUAD c = image.PixelColourAt(x, y);
+                const RGBQUAD c = image.PixelColorAt(x, y);
                 comps[0].push_back(c.rgbRed);
                 comps[1].push_back(c.rgbGreen);
                 comps[2].push_back(c.rgbBlue);
@@ -150,7 +150,7 @@ TEST(J2kWriter, HandsOverRgbTopRowFirst) {
     image.Create(64, 64, 24, FORMAT_BMP);
     for (int32_t y = 0; y < 64; ++y)
         for (int32_t x = 0; x < 64; ++x)
-            WritePixelColour(image, x, y, y >= 32 ? MakeRgbQuad(200, 40, 10) : MakeRgbQuad(20, 90, 230),
+            WritePixelColor(image, x, y, y >= 32 ? MakeRgbQuad(200, 40, 10) : MakeRgbQuad(20, 90, 230),
                              false);
     image.SetQuality(255);
     CxMemoryStream stream;
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, J2kSmallImages,
                                            SmallCase{33, 3}, SmallCase{3, 33}, SmallCase{39, 39},
                                            SmallCase{40, 40}));
 
-TEST(J2kWriter, RefusesAColourPalette) {
+TEST(J2kWriter, RefusesAColorPalette) {
     for (uint32_t bits : {1u, 4u, 8u}) {
         CxImage image;
         qvtest::MakePaletteImage(image, 40, 40, bits);
@@ -333,7 +333,7 @@ TEST(J2kWriter, LargeImageKeepsItsBudget) {
     CxImage image;
     image.Create(3000, 3000, 8, FORMAT_BMP);
     for (uint32_t i = 0; i < 256; ++i)
-        image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+        image.SetPaletteColorAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
     image.SetQuality(255);
     CxMemoryStream stream;
     ASSERT_TRUE(EncodeToStream(image, stream, FORMAT_J2K)) << image.LastError();

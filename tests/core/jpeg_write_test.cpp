@@ -43,7 +43,7 @@ TEST(JpegWriter, HeaderFieldsFollowTheImage) {
         EXPECT_EQ(d.width, c.width);
         EXPECT_EQ(d.height, c.height);
         EXPECT_EQ(d.components, 3);
-        EXPECT_EQ(d.colourSpace, JCS_YCbCr);
+        EXPECT_EQ(d.colorSpace, JCS_YCbCr);
         EXPECT_FALSE(d.progressive);
         EXPECT_EQ(d.firstLumaQuant, c.firstLumaQuant) << int(c.quality);
         EXPECT_EQ(d.densityUnit, 1);
@@ -69,7 +69,7 @@ TEST(JpegWriter, TopRowFirstInRedGreenBlueOrder) {
     ASSERT_TRUE(image.Create(16, 16, 24, FORMAT_BMP));
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            WritePixelColour(image, x, y, y >= 8 ? MakeRgbQuad(255, 0, 0) : MakeRgbQuad(0, 0, 255), false);
+            WritePixelColor(image, x, y, y >= 8 ? MakeRgbQuad(255, 0, 0) : MakeRgbQuad(0, 0, 255), false);
     image.SetQuality(95);
     qvtest::RecordingStream stream;
     auto d = EncodeAndDecode(image, stream);
@@ -86,9 +86,9 @@ TEST(JpegWriter, GreyRampPaletteGivesOneComponentOfTheIndices) {
     for (uint32_t bits : {8u, 4u, 1u}) {
         CxImage image;
         ASSERT_TRUE(image.Create(16, 8, bits, FORMAT_BMP));
-        const uint32_t n = image.ColoursUsed();
+        const uint32_t n = image.ColorsUsed();
         for (uint32_t i = 0; i < n; ++i)
-            image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+            image.SetPaletteColorAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 16; ++x)
                 image.SetPixelIndexAt(x, y, uint8_t(x < 8 ? 0 : n - 1));
@@ -97,13 +97,13 @@ TEST(JpegWriter, GreyRampPaletteGivesOneComponentOfTheIndices) {
         auto d = EncodeAndDecode(image, stream);
         ASSERT_TRUE(d.ok) << bits;
         EXPECT_EQ(d.components, 1);
-        EXPECT_EQ(d.colourSpace, JCS_GRAYSCALE);
+        EXPECT_EQ(d.colorSpace, JCS_GRAYSCALE);
         EXPECT_NEAR(d.pixels[0], 0, 2) << bits;
         EXPECT_NEAR(d.pixels[15], int(n - 1), 2) << bits;
     }
 }
 
-TEST(JpegWriter, ColourPaletteIsRefusedBeforeAnyByte) {
+TEST(JpegWriter, ColorPaletteIsRefusedBeforeAnyByte) {
     CxImage image;
     qvtest::MakePaletteImage(image, 8, 8, 8);
     qvtest::RecordingStream stream;

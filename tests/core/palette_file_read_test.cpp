@@ -72,7 +72,7 @@ TEST(PaletteFileWrite, LaysOutTheRiffPalette) {
     }
 }
 
-TEST(PaletteFileRead, RiffRoundTripKeepsColoursCountAndFourthBytes) {
+TEST(PaletteFileRead, RiffRoundTripKeepsColorsCountAndFourthBytes) {
     const std::string folder = qvtest::MakeTempFolder();
     const std::string path = folder + "/table.pal";
     const std::vector<RGBQUAD> table = Ramp(256);

@@ -22,7 +22,7 @@ std::vector<uint8_t> ReferenceRgba(const CxImage& image) {
     std::vector<uint8_t> out;
     for (int32_t y = image.Height() - 1; y >= 0; --y)
         for (int32_t x = 0; x < image.Width(); ++x) {
-            const RGBQUAD c = image.PixelColourAt(x, y);
+            const RGBQUAD c = image.PixelColorAt(x, y);
             out.insert(out.end(), {c.rgbRed, c.rgbGreen, c.rgbBlue,
                                    uint8_t(image.AlphaAt(x, y) * image.Info().alphaMax / 255)});
         }
@@ -52,7 +52,7 @@ TEST_P(PngRgbaRows, MatchTheReferencePixelLoop) {
     const std::vector<uint8_t> want = ReferenceRgba(image);
     const qvtest::PngDecoded d = Encode(image);
     ASSERT_TRUE(d.ok) << d.error;
-    ASSERT_EQ(d.colourType, 6);
+    ASSERT_EQ(d.colorType, 6);
     EXPECT_EQ(d.rgba, want);
 }
 
@@ -62,20 +62,20 @@ INSTANTIATE_TEST_SUITE_P(Depths, PngRgbaRows,
                                            RgbaCase{24, 1, 40, 77}, RgbaCase{4, 1, 3, 255}));
 
 // A 24-bit image with a transparent colour: exactly the pixels of that colour become clear.
-TEST(PngRgbaRows, TransparentColourMatchesThePixelLoop) {
+TEST(PngRgbaRows, TransparentColorMatchesThePixelLoop) {
     CxImage image;
     qvtest::MakeGradient24(image, 257, 13);
-    const RGBQUAD t = image.PixelColourAt(100, 4);
+    const RGBQUAD t = image.PixelColorAt(100, 4);
     for (int32_t y = 0; y < image.Height(); y += 3)
         for (int32_t x = y; x < image.Width(); x += 11)
-            WritePixelColour(image, x, y, t, false);
+            WritePixelColor(image, x, y, t, false);
     image.Info().transparentIndex = 0;
-    image.Info().transparentColour = MakeRgbQuad(t.rgbRed, t.rgbGreen, t.rgbBlue, 99);
+    image.Info().transparentColor = MakeRgbQuad(t.rgbRed, t.rgbGreen, t.rgbBlue, 99);
 
     std::vector<uint8_t> want;
     for (int32_t y = image.Height() - 1; y >= 0; --y)
         for (int32_t x = 0; x < image.Width(); ++x) {
-            const RGBQUAD c = image.PixelColourAt(x, y);
+            const RGBQUAD c = image.PixelColorAt(x, y);
             const bool clear = c.rgbRed == t.rgbRed && c.rgbGreen == t.rgbGreen && c.rgbBlue == t.rgbBlue;
             want.insert(want.end(), {c.rgbRed, c.rgbGreen, c.rgbBlue, uint8_t(clear ? 0 : 255)});
         }

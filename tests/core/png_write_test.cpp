@@ -36,7 +36,7 @@ void ExpectSamePixels(const CxImage& image, const PngDecoded& d, bool checkAlpha
     ASSERT_EQ(d.height, uint32_t(image.Height()));
     for (int32_t row = 0; row < image.Height(); ++row)
         for (int32_t x = 0; x < image.Width(); ++x) {
-            const RGBQUAD c = image.PixelColourAt(x, image.Height() - 1 - row);
+            const RGBQUAD c = image.PixelColorAt(x, image.Height() - 1 - row);
             const uint8_t* p = d.Rgba(uint32_t(x), uint32_t(row));
             ASSERT_EQ(p[0], c.rgbRed) << x << "," << row;
             ASSERT_EQ(p[1], c.rgbGreen) << x << "," << row;
@@ -51,13 +51,13 @@ struct DepthCase {
     uint32_t bits;
     bool alphaPlane;
     int bitDepth;
-    int colourType;
+    int colorType;
     size_t paletteEntries; // 0: no PLTE
 };
 
 class PngDepths : public ::testing::TestWithParam<DepthCase> {};
 
-TEST_P(PngDepths, ColourTypeBitDepthAndPixels) {
+TEST_P(PngDepths, ColorTypeBitDepthAndPixels) {
     const DepthCase c = GetParam();
     CxImage image;
     // 300 x 250 pixels: no palette trimming.
@@ -74,7 +74,7 @@ TEST_P(PngDepths, ColourTypeBitDepthAndPixels) {
     const PngDecoded d = EncodeAndDecode(image);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.bitDepth, c.bitDepth);
-    EXPECT_EQ(d.colourType, c.colourType);
+    EXPECT_EQ(d.colorType, c.colorType);
     const qvtest::PngChunk* plte = d.Find("PLTE");
     EXPECT_EQ(plte ? plte->data.size() / 3 : 0, c.paletteEntries);
     EXPECT_EQ(d.Find("tRNS"), nullptr);
@@ -88,7 +88,7 @@ TEST_P(PngDepths, ColourTypeBitDepthAndPixels) {
     // The background is index 0 for palette files and white otherwise.
     const qvtest::PngChunk* bkgd = d.Find("bKGD");
     ASSERT_NE(bkgd, nullptr);
-    if (c.colourType == 3) {
+    if (c.colorType == 3) {
         EXPECT_EQ(bkgd->data, std::vector<uint8_t>{0});
     } else {
         ASSERT_EQ(bkgd->data.size(), 6u);
@@ -148,7 +148,7 @@ TEST(PngWriter, TransparentIndexMovesToEntryZeroInTheCallersImage) {
     CxImage image;
     qvtest::MakePaletteImage(image, 50, 40, 8);
     image.Info().transparentIndex = 7;
-    image.Info().transparentColour = MakeRgbQuad(1, 2, 3);
+    image.Info().transparentColor = MakeRgbQuad(1, 2, 3);
     CxImage original;
     ASSERT_TRUE(original.CopyFrom(image));
 
@@ -157,8 +157,8 @@ TEST(PngWriter, TransparentIndexMovesToEntryZeroInTheCallersImage) {
     EXPECT_EQ(d.Find("tRNS")->data, std::vector<uint8_t>{0});
     EXPECT_EQ(d.Find("bKGD")->data, std::vector<uint8_t>{0});
     const std::vector<uint8_t>& plte = d.Find("PLTE")->data;
-    const RGBQUAD was7 = original.PaletteColourAt(7);
-    const RGBQUAD was0 = original.PaletteColourAt(0);
+    const RGBQUAD was7 = original.PaletteColorAt(7);
+    const RGBQUAD was0 = original.PaletteColorAt(0);
     EXPECT_EQ(plte[0], was7.rgbRed);
     EXPECT_EQ(plte[1], was7.rgbGreen);
     EXPECT_EQ(plte[2], was7.rgbBlue);
@@ -168,8 +168,8 @@ TEST(PngWriter, TransparentIndexMovesToEntryZeroInTheCallersImage) {
 
     // The caller's image: entries and pixel indices exchanged, transparent index 0, same picture.
     EXPECT_EQ(image.Info().transparentIndex, 0);
-    EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(0)), RgbQuadToU32(was7));
-    EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(7)), RgbQuadToU32(was0));
+    EXPECT_EQ(RgbQuadToU32(image.PaletteColorAt(0)), RgbQuadToU32(was7));
+    EXPECT_EQ(RgbQuadToU32(image.PaletteColorAt(7)), RgbQuadToU32(was0));
     for (int32_t y = 0; y < image.Height(); ++y)
         for (int32_t x = 0; x < image.Width(); ++x) {
             const uint8_t before = original.PixelIndexAt(x, y);
@@ -177,7 +177,7 @@ TEST(PngWriter, TransparentIndexMovesToEntryZeroInTheCallersImage) {
             ASSERT_EQ(after, before == 7 ? 0 : before == 0 ? 7 : before);
             const uint8_t* p = d.Rgba(uint32_t(x), uint32_t(image.Height() - 1 - y));
             ASSERT_EQ(p[3], before == 7 ? 0 : 255);
-            ASSERT_EQ(p[0], original.PixelColourAt(x, y).rgbRed);
+            ASSERT_EQ(p[0], original.PixelColorAt(x, y).rgbRed);
         }
 }
 
@@ -221,18 +221,18 @@ TEST(PngWriter, AlphaPaletteGivesOneOpacityPerEntry) {
     EXPECT_EQ(d.Find("tRNS")->data, expected);
 }
 
-TEST(PngWriter, TransparentColourOfA24BitImageBecomesClearAlpha) {
+TEST(PngWriter, TransparentColorOfA24BitImageBecomesClearAlpha) {
     CxImage image;
     qvtest::MakeGradient24(image, 40, 30);
     const RGBQUAD key = MakeRgbQuad(10, 20, 30);
-    WritePixelColour(image, 3, 4, key, false);
-    WritePixelColour(image, 39, 29, key, false);
-    WritePixelColour(image, 5, 5, MakeRgbQuad(10, 20, 31), false); // close, but not the colour
+    WritePixelColor(image, 3, 4, key, false);
+    WritePixelColor(image, 39, 29, key, false);
+    WritePixelColor(image, 5, 5, MakeRgbQuad(10, 20, 31), false); // close, but not the colour
     image.Info().transparentIndex = 3;
-    image.Info().transparentColour = MakeRgbQuad(10, 20, 30, 99); // the fourth byte is not compared
+    image.Info().transparentColor = MakeRgbQuad(10, 20, 30, 99); // the fourth byte is not compared
     const PngDecoded d = EncodeAndDecode(image);
     ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.colourType, 6);
+    EXPECT_EQ(d.colorType, 6);
     const std::vector<uint8_t>& bkgd = d.Find("bKGD")->data;
     ASSERT_EQ(bkgd.size(), 6u);
     EXPECT_EQ(BigEndian16(&bkgd[0]), 10);
@@ -240,21 +240,21 @@ TEST(PngWriter, TransparentColourOfA24BitImageBecomesClearAlpha) {
     EXPECT_EQ(BigEndian16(&bkgd[4]), 30);
     for (int32_t y = 0; y < 30; ++y)
         for (int32_t x = 0; x < 40; ++x) {
-            const RGBQUAD c = image.PixelColourAt(x, y);
+            const RGBQUAD c = image.PixelColorAt(x, y);
             const bool clear = c.rgbRed == 10 && c.rgbGreen == 20 && c.rgbBlue == 30;
             ASSERT_EQ(d.Rgba(uint32_t(x), uint32_t(29 - y))[3], clear ? 0 : 255) << x << "," << y;
         }
     EXPECT_FALSE(image.HasAlpha()) << "the plane made for the write is dropped";
 }
 
-TEST(PngWriter, TransparentColourClearsTheImagesOwnAlphaPlane) {
+TEST(PngWriter, TransparentColorClearsTheImagesOwnAlphaPlane) {
     CxImage image;
     qvtest::MakeGradient24(image, 10, 10);
     ASSERT_TRUE(image.MakeAlphaPlane());
     image.FillAlpha(200);
-    WritePixelColour(image, 2, 2, MakeRgbQuad(10, 20, 30), false);
+    WritePixelColor(image, 2, 2, MakeRgbQuad(10, 20, 30), false);
     image.Info().transparentIndex = 0;
-    image.Info().transparentColour = MakeRgbQuad(10, 20, 30);
+    image.Info().transparentColor = MakeRgbQuad(10, 20, 30);
     const PngDecoded d = EncodeAndDecode(image);
     ASSERT_TRUE(image.HasAlpha());
     EXPECT_EQ(image.AlphaAt(2, 2), 0);
@@ -315,7 +315,7 @@ TEST(PngWriter, ShortWritesFailWithTheWritersText) {
     CxImage image;
     qvtest::MakeGradient24(image, 64, 64);
     image.Info().transparentIndex = 0;
-    image.Info().transparentColour = MakeRgbQuad(0, 0, 0);
+    image.Info().transparentColor = MakeRgbQuad(0, 0, 0);
     uint8_t* whole = nullptr;
     int32_t wholeSize = 0;
     ASSERT_TRUE(EncodeToMemory(image, whole, wholeSize, FORMAT_PNG));
@@ -333,12 +333,12 @@ TEST(PngWriter, ShortWriteAfterTheMoveKeepsTheMove) {
     CxImage image;
     qvtest::MakePaletteImage(image, 64, 64, 8);
     image.Info().transparentIndex = 9;
-    const RGBQUAD was9 = image.PaletteColourAt(9);
+    const RGBQUAD was9 = image.PaletteColorAt(9);
     ShortStream stream(60);
     EXPECT_FALSE(EncodeToStream(image, stream, FORMAT_PNG));
     EXPECT_STREQ(image.LastError(), "Error saving PNG file");
     EXPECT_EQ(image.Info().transparentIndex, 0);
-    EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(0)), RgbQuadToU32(was9));
+    EXPECT_EQ(RgbQuadToU32(image.PaletteColorAt(0)), RgbQuadToU32(was9));
 }
 
 TEST(PngWriter, EmptyImageIsRefused) {

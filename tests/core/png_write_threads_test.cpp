@@ -57,7 +57,7 @@ std::vector<uint8_t> SourceRgba(const CxImage& image, bool withAlpha) {
     std::vector<uint8_t> out;
     for (int32_t y = image.Height() - 1; y >= 0; --y)
         for (int32_t x = 0; x < image.Width(); ++x) {
-            const RGBQUAD c = image.PixelColourAt(x, y);
+            const RGBQUAD c = image.PixelColorAt(x, y);
             const uint8_t opacity = withAlpha ? image.AlphaAt(x, y)
                                     : image.Info().transparentIndex >= 0 && image.PixelIndexAt(x, y) ==
                                                                                 uint32_t(image.Info().transparentIndex)
@@ -80,20 +80,20 @@ struct ThreadCase {
 void Make(CxImage& image, const ThreadCase& c) {
     switch (c.content) {
     case Content::Screen:
-        colourtest::MakeScreen(image, c.width, c.height, 0);
+        colortest::MakeScreen(image, c.width, c.height, 0);
         break;
     case Content::Palette8:
     case Content::Palette4Transparent: {
         const uint32_t bits = c.content == Content::Palette8 ? 8 : 4;
-        colourtest::MakePhotoLike(image, c.width, c.height, 5);
-        const std::vector<RGBQUAD> palette = colourtest::QuantizedPalette(image, 1u << bits);
+        colortest::MakePhotoLike(image, c.width, c.height, 5);
+        const std::vector<RGBQUAD> palette = colortest::QuantizedPalette(image, 1u << bits);
         ASSERT_TRUE(ReduceColorDepth(image, bits, true, palette.data(), 0));
         if (bits == 4) image.Info().transparentIndex = 3; // moved to entry 0 by the writer
         break;
     }
     case Content::Photo:
     case Content::PhotoWithAlpha:
-        colourtest::MakePhotoLike(image, c.width, c.height, 9);
+        colortest::MakePhotoLike(image, c.width, c.height, 9);
         if (c.content == Content::PhotoWithAlpha) {
             ASSERT_TRUE(image.MakeAlphaPlane());
             for (int32_t y = 0; y < c.height; ++y)
@@ -188,9 +188,9 @@ TEST(PngWriteOnThreadsFailure, ShortWritesFailWithTheWritersText) {
     qv::SetPngBlockBytesForTesting(kTestBlockBytes);
     qv::SetThreadBudget(4);
     CxImage image;
-    colourtest::MakeScreen(image, 300, 200, 0);
+    colortest::MakeScreen(image, 300, 200, 0);
     image.Info().transparentIndex = 0; // the writer makes an alpha plane of its own
-    image.Info().transparentColour = RGBQUAD{240, 238, 236, 0};
+    image.Info().transparentColor = RGBQUAD{240, 238, 236, 0};
     const std::vector<uint8_t> whole = EncodePng(image);
     ASSERT_FALSE(whole.empty());
     // Before the image data, inside it, inside the last IDAT, inside IEND.

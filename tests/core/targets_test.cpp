@@ -87,17 +87,17 @@ TEST(QualityPresets, PresetFromQualityBoundaries) {
     EXPECT_EQ(qv::PresetFromQuality(-50, qv::PRESET_MAXIMUM), qv::PRESET_MAXIMUM);
 }
 
-TEST(Colours, LimitsChoicesAndDithering) {
+TEST(Colors, LimitsChoicesAndDithering) {
     EXPECT_EQ(qv::MIN_COLORS, 2);
     EXPECT_EQ(qv::MAX_COLORS, 256);
     const int choices[] = {16, 32, 64, 128, 256};
-    ASSERT_EQ(std::size(qv::kColourChoices), std::size(choices));
+    ASSERT_EQ(std::size(qv::kColorChoices), std::size(choices));
     for (size_t i = 0; i < std::size(choices); ++i)
-        EXPECT_EQ(qv::kColourChoices[i], choices[i]);
+        EXPECT_EQ(qv::kColorChoices[i], choices[i]);
     for (int count : {1, 0, -5, 257, 300})
-        EXPECT_EQ(qv::ColourCountOrMax(count), 256) << count;
+        EXPECT_EQ(qv::ColorCountOrMax(count), 256) << count;
     for (int count : {2, 16, 255, 256})
-        EXPECT_EQ(qv::ColourCountOrMax(count), count) << count;
+        EXPECT_EQ(qv::ColorCountOrMax(count), count) << count;
     EXPECT_STREQ(qv::kDitherNames[0], "Keine");
     EXPECT_STREQ(qv::kDitherNames[qv::DITHER_DIFFUSION], "Streuung");
 }

@@ -52,7 +52,7 @@ Picture PictureOf(const CxImage& image, bool alpha) {
     p.alpha = alpha;
     for (int32_t row = 0; row < p.height; ++row)
         for (int32_t x = 0; x < p.width; ++x) {
-            const RGBQUAD c = image.PixelColourAt(x, p.height - 1 - row);
+            const RGBQUAD c = image.PixelColorAt(x, p.height - 1 - row);
             p.pixels.push_back(Rgba{c.rgbRed, c.rgbGreen, c.rgbBlue,
                                     alpha ? image.AlphaAt(x, p.height - 1 - row) : uint8_t(255)});
         }
@@ -77,12 +77,12 @@ void ExpectStructure(const std::vector<uint8_t>& b, const RoundTrip& c, const Cx
         EXPECT_EQ(b[0], 'B');
         EXPECT_EQ(b[1], 'M');
         EXPECT_EQ(LoadU32(&b[2]), b.size());
-        EXPECT_EQ(LoadU32(&b[10]), 14 + 40 + 4 * source.ColoursUsed());
+        EXPECT_EQ(LoadU32(&b[10]), 14 + 40 + 4 * source.ColorsUsed());
         EXPECT_EQ(b.size(), 14 + source.GetDibSize());
         EXPECT_EQ(std::memcmp(&b[14], source.GetDib(), source.GetDibSize()), 0);
     } else if (c.format == FORMAT_TGA) {
-        EXPECT_EQ(b[2], source.ColoursUsed() ? 1 : 2);
-        EXPECT_EQ(b[16], source.ColoursUsed() ? 8 : source.HasAlpha() ? 32 : 24);
+        EXPECT_EQ(b[2], source.ColorsUsed() ? 1 : 2);
+        EXPECT_EQ(b[16], source.ColorsUsed() ? 8 : source.HasAlpha() ? 32 : 24);
         EXPECT_EQ(LoadU16(&b[12]), unsigned(source.Width()));
         EXPECT_EQ(b[17] & 0x30, 0) << "bottom-left origin";
     } else {
@@ -116,7 +116,7 @@ TEST_P(KitWriters, RoundTrip) {
     EXPECT_EQ(back.Bpp(), c.wantBpp);
     EXPECT_EQ(back.HasAlpha(), c.wantAlpha);
     const Picture want = PictureOf(source, c.wantAlpha);
-    EXPECT_EQ(MaxColourDifference(back, want), 0);
+    EXPECT_EQ(MaxColorDifference(back, want), 0);
     if (c.format != FORMAT_TGA) {
         EXPECT_EQ(back.Info().xDpi, 150);
     }

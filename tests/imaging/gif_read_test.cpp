@@ -14,7 +14,7 @@ struct GifCase {
     const char* name;
     int screenWidth, screenHeight;
     int left, top, width, height;
-    int colours; // size of the colour table
+    int colors; // size of the colour table
     bool local;  // local instead of global colour table
     bool interlace;
     int transparent; // -1: no graphic control extension
@@ -22,17 +22,17 @@ struct GifCase {
     uint32_t wantBpp;
 };
 
-GifColorType TableColour(int i) {
+GifColorType TableColor(int i) {
     return GifColorType{GifByteType(i * 29 + 7), GifByteType(255 - i * 3), GifByteType(i * 101)};
 }
 
 int FrameIndex(const GifCase& c, int x, int row) {
-    return (x * 5 + row * 3) % c.colours;
+    return (x * 5 + row * 3) % c.colors;
 }
 // The screen's background index; it refers to the global table, so a file with only a local
 // table keeps 0.
 int Background(const GifCase& c) {
-    return c.local ? 0 : 3 % c.colours;
+    return c.local ? 0 : 3 % c.colors;
 }
 
 int AppendToVector(GifFileType* gif, const GifByteType* data, int n) {
@@ -48,9 +48,9 @@ std::vector<uint8_t> WriteGif(const GifCase& c) {
     GifFileType* gif = EGifOpen(&out, AppendToVector, &error);
     if (!gif) return {};
     EGifSetGifVersion(gif, true);
-    ColorMapObject* map = GifMakeMapObject(c.colours, nullptr);
-    for (int i = 0; i < c.colours; ++i)
-        map->Colors[i] = TableColour(i);
+    ColorMapObject* map = GifMakeMapObject(c.colors, nullptr);
+    for (int i = 0; i < c.colors; ++i)
+        map->Colors[i] = TableColor(i);
     EGifPutScreenDesc(gif, c.screenWidth, c.screenHeight, 8, Background(c), c.local ? nullptr : map);
     if (c.transparent >= 0) {
         GraphicsControlBlock gcb{};
@@ -84,17 +84,17 @@ TEST_P(GifFixtures, FirstFrameOnTheLogicalScreen) {
     ASSERT_EQ(image.Width(), c.screenWidth);
     ASSERT_EQ(image.Height(), c.screenHeight);
     EXPECT_EQ(image.Bpp(), c.wantBpp);
-    EXPECT_EQ(image.ColoursUsed(), 1u << c.wantBpp);
-    for (int i = 0; i < c.colours; ++i) {
-        const RGBQUAD q = image.PaletteColourAt(uint32_t(i));
-        const GifColorType want = TableColour(i);
+    EXPECT_EQ(image.ColorsUsed(), 1u << c.wantBpp);
+    for (int i = 0; i < c.colors; ++i) {
+        const RGBQUAD q = image.PaletteColorAt(uint32_t(i));
+        const GifColorType want = TableColor(i);
         EXPECT_EQ(q.rgbRed, want.Red);
         EXPECT_EQ(q.rgbGreen, want.Green);
         EXPECT_EQ(q.rgbBlue, want.Blue);
         EXPECT_EQ(q.rgbReserved, 0);
     }
-    for (uint32_t i = uint32_t(c.colours); i < image.ColoursUsed(); ++i)
-        EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(i)), 0u) << "short tables are padded with zeros";
+    for (uint32_t i = uint32_t(c.colors); i < image.ColorsUsed(); ++i)
+        EXPECT_EQ(RgbQuadToU32(image.PaletteColorAt(i)), 0u) << "short tables are padded with zeros";
     // Outside the frame: the transparent index, else the screen's background.
     const int fill = c.transparent >= 0 ? c.transparent : Background(c);
     int wrong = 0;

@@ -17,7 +17,7 @@
 
 namespace {
 
-enum class Picture { Colour, ColourAlpha, OpacityOnly, Grey, Ycc420 };
+enum class Picture { Color, ColorAlpha, OpacityOnly, Grey, Ycc420 };
 
 struct J2kCase {
     const char* file;
@@ -37,11 +37,11 @@ uint8_t Clamp(double v) {
 RGBQUAD Expected(Picture picture, int x, int y) {
     using namespace fixture;
     switch (picture) {
-    case Picture::Colour:
-    case Picture::ColourAlpha: {
-        const Rgb c = Colour(x, y);
+    case Picture::Color:
+    case Picture::ColorAlpha: {
+        const Rgb c = Color(x, y);
         return MakeRgbQuad(uint8_t(c.r), uint8_t(c.g), uint8_t(c.b),
-                           uint8_t(picture == Picture::ColourAlpha ? Alpha(x, y) : 255));
+                           uint8_t(picture == Picture::ColorAlpha ? Alpha(x, y) : 255));
     }
     case Picture::OpacityOnly:
         return MakeRgbQuad(0, 0, 0, uint8_t(Alpha(x, y)));
@@ -78,13 +78,13 @@ TEST_P(J2kReader, DecodesComponentsToKitImage) {
     if (grey) {
         EXPECT_TRUE(image.HasGreyPalette());
     }
-    EXPECT_EQ(image.HasAlpha(), c.picture == Picture::ColourAlpha || c.picture == Picture::OpacityOnly);
+    EXPECT_EQ(image.HasAlpha(), c.picture == Picture::ColorAlpha || c.picture == Picture::OpacityOnly);
 
     int worst = 0;
     double sum = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const RGBQUAD want = Expected(c.picture, x, y), got = fixture::PictureColour(image, x, y);
+            const RGBQUAD want = Expected(c.picture, x, y), got = fixture::PictureColor(image, x, y);
             if (c.picture == Picture::OpacityOnly) {
                 ASSERT_EQ(got.rgbReserved, want.rgbReserved) << x << "," << y;
                 continue;
@@ -108,11 +108,11 @@ TEST_P(J2kReader, DecodesComponentsToKitImage) {
 const J2kCase kCases[] = {
     {"grey.j2k", FORMAT_J2K, Picture::Grey, 0},
     {"grey16.j2k", FORMAT_J2K, Picture::Grey, 0},
-    {"rgb.j2k", FORMAT_J2K, Picture::Colour, 0},
-    {"rgb_tiled.j2k", FORMAT_J2K, Picture::Colour, 0},
-    {"rgb.jp2", FORMAT_JP2, Picture::Colour, 0},
-    {"rgb_lossy.jp2", FORMAT_JP2, Picture::Colour, 6},
-    {"rgba.j2k", FORMAT_J2K, Picture::ColourAlpha, 0},
+    {"rgb.j2k", FORMAT_J2K, Picture::Color, 0},
+    {"rgb_tiled.j2k", FORMAT_J2K, Picture::Color, 0},
+    {"rgb.jp2", FORMAT_JP2, Picture::Color, 0},
+    {"rgb_lossy.jp2", FORMAT_JP2, Picture::Color, 6},
+    {"rgba.j2k", FORMAT_J2K, Picture::ColorAlpha, 0},
     // opj_compress changes the colours of translucent PNG pixels; only the opacity is known.
     {"rgba.jp2", FORMAT_JP2, Picture::OpacityOnly, 0},
     // Rounding of the colour conversion may differ by one from the formula above.
@@ -131,8 +131,8 @@ TEST(J2kReaderFormats, BareCodeStreamLoadsAsJpcAndFromTheStreamPosition) {
         CxImage image;
         ASSERT_TRUE(image.DecodeFromStream(stream, format)) << image.LastError();
         EXPECT_EQ(image.ImageType(), format);
-        const fixture::Rgb want = fixture::Colour(5, 3);
-        const RGBQUAD got = fixture::PictureColour(image, 5, 3);
+        const fixture::Rgb want = fixture::Color(5, 3);
+        const RGBQUAD got = fixture::PictureColor(image, 5, 3);
         EXPECT_EQ(got.rgbRed, want.r);
         EXPECT_EQ(got.rgbBlue, want.b);
     }

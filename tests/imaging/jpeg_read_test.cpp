@@ -54,7 +54,7 @@ TEST_P(JpegFixtures, DecodesWhatLibjpegWrote) {
         EXPECT_EQ(image.Bpp(), 24u);
     }
     EXPECT_FALSE(image.HasAlpha());
-    EXPECT_LE(MaxColourDifference(image, picture), 12);
+    EXPECT_LE(MaxColorDifference(image, picture), 12);
     EXPECT_EQ(image.Info().xDpi, c.wantXDpi);
     EXPECT_EQ(image.Info().yDpi, c.wantYDpi);
     EXPECT_EQ(image.Header()->biXPelsPerMeter, CxImage::DpiToPelsPerMeter(c.wantXDpi));
@@ -82,7 +82,7 @@ TEST(JpegFromConvert, GreyAndDensity) {
         << image.LastError();
     EXPECT_EQ(image.Bpp(), 8u);
     EXPECT_TRUE(image.HasGreyPalette());
-    EXPECT_LE(MaxColourDifference(image, picture), 8);
+    EXPECT_LE(MaxColorDifference(image, picture), 8);
     EXPECT_EQ(image.Info().xDpi, 200);
 }
 

@@ -60,7 +60,7 @@ TEST_P(JpegScanLimit, RefusesFilesWithMoreScansThanAnyRealOne) {
     EXPECT_EQ(loaded, c.loads) << image.LastError();
     if (c.loads) {
         EXPECT_EQ(image.Width(), 24);
-        EXPECT_LE(qvtest::MaxColourDifference(image, picture), 12);
+        EXPECT_LE(qvtest::MaxColorDifference(image, picture), 12);
     } else {
         EXPECT_FALSE(image.HasPixels());
         EXPECT_STREQ(image.LastError(), "JPEG: more than 100 scans");

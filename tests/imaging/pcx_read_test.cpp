@@ -48,17 +48,17 @@ TEST_P(PcxFixtures, DecodesWhatAnotherWriterWrote) {
     ASSERT_TRUE(DecodeBytes(bytes, image)) << image.LastError();
     EXPECT_EQ(image.ImageType(), FORMAT_PCX);
     EXPECT_EQ(image.Bpp(), c.bpp);
-    EXPECT_EQ(image.ColoursUsed(), c.bpp <= 8 ? 1u << c.bpp : 0u);
+    EXPECT_EQ(image.ColorsUsed(), c.bpp <= 8 ? 1u << c.bpp : 0u);
     EXPECT_EQ(image.HasAlpha(), picture.alpha);
     EXPECT_FALSE(image.PaletteHasAlpha());
-    EXPECT_EQ(MaxColourDifference(image, picture), 0);
+    EXPECT_EQ(MaxColorDifference(image, picture), 0);
 }
 
 Picture Two() {
-    return MakeFewColourPicture(21, 9, 2);
+    return MakeFewColorPicture(21, 9, 2);
 }
 Picture Twelve() {
-    return MakeFewColourPicture(21, 9, 12);
+    return MakeFewColorPicture(21, 9, 12);
 }
 Picture Smooth() {
     return MakeSmoothPicture(21, 9);
@@ -68,7 +68,7 @@ Picture Alpha() {
 }
 // Long runs of one colour, so that runs of the maximum length appear.
 Picture Wide() {
-    return MakeFewColourPicture(300, 3, 1);
+    return MakeFewColorPicture(300, 3, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,8 +119,8 @@ TEST(PcxHandMade, ValidFileDecodes) {
     ASSERT_TRUE(DecodeBytes(Valid(), image, FORMAT_PCX)) << image.LastError();
     EXPECT_EQ(image.Width(), 8);
     EXPECT_EQ(image.Height(), 4);
-    EXPECT_EQ(image.PixelColourAt(5, 3).rgbRed, 0);    // top line, red plane
-    EXPECT_EQ(image.PixelColourAt(5, 0).rgbBlue, 122); // bottom line, blue plane
+    EXPECT_EQ(image.PixelColorAt(5, 3).rgbRed, 0);    // top line, red plane
+    EXPECT_EQ(image.PixelColorAt(5, 0).rgbBlue, 122); // bottom line, blue plane
 }
 
 class PcxHostile : public ::testing::TestWithParam<std::pair<const char*, std::vector<uint8_t> (*)()>> {};

@@ -3,8 +3,8 @@
 #include <png.h>
 
 // Samples per pixel of a PNG colour type (palette and grey: one).
-inline int PngChannels(int colourType) {
-    switch (colourType) {
+inline int PngChannels(int colorType) {
+    switch (colorType) {
     case PNG_COLOR_TYPE_GRAY_ALPHA:
         return 2;
     case PNG_COLOR_TYPE_RGB:

@@ -20,7 +20,7 @@ namespace {
 // several IDAT chunks.
 struct PipelineCase {
     const char* name;
-    int colourType;
+    int colorType;
     int bitDepth;
     int paletteSize;      // palette images only
     bool paletteAlpha;    // a tRNS chunk of opacities for the palette
@@ -30,7 +30,7 @@ struct PipelineCase {
 constexpr uint32_t kWidth = 61, kHeight = 23;
 
 size_t RowBytes(const PipelineCase& c, uint32_t width) {
-    return (size_t(width) * unsigned(PngChannels(c.colourType)) * unsigned(c.bitDepth) + 7) / 8;
+    return (size_t(width) * unsigned(PngChannels(c.colorType)) * unsigned(c.bitDepth) + 7) / 8;
 }
 
 // Filter types row by row, repeated: each type in turn, or runs of one type (rows of the same
@@ -59,14 +59,14 @@ std::vector<uint8_t> Start(const PipelineCase& c, uint32_t width, uint32_t heigh
     std::vector<uint8_t> ihdr;
     Put32Be(ihdr, width);
     Put32Be(ihdr, height);
-    ihdr.insert(ihdr.end(), {uint8_t(c.bitDepth), uint8_t(c.colourType), 0, 0, 0});
+    ihdr.insert(ihdr.end(), {uint8_t(c.bitDepth), uint8_t(c.colorType), 0, 0, 0});
     PutChunk(out, "IHDR", ihdr);
     std::vector<uint8_t> phys;
     Put32Be(phys, 3780);
     Put32Be(phys, 2835);
     phys.push_back(1);
     PutChunk(out, "pHYs", phys);
-    if (c.colourType == PNG_COLOR_TYPE_PALETTE) {
+    if (c.colorType == PNG_COLOR_TYPE_PALETTE) {
         std::vector<uint8_t> plte;
         for (int i = 0; i < c.paletteSize; ++i)
             plte.insert(plte.end(), {uint8_t(i * 41), uint8_t(255 - i), uint8_t(i * 97 + 3)});
@@ -127,7 +127,7 @@ void ExpectSame(const Reading& serial, const Reading& piped) {
     EXPECT_TRUE(piped.alpha == serial.alpha);
     const CxImageInfo &a = serial.info, &b = piped.info;
     EXPECT_EQ(b.transparentIndex, a.transparentIndex);
-    EXPECT_EQ(RgbQuadToU32(b.transparentColour), RgbQuadToU32(a.transparentColour));
+    EXPECT_EQ(RgbQuadToU32(b.transparentColor), RgbQuadToU32(a.transparentColor));
     EXPECT_EQ(b.xDpi, a.xDpi);
     EXPECT_EQ(b.yDpi, a.yDpi);
     EXPECT_EQ(b.alphaPalette, a.alphaPalette);

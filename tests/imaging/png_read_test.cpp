@@ -14,7 +14,7 @@ namespace {
 
 struct PngCase {
     const char* name;
-    int colourType;
+    int colorType;
     int bitDepth;
     bool interlace;
     int paletteSize; // palette images only
@@ -25,7 +25,7 @@ struct PngCase {
 const int32_t kWidth = 19, kHeight = 11;
 
 unsigned Sample(const PngCase& s, int32_t x, int32_t y, int channel) {
-    if (s.colourType == PNG_COLOR_TYPE_PALETTE)
+    if (s.colorType == PNG_COLOR_TYPE_PALETTE)
         return unsigned(x + 3 * y) % unsigned(s.indexRange ? s.indexRange : s.paletteSize);
     if (s.bitDepth == 16) return unsigned(x * 7919 + y * 104729 + channel * 31337) & 0xFFFF;
     return unsigned(x * 7 + y * 13 + channel * 29) % (1u << s.bitDepth);
@@ -36,7 +36,7 @@ uint8_t To8(unsigned v, int depth) {
     return uint8_t(v * 255u / ((1u << depth) - 1));
 }
 
-Rgba PaletteColour(int i) {
+Rgba PaletteColor(int i) {
     return Rgba{uint8_t(i * 41), uint8_t(255 - i * 17), uint8_t(i * 97 + 3), 255};
 }
 
@@ -45,13 +45,13 @@ Picture Expected(const PngCase& s) {
     Picture p;
     p.width = kWidth;
     p.height = kHeight;
-    p.alpha = (s.colourType & PNG_COLOR_MASK_ALPHA) != 0;
+    p.alpha = (s.colorType & PNG_COLOR_MASK_ALPHA) != 0;
     for (int32_t y = 0; y < kHeight; ++y)
         for (int32_t x = 0; x < kWidth; ++x) {
             Rgba c{};
-            if (s.colourType == PNG_COLOR_TYPE_PALETTE) {
-                c = PaletteColour(int(Sample(s, x, y, 0)));
-            } else if (s.colourType & PNG_COLOR_MASK_COLOR) {
+            if (s.colorType == PNG_COLOR_TYPE_PALETTE) {
+                c = PaletteColor(int(Sample(s, x, y, 0)));
+            } else if (s.colorType & PNG_COLOR_MASK_COLOR) {
                 c = Rgba{To8(Sample(s, x, y, 0), s.bitDepth), To8(Sample(s, x, y, 1), s.bitDepth),
                          To8(Sample(s, x, y, 2), s.bitDepth), 255};
                 if (p.alpha) c.a = To8(Sample(s, x, y, 3), s.bitDepth);
@@ -67,8 +67,8 @@ Picture Expected(const PngCase& s) {
 
 struct Extras {
     std::vector<png_byte> paletteAlpha;
-    bool transparentColour = false;
-    png_color_16 colour{};
+    bool transparentColor = false;
+    png_color_16 color{};
     png_uint_32 ppm = 0;
 };
 
@@ -87,24 +87,24 @@ std::vector<uint8_t> WritePng(const PngCase& s, const Extras& extras = {}) {
         return {};
     }
     png_set_write_fn(png, &out, AppendToVector, nullptr);
-    png_set_IHDR(png, info, kWidth, kHeight, s.bitDepth, s.colourType,
+    png_set_IHDR(png, info, kWidth, kHeight, s.bitDepth, s.colorType,
                  s.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (s.colourType == PNG_COLOR_TYPE_PALETTE) {
+    if (s.colorType == PNG_COLOR_TYPE_PALETTE) {
         std::vector<png_color> palette;
         for (int i = 0; i < s.paletteSize; ++i) {
-            const Rgba c = PaletteColour(i);
+            const Rgba c = PaletteColor(i);
             palette.push_back(png_color{c.r, c.g, c.b});
         }
         png_set_PLTE(png, info, palette.data(), s.paletteSize);
         if (!extras.paletteAlpha.empty())
             png_set_tRNS(png, info, extras.paletteAlpha.data(), int(extras.paletteAlpha.size()), nullptr);
     }
-    if (extras.transparentColour) png_set_tRNS(png, info, nullptr, 0, &extras.colour);
+    if (extras.transparentColor) png_set_tRNS(png, info, nullptr, 0, &extras.color);
     if (extras.ppm) png_set_pHYs(png, info, extras.ppm, extras.ppm, PNG_RESOLUTION_METER);
     png_write_info(png, info);
     if (s.bitDepth < 8) png_set_packing(png);
-    const int channels = PngChannels(s.colourType);
+    const int channels = PngChannels(s.colorType);
     const int bytesPerSample = s.bitDepth == 16 ? 2 : 1;
     std::vector<png_byte> image(size_t(kWidth) * kHeight * channels * bytesPerSample);
     std::vector<png_bytep> rows;
@@ -137,11 +137,11 @@ TEST_P(PngFixtures, DecodesWhatLibpngWrote) {
     ASSERT_TRUE(DecodeBytes(WritePng(s), image)) << image.LastError();
     EXPECT_EQ(image.ImageType(), FORMAT_PNG);
     EXPECT_EQ(image.Bpp(), s.wantBpp);
-    EXPECT_EQ(image.ColoursUsed(), s.wantBpp <= 8 ? 1u << s.wantBpp : 0u);
+    EXPECT_EQ(image.ColorsUsed(), s.wantBpp <= 8 ? 1u << s.wantBpp : 0u);
     const Picture want = Expected(s);
     EXPECT_EQ(image.HasAlpha(), want.alpha);
-    EXPECT_EQ(MaxColourDifference(image, want), 0);
-    if (!(s.colourType & PNG_COLOR_MASK_COLOR)) {
+    EXPECT_EQ(MaxColorDifference(image, want), 0);
+    if (!(s.colorType & PNG_COLOR_MASK_COLOR)) {
         EXPECT_TRUE(image.HasGreyPalette());
     }
     EXPECT_FALSE(image.PaletteHasAlpha());
@@ -189,17 +189,17 @@ TEST(PngTransparency, PartialOpacitiesGoToTheFourthBytes) {
     ASSERT_TRUE(DecodeBytes(WritePng(kPalette8, e), image)) << image.LastError();
     EXPECT_EQ(image.Info().transparentIndex, -1);
     EXPECT_TRUE(image.Info().alphaPalette);
-    EXPECT_EQ(image.PaletteColourAt(0).rgbReserved, 255);
-    EXPECT_EQ(image.PaletteColourAt(1).rgbReserved, 128);
-    EXPECT_EQ(image.PaletteColourAt(2).rgbReserved, 0);
-    EXPECT_EQ(image.PaletteColourAt(3).rgbReserved, 0);
-    EXPECT_EQ(image.PaletteColourAt(4).rgbReserved, 255) << "entries beyond tRNS are opaque";
+    EXPECT_EQ(image.PaletteColorAt(0).rgbReserved, 255);
+    EXPECT_EQ(image.PaletteColorAt(1).rgbReserved, 128);
+    EXPECT_EQ(image.PaletteColorAt(2).rgbReserved, 0);
+    EXPECT_EQ(image.PaletteColorAt(3).rgbReserved, 0);
+    EXPECT_EQ(image.PaletteColorAt(4).rgbReserved, 255) << "entries beyond tRNS are opaque";
 }
 
 TEST(PngTransparency, GreyValueBecomesTheTransparentLevel) {
     Extras e;
-    e.transparentColour = true;
-    e.colour.gray = 5; // of 4 bits: level 85
+    e.transparentColor = true;
+    e.color.gray = 5; // of 4 bits: level 85
     CxImage image;
     ASSERT_TRUE(DecodeBytes(WritePng(PngCase{"", PNG_COLOR_TYPE_GRAY, 4, false, 0, 8}, e), image))
         << image.LastError();
@@ -207,19 +207,19 @@ TEST(PngTransparency, GreyValueBecomesTheTransparentLevel) {
     EXPECT_FALSE(image.HasAlpha());
 }
 
-TEST(PngTransparency, RgbColourSetsIndexZeroAndTheColour) {
+TEST(PngTransparency, RgbColorSetsIndexZeroAndTheColor) {
     Extras e;
-    e.transparentColour = true;
-    e.colour.red = 10;
-    e.colour.green = 20;
-    e.colour.blue = 30;
+    e.transparentColor = true;
+    e.color.red = 10;
+    e.color.green = 20;
+    e.color.blue = 30;
     CxImage image;
     ASSERT_TRUE(DecodeBytes(WritePng(PngCase{"", PNG_COLOR_TYPE_RGB, 8, false, 0, 24}, e), image))
         << image.LastError();
     EXPECT_EQ(image.Info().transparentIndex, 0);
-    EXPECT_EQ(image.Info().transparentColour.rgbRed, 10);
-    EXPECT_EQ(image.Info().transparentColour.rgbGreen, 20);
-    EXPECT_EQ(image.Info().transparentColour.rgbBlue, 30);
+    EXPECT_EQ(image.Info().transparentColor.rgbRed, 10);
+    EXPECT_EQ(image.Info().transparentColor.rgbGreen, 20);
+    EXPECT_EQ(image.Info().transparentColor.rgbBlue, 30);
     EXPECT_FALSE(image.HasAlpha());
 }
 

@@ -59,8 +59,8 @@ TEST_P(RasWriteTest, ConvertReadsThePicture) {
     ASSERT_TRUE(qvtest::DecodeBytes(file, again)) << again.LastError();
     EXPECT_EQ(again.Bpp(), c.bpp);
     EXPECT_EQ(qvtest::PictureRgb(again), qvtest::PictureRgb(image));
-    if (image.ColoursUsed() && c.mapLength == 3 * image.ColoursUsed() && c.bpp == image.Bpp()) {
-        EXPECT_EQ(std::memcmp(again.PaletteData(), image.PaletteData(), 4 * image.ColoursUsed()), 0);
+    if (image.ColorsUsed() && c.mapLength == 3 * image.ColorsUsed() && c.bpp == image.Bpp()) {
+        EXPECT_EQ(std::memcmp(again.PaletteData(), image.PaletteData(), 4 * image.ColorsUsed()), 0);
     }
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 // Pixel colour at picture column x, picture row r (0 = top).
 RGBQUAD At(const CxImage& image, int32_t x, int32_t r) {
-    return image.PixelColourAt(x, image.Height() - 1 - r);
+    return image.PixelColorAt(x, image.Height() - 1 - r);
 }
 uint8_t IndexAt(const CxImage& image, int32_t x, int32_t r) {
     return image.PixelIndexAt(x, image.Height() - 1 - r);
@@ -21,12 +21,12 @@ void MakeCheckerboard24(CxImage& image, int32_t w, int32_t h, bool alpha) {
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const uint8_t v = (x + y) % 2 ? 255 : 0;
-            qvtest::SetColour24(image, x, y, MakeRgbQuad(v, v, v));
+            qvtest::SetColor24(image, x, y, MakeRgbQuad(v, v, v));
             image.SetAlphaAt(x, y, uint8_t(255 - v));
         }
 }
 
-void MakeConstant24(CxImage& image, int32_t w, int32_t h, RGBQUAD colour, int alpha) {
+void MakeConstant24(CxImage& image, int32_t w, int32_t h, RGBQUAD color, int alpha) {
     image.Create(w, h, 24, FORMAT_BMP);
     if (alpha >= 0) {
         image.MakeAlphaPlane();
@@ -34,7 +34,7 @@ void MakeConstant24(CxImage& image, int32_t w, int32_t h, RGBQUAD colour, int al
     }
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
-            qvtest::SetColour24(image, x, y, colour);
+            qvtest::SetColor24(image, x, y, color);
 }
 
 TEST(ResampleNearest, KeepsDepthAndPaletteAndMapsPixelsExactly) {
@@ -54,9 +54,9 @@ TEST(ResampleNearest, KeepsDepthAndPaletteAndMapsPixelsExactly) {
         big.CopyFrom(source);
         ASSERT_TRUE(big.ResampleTo(20, 12, 1)) << big.LastError();
         EXPECT_EQ(big.Bpp(), bits);
-        EXPECT_EQ(big.ColoursUsed(), source.ColoursUsed());
+        EXPECT_EQ(big.ColorsUsed(), source.ColorsUsed());
         if (bits <= 8) {
-            EXPECT_EQ(std::memcmp(big.PaletteData(), source.PaletteData(), 4 * source.ColoursUsed()), 0);
+            EXPECT_EQ(std::memcmp(big.PaletteData(), source.PaletteData(), 4 * source.ColorsUsed()), 0);
         }
         ASSERT_TRUE(big.HasAlpha());
         for (int32_t r = 0; r < 12; ++r)
@@ -85,7 +85,7 @@ TEST(ResampleSmooth, AreaAveragingOfACheckerboardGivesTheMean) {
     ASSERT_TRUE(image.HasAlpha());
     for (int32_t y = 0; y < 3; ++y)
         for (int32_t x = 0; x < 4; ++x) {
-            const RGBQUAD c = image.PixelColourAt(x, y);
+            const RGBQUAD c = image.PixelColorAt(x, y);
             EXPECT_EQ(c.rgbRed, 128);
             EXPECT_EQ(c.rgbGreen, 128);
             EXPECT_EQ(c.rgbBlue, 128);
@@ -96,32 +96,32 @@ TEST(ResampleSmooth, AreaAveragingOfACheckerboardGivesTheMean) {
 TEST(ResampleSmooth, PaletteCheckerboardBecomesItsMeanIn24Bits) {
     CxImage image;
     image.Create(8, 8, 1, FORMAT_GIF);
-    image.SetPaletteColourAt(0, 0, 0, 200);
-    image.SetPaletteColourAt(1, 100, 50, 0);
+    image.SetPaletteColorAt(0, 0, 0, 200);
+    image.SetPaletteColorAt(1, 100, 50, 0);
     for (int32_t y = 0; y < 8; ++y)
         for (int32_t x = 0; x < 8; ++x)
             image.SetPixelIndexAt(x, y, uint8_t((x + y) % 2));
     ASSERT_TRUE(image.ResampleTo(2, 2, 0)) << image.LastError();
     EXPECT_EQ(image.Bpp(), 24u);
-    EXPECT_EQ(image.ColoursUsed(), 0u);
+    EXPECT_EQ(image.ColorsUsed(), 0u);
     EXPECT_FALSE(image.HasAlpha());
     for (int32_t y = 0; y < 2; ++y)
         for (int32_t x = 0; x < 2; ++x)
-            EXPECT_EQ(RgbQuadToU32(image.PixelColourAt(x, y)), RgbQuadToU32(MakeRgbQuad(50, 25, 100)));
+            EXPECT_EQ(RgbQuadToU32(image.PixelColorAt(x, y)), RgbQuadToU32(MakeRgbQuad(50, 25, 100)));
 }
 
 TEST(ResampleSmooth, ConstantStaysConstant) {
-    const RGBQUAD colour = MakeRgbQuad(10, 200, 30);
+    const RGBQUAD color = MakeRgbQuad(10, 200, 30);
     const int32_t sizes[][2] = {{17, 11}, {3, 2}, {1, 1}, {40, 2}, {2, 40}, {5, 3}};
     for (const auto& size : sizes) {
         CxImage image;
-        MakeConstant24(image, 5, 3, colour, 77);
+        MakeConstant24(image, 5, 3, color, 77);
         ASSERT_TRUE(image.ResampleTo(size[0], size[1], 0)) << image.LastError();
         ASSERT_EQ(image.Width(), size[0]);
         ASSERT_EQ(image.Height(), size[1]);
         for (int32_t y = 0; y < size[1]; ++y)
             for (int32_t x = 0; x < size[0]; ++x) {
-                EXPECT_EQ(RgbQuadToU32(image.PixelColourAt(x, y)), RgbQuadToU32(colour) | 77u << 24)
+                EXPECT_EQ(RgbQuadToU32(image.PixelColorAt(x, y)), RgbQuadToU32(color) | 77u << 24)
                     << size[0] << "x" << size[1];
             }
     }
@@ -130,12 +130,12 @@ TEST(ResampleSmooth, ConstantStaysConstant) {
 TEST(ResampleSmooth, BilinearEnlargeInterpolatesBetweenCentres) {
     CxImage image;
     image.Create(2, 1, 24, FORMAT_BMP);
-    qvtest::SetColour24(image, 1, 0, MakeRgbQuad(255, 255, 255));
+    qvtest::SetColor24(image, 1, 0, MakeRgbQuad(255, 255, 255));
     ASSERT_TRUE(image.ResampleTo(4, 1, 0));
     // Centres at -0.25 (clamped), 0.25, 0.75 and 1.25 (clamped) source pixels.
     const uint8_t expected[] = {0, 64, 191, 255};
     for (int32_t x = 0; x < 4; ++x)
-        EXPECT_EQ(image.PixelColourAt(x, 0).rgbGreen, expected[x]) << x;
+        EXPECT_EQ(image.PixelColorAt(x, 0).rgbGreen, expected[x]) << x;
 }
 
 TEST(ResampleSmooth, SameSizeIsAnExactCopyIn24Bits) {
@@ -147,7 +147,7 @@ TEST(ResampleSmooth, SameSizeIsAnExactCopyIn24Bits) {
     EXPECT_EQ(image.Bpp(), 24u);
     for (int32_t y = 0; y < 5; ++y)
         for (int32_t x = 0; x < 9; ++x)
-            EXPECT_EQ(RgbQuadToU32(image.PixelColourAt(x, y)), RgbQuadToU32(source.PixelColourAt(x, y)));
+            EXPECT_EQ(RgbQuadToU32(image.PixelColorAt(x, y)), RgbQuadToU32(source.PixelColorAt(x, y)));
 }
 
 TEST(Resample, KeepsTheInformationBlock) {
@@ -169,13 +169,13 @@ TEST(Resample, KeepsTheInformationBlock) {
     }
 }
 
-TEST(Resample, SmoothPaletteResultKeepsTheTransparentColour) {
+TEST(Resample, SmoothPaletteResultKeepsTheTransparentColor) {
     CxImage image;
     qvtest::MakePaletteImage(image, 6, 4, 8);
     image.Info().transparentIndex = 3;
-    const RGBQUAD transparent = image.PaletteColourAt(3);
+    const RGBQUAD transparent = image.PaletteColorAt(3);
     ASSERT_TRUE(image.ResampleTo(3, 2, 0));
-    EXPECT_EQ(RgbQuadToU32(image.TransparentColour()), RgbQuadToU32(transparent));
+    EXPECT_EQ(RgbQuadToU32(image.TransparentColor()), RgbQuadToU32(transparent));
 }
 
 TEST(Resample, RefusedSizesLeaveTheImage) {

@@ -30,21 +30,21 @@ TEST_P(TgaFixtures, DecodesWhatConvertWrote) {
     ASSERT_TRUE(DecodeBytes(bytes, image)) << image.LastError();
     EXPECT_EQ(image.ImageType(), FORMAT_TGA);
     EXPECT_EQ(image.Bpp(), c.bpp);
-    EXPECT_EQ(image.ColoursUsed(), c.bpp <= 8 ? 1u << c.bpp : 0u);
+    EXPECT_EQ(image.ColorsUsed(), c.bpp <= 8 ? 1u << c.bpp : 0u);
     EXPECT_EQ(image.HasAlpha(), picture.alpha);
     EXPECT_EQ(image.HasGreyPalette(), c.grey);
     EXPECT_FALSE(image.PaletteHasAlpha());
     if (c.lossy) {
         const Picture decoded = DecodeWithConvert(bytes, "a.tga", false);
         ASSERT_EQ(decoded.width, picture.width);
-        EXPECT_LE(MaxColourDifference(image, decoded), 1) << "5-bit channels may round either way";
+        EXPECT_LE(MaxColorDifference(image, decoded), 1) << "5-bit channels may round either way";
     } else {
-        EXPECT_EQ(MaxColourDifference(image, picture), 0);
+        EXPECT_EQ(MaxColorDifference(image, picture), 0);
     }
 }
 
 Picture Twelve() {
-    return MakeFewColourPicture(13, 7, 12);
+    return MakeFewColorPicture(13, 7, 12);
 }
 Picture Smooth() {
     return MakeSmoothPicture(13, 7);
@@ -114,9 +114,9 @@ TEST(TgaLayouts, RightToLeftTopFirst) {
     const std::vector<uint8_t> px{1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 6, 0, 0};
     CxImage image;
     ASSERT_TRUE(DecodeBytes(MakeTga(2, 3, 2, 24, 0x30, px), image, FORMAT_TGA)) << image.LastError();
-    EXPECT_EQ(image.PixelColourAt(2, 1).rgbBlue, 1); // top right
-    EXPECT_EQ(image.PixelColourAt(0, 1).rgbBlue, 3); // top left
-    EXPECT_EQ(image.PixelColourAt(0, 0).rgbBlue, 6); // bottom left
+    EXPECT_EQ(image.PixelColorAt(2, 1).rgbBlue, 1); // top right
+    EXPECT_EQ(image.PixelColorAt(0, 1).rgbBlue, 3); // top left
+    EXPECT_EQ(image.PixelColorAt(0, 0).rgbBlue, 6); // bottom left
 }
 
 TEST(TgaLayouts, SixteenBitsWithAttributeBitGiveAlpha) {
@@ -125,13 +125,13 @@ TEST(TgaLayouts, SixteenBitsWithAttributeBitGiveAlpha) {
     CxImage image;
     ASSERT_TRUE(DecodeBytes(MakeTga(2, 2, 1, 16, 0x01, px), image, FORMAT_TGA)) << image.LastError();
     ASSERT_TRUE(image.HasAlpha());
-    EXPECT_EQ(image.PixelColourAt(0, 0).rgbRed, 255);
+    EXPECT_EQ(image.PixelColorAt(0, 0).rgbRed, 255);
     EXPECT_EQ(image.AlphaAt(0, 0), 255);
-    EXPECT_EQ(image.PixelColourAt(1, 0).rgbGreen, 255);
+    EXPECT_EQ(image.PixelColorAt(1, 0).rgbGreen, 255);
     EXPECT_EQ(image.AlphaAt(1, 0), 0);
 }
 
-TEST(TgaLayouts, OffsetColourMapAndRunAcrossRows) {
+TEST(TgaLayouts, OffsetColorMapAndRunAcrossRows) {
     // Map entries 5 and 6 (16-bit), a run of three index-6 pixels that crosses into the second row,
     // then one raw index-5 pixel.
     const std::vector<uint8_t> map{0x1F, 0x00, 0x00, 0x7C}; // blue, red
@@ -144,8 +144,8 @@ TEST(TgaLayouts, OffsetColourMapAndRunAcrossRows) {
     EXPECT_EQ(image.PixelIndexAt(1, 1), 6);
     EXPECT_EQ(image.PixelIndexAt(0, 0), 6);
     EXPECT_EQ(image.PixelIndexAt(1, 0), 5);
-    EXPECT_EQ(image.PaletteColourAt(5).rgbBlue, 255);
-    EXPECT_EQ(image.PaletteColourAt(6).rgbRed, 255);
+    EXPECT_EQ(image.PaletteColorAt(5).rgbBlue, 255);
+    EXPECT_EQ(image.PaletteColorAt(6).rgbRed, 255);
     EXPECT_FALSE(image.PaletteHasAlpha());
 }
 

@@ -22,7 +22,7 @@ struct TiffSpec {
     uint32_t dataBytes = 256;           // bytes actually present
     uint32_t claimedBytes = 256;        // StripByteCounts
     uint32_t stripOffset = 8;
-    bool colourMap = false;
+    bool colorMap = false;
     std::vector<Tag> extra;
 };
 

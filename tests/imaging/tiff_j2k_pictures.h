@@ -19,7 +19,7 @@ struct Rgb {
 };
 
 // x counts from the left, y from the top picture row.
-inline Rgb Colour(int x, int y) {
+inline Rgb Color(int x, int y) {
     return {(x * 7) & 255, (y * 11) & 255, ((x + y) * 5) & 255};
 }
 inline int Grey(int x, int y) {
@@ -28,7 +28,7 @@ inline int Grey(int x, int y) {
 inline int Alpha(int x, int y) {
     return (x * 13 + y * 29) & 255;
 }
-inline Rgb PaletteColour(int i) {
+inline Rgb PaletteColor(int i) {
     return {(i * 37 + 11) & 255, (255 - i * 13) & 255, (i * 91 + 5) & 255};
 }
 inline int PaletteIndex(int x, int y, int n) {
@@ -52,8 +52,8 @@ inline std::string DataPath(const std::string& relative) {
 }
 
 // The colour of picture pixel (x, y) of a decoded kit image (its memory rows are bottom-up).
-inline RGBQUAD PictureColour(const CxImage& image, int x, int y) {
-    return image.PixelColourAt(x, image.Height() - 1 - y);
+inline RGBQUAD PictureColor(const CxImage& image, int x, int y) {
+    return image.PixelColorAt(x, image.Height() - 1 - y);
 }
 
 } // namespace fixture

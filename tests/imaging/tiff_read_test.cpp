@@ -14,7 +14,7 @@
 namespace {
 
 enum class Picture {
-    Colour,
+    Color,
     Grey,
     GreyInverted,
     Grey4,
@@ -22,7 +22,7 @@ enum class Picture {
     Palette16,
     Palette256,
     Bilevel,
-    ColourAlpha
+    ColorAlpha
 };
 
 struct TiffCase {
@@ -43,10 +43,10 @@ RGBQUAD Expected(Picture picture, int x, int y) {
         return MakeRgbQuad(uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), uint8_t(a));
     };
     switch (picture) {
-    case Picture::Colour:
-        return quad(Colour(x, y));
-    case Picture::ColourAlpha:
-        return quad(Colour(x, y), Alpha(x, y));
+    case Picture::Color:
+        return quad(Color(x, y));
+    case Picture::ColorAlpha:
+        return quad(Color(x, y), Alpha(x, y));
     case Picture::Grey:
         return quad({Grey(x, y), Grey(x, y), Grey(x, y)});
     case Picture::GreyInverted:
@@ -58,11 +58,11 @@ RGBQUAD Expected(Picture picture, int x, int y) {
         return quad({v, v, v});
     }
     case Picture::Palette2:
-        return quad(PaletteColour(PaletteIndex(x, y, 2)));
+        return quad(PaletteColor(PaletteIndex(x, y, 2)));
     case Picture::Palette16:
-        return quad(PaletteColour(PaletteIndex(x, y, 16)));
+        return quad(PaletteColor(PaletteIndex(x, y, 16)));
     case Picture::Palette256:
-        return quad(PaletteColour(PaletteIndex(x, y, 256)));
+        return quad(PaletteColor(PaletteIndex(x, y, 256)));
     case Picture::Bilevel:
         return quad({Bilevel(x, y), Bilevel(x, y), Bilevel(x, y)});
     }
@@ -84,14 +84,14 @@ TEST_P(TiffReader, DecodesDepthPaletteAndPixels) {
     ASSERT_EQ(image.Height(), fixture::kHeight);
     EXPECT_EQ(image.Bpp(), c.bpp);
     if (c.bpp <= 8) {
-        EXPECT_EQ(image.ColoursUsed(), 1u << c.bpp);
+        EXPECT_EQ(image.ColorsUsed(), 1u << c.bpp);
     }
     const bool grey =
         c.picture == Picture::Grey || c.picture == Picture::GreyInverted || c.picture == Picture::Grey4;
     if (grey) {
         EXPECT_TRUE(image.HasGreyPalette());
     }
-    EXPECT_EQ(image.HasAlpha(), c.picture == Picture::ColourAlpha);
+    EXPECT_EQ(image.HasAlpha(), c.picture == Picture::ColorAlpha);
     EXPECT_FALSE(image.PaletteHasAlpha());
 
     int worst = 0;
@@ -99,7 +99,7 @@ TEST_P(TiffReader, DecodesDepthPaletteAndPixels) {
     for (int y = 0; y < fixture::kHeight; ++y) {
         for (int x = 0; x < fixture::kWidth; ++x) {
             const RGBQUAD want = Expected(c.picture, x, c.flipped ? fixture::kHeight - 1 - y : y);
-            const RGBQUAD got = fixture::PictureColour(image, x, y);
+            const RGBQUAD got = fixture::PictureColor(image, x, y);
             for (int d :
                  {want.rgbRed - got.rgbRed, want.rgbGreen - got.rgbGreen, want.rgbBlue - got.rgbBlue}) {
                 worst = std::max(worst, std::abs(d));
@@ -117,17 +117,17 @@ TEST_P(TiffReader, DecodesDepthPaletteAndPixels) {
 }
 
 const TiffCase kCases[] = {
-    {"rgb_none.tif", Picture::Colour, 24, 0, false},
-    {"rgb_lzw.tif", Picture::Colour, 24, 0, false},
-    {"rgb_zip.tif", Picture::Colour, 24, 0, false},
-    {"rgb_packbits.tif", Picture::Colour, 24, 0, false},
-    {"rgb_jpeg.tif", Picture::Colour, 24, 4, false},
-    {"rgb_jpeg_ycbcr.tif", Picture::Colour, 24, 12, false},
-    {"rgb_tiled.tif", Picture::Colour, 24, 0, false},
-    {"rgb_planar.tif", Picture::Colour, 24, 0, false},
-    {"rgb_botleft.tif", Picture::Colour, 24, 0, true},
-    {"rgb16_zip.tif", Picture::Colour, 24, 0, false},
-    {"rgba_lzw.tif", Picture::ColourAlpha, 24, 0, false},
+    {"rgb_none.tif", Picture::Color, 24, 0, false},
+    {"rgb_lzw.tif", Picture::Color, 24, 0, false},
+    {"rgb_zip.tif", Picture::Color, 24, 0, false},
+    {"rgb_packbits.tif", Picture::Color, 24, 0, false},
+    {"rgb_jpeg.tif", Picture::Color, 24, 4, false},
+    {"rgb_jpeg_ycbcr.tif", Picture::Color, 24, 12, false},
+    {"rgb_tiled.tif", Picture::Color, 24, 0, false},
+    {"rgb_planar.tif", Picture::Color, 24, 0, false},
+    {"rgb_botleft.tif", Picture::Color, 24, 0, true},
+    {"rgb16_zip.tif", Picture::Color, 24, 0, false},
+    {"rgba_lzw.tif", Picture::ColorAlpha, 24, 0, false},
     {"grey_lzw.tif", Picture::Grey, 8, 0, false},
     {"grey_miniswhite.tif", Picture::GreyInverted, 8, 0, false},
     {"grey16_zip.tif", Picture::Grey, 8, 0, false},

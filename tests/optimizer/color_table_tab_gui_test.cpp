@@ -23,15 +23,15 @@ void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-bool Holds(const std::vector<uint32_t>& colours, uint32_t c) {
-    return std::find(colours.begin(), colours.end(), c) != colours.end();
+bool Holds(const std::vector<uint32_t>& colors, uint32_t c) {
+    return std::find(colors.begin(), colors.end(), c) != colors.end();
 }
 
 class ColorTableTabGuiTest : public SettingsTabsGuiTest {
 protected:
-    void OptimizeGif(const char* colours) {
+    void OptimizeGif(const char* colors) {
         dlg().Model().SelectFormat(0); // "GIF"
-        dlg().Model().TypeColors(colours);
+        dlg().Model().TypeColors(colors);
         dlg().Apply(true);
         ASSERT_GT(dlg().Model().OptimizedSize(), 0u);
     }
@@ -62,14 +62,14 @@ protected:
     }
 };
 
-TEST_F(ColorTableTabGuiTest, EditedColourReachesTheOptimizedImageAndTheView) {
+TEST_F(ColorTableTabGuiTest, EditedColorReachesTheOptimizedImageAndTheView) {
     Open(48, 32, qvopt_test::Quarters);
     OptimizeGif("16");
     qv::CColorTableCtrl& grid = colorTab().Grid();
     ASSERT_EQ(grid.Count(), 16);
     EXPECT_TRUE(colorTab().LoadButton()->IsEnabled());
     EXPECT_TRUE(colorTab().SaveButton()->IsEnabled());
-    ASSERT_TRUE(Holds(OptimizedColours(), kRed));
+    ASSERT_TRUE(Holds(OptimizedColors(), kRed));
     int red = -1;
     for (int i = 0; i < grid.Count() && red < 0; ++i)
         if (grid.Colors()[i].rgbRed == 255 && grid.Colors()[i].rgbGreen == 0 && grid.Colors()[i].rgbBlue == 0)
@@ -79,14 +79,14 @@ TEST_F(ColorTableTabGuiTest, EditedColourReachesTheOptimizedImageAndTheView) {
     const bool modified = m_pane->IsModified();
     EXPECT_TRUE(ImageHolds(ViewPixels(), 255, 0, 0));
 
-    grid.SetColourPicker([](const wxColour&, wxColour& chosen) {
+    grid.SetColorPicker([](const wxColour&, wxColour& chosen) {
         chosen = wxColour(1, 2, 3);
         return true;
     });
     DoubleClickCell(red);
-    const std::vector<uint32_t> colours = OptimizedColours();
-    EXPECT_TRUE(Holds(colours, 0x010203));
-    EXPECT_FALSE(Holds(colours, kRed));
+    const std::vector<uint32_t> colors = OptimizedColors();
+    EXPECT_TRUE(Holds(colors, 0x010203));
+    EXPECT_FALSE(Holds(colors, kRed));
     EXPECT_TRUE(ImageHolds(ViewPixels(), 1, 2, 3));
     EXPECT_FALSE(ImageHolds(ViewPixels(), 255, 0, 0));
     // No new encoding: the size and the modified state stay.
@@ -94,7 +94,7 @@ TEST_F(ColorTableTabGuiTest, EditedColourReachesTheOptimizedImageAndTheView) {
     EXPECT_EQ(m_pane->IsModified(), modified);
     // Without a loaded table the next optimization quantizes again.
     dlg().Apply(true);
-    EXPECT_TRUE(Holds(OptimizedColours(), kRed));
+    EXPECT_TRUE(Holds(OptimizedColors(), kRed));
 }
 
 TEST_F(ColorTableTabGuiTest, LoadedPaletteDrivesApplyAndDamagedFilesChangeNothing) {
@@ -114,7 +114,7 @@ TEST_F(ColorTableTabGuiTest, LoadedPaletteDrivesApplyAndDamagedFilesChangeNothin
     EXPECT_TRUE(dlg().Model().HasFilePalette());
     EXPECT_EQ(dlg().Model().ColorsText(), "3");
     EXPECT_EQ(dynamic_cast<wxComboBox*>(dlg().Control(1037))->GetValue(), "3");
-    const std::vector<uint32_t> loaded = OptimizedColours();
+    const std::vector<uint32_t> loaded = OptimizedColors();
     for (uint32_t c : loaded)
         EXPECT_TRUE(c == kRed || c == 0x0000FF || c == 0xFAFAFA || c == 0) << std::hex << c;
     EXPECT_TRUE(Holds(loaded, 0xFAFAFA));
@@ -124,7 +124,7 @@ TEST_F(ColorTableTabGuiTest, LoadedPaletteDrivesApplyAndDamagedFilesChangeNothin
     dlg().Apply(true);
     EXPECT_EQ(grid.Count(), 3);
     EXPECT_TRUE(grid.FromFile());
-    EXPECT_EQ(OptimizedColours(), loaded);
+    EXPECT_EQ(OptimizedColors(), loaded);
 
     const struct {
         const char* text;
@@ -145,7 +145,7 @@ TEST_F(ColorTableTabGuiTest, LoadedPaletteDrivesApplyAndDamagedFilesChangeNothin
         EXPECT_EQ(grid.Colors()[2].rgbRed, 250);
         EXPECT_FALSE(grid.FromFile());
         EXPECT_FALSE(dlg().Model().HasFilePalette());
-        EXPECT_EQ(OptimizedColours(), loaded);
+        EXPECT_EQ(OptimizedColors(), loaded);
     }
     // A file that cannot be opened is silent.
     m_messages.clear();

@@ -21,9 +21,9 @@ using qvopt_test::RecordingSink;
 class TableSink : public RecordingSink {
 public:
     qv::ColorTable* table = nullptr;
-    void PaletteChanged(const RGBQUAD* colours, int count, bool paletteTarget) override {
-        RecordingSink::PaletteChanged(colours, count, paletteTarget);
-        table->PaletteChanged(colours, count, paletteTarget);
+    void PaletteChanged(const RGBQUAD* colors, int count, bool paletteTarget) override {
+        RecordingSink::PaletteChanged(colors, count, paletteTarget);
+        table->PaletteChanged(colors, count, paletteTarget);
     }
 };
 
@@ -39,9 +39,9 @@ protected:
         ASSERT_TRUE(m_image.Load(path).ok());
     }
     void TearDown() override { qvtest::RemoveTree(m_folder); }
-    void OptimizeGif(const char* colours) {
+    void OptimizeGif(const char* colors) {
         m_settings.SelectFormat(0); // "GIF"
-        m_settings.TypeColors(colours);
+        m_settings.TypeColors(colors);
         m_settings.Apply(true);
         ASSERT_GT(m_settings.OptimizedSize(), 0u);
     }
@@ -56,7 +56,7 @@ protected:
         const CxImage& o = m_image.OptimizedImage();
         for (int y = 0; y < o.Height(); ++y)
             for (int x = 0; x < o.Width(); ++x) {
-                const RGBQUAD c = o.PixelColourAt(x, y);
+                const RGBQUAD c = o.PixelColorAt(x, y);
                 if (c.rgbRed == r && c.rgbGreen == g && c.rgbBlue == b) return true;
             }
         return false;
@@ -107,7 +107,7 @@ TEST_F(ColorTableTest, AnEditReachesTheOptimizedImageWithoutEncoding) {
     const int marks = m_sink.modifiedMarks;
     m_sink.shown = nullptr;
 
-    EXPECT_TRUE(m_table.SetColour(red, 1, 2, 3));
+    EXPECT_TRUE(m_table.SetColor(red, 1, 2, 3));
     EXPECT_TRUE(OptimizedHolds(1, 2, 3));
     EXPECT_FALSE(OptimizedHolds(255, 0, 0));
     // The view is asked to show the changed image again; nothing was encoded or marked.
@@ -115,9 +115,9 @@ TEST_F(ColorTableTest, AnEditReachesTheOptimizedImageWithoutEncoding) {
     EXPECT_EQ(m_sink.encoded.size(), encodedBefore);
     EXPECT_EQ(m_sink.modifiedMarks, marks);
     // The same colour, or no entry, changes nothing.
-    EXPECT_FALSE(m_table.SetColour(red, 1, 2, 3));
-    EXPECT_FALSE(m_table.SetColour(16, 9, 9, 9));
-    EXPECT_FALSE(m_table.SetColour(-1, 9, 9, 9));
+    EXPECT_FALSE(m_table.SetColor(red, 1, 2, 3));
+    EXPECT_FALSE(m_table.SetColor(16, 9, 9, 9));
+    EXPECT_FALSE(m_table.SetColor(-1, 9, 9, 9));
     // Without a loaded table the next optimization quantizes again.
     m_settings.Apply(true);
     EXPECT_TRUE(OptimizedHolds(255, 0, 0));
@@ -143,7 +143,7 @@ TEST_F(ColorTableTest, ALoadedFileIsAppliedOnceAndStaysInForce) {
     EXPECT_TRUE(OptimizedHolds(250, 250, 250));
 
     // An edit while the table is in force is the palette of the next optimization.
-    ASSERT_TRUE(m_table.SetColour(2, 10, 20, 30));
+    ASSERT_TRUE(m_table.SetColor(2, 10, 20, 30));
     m_settings.Apply(true);
     EXPECT_TRUE(OptimizedHolds(10, 20, 30));
     EXPECT_TRUE(m_table.FromFile());

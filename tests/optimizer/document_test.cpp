@@ -102,7 +102,7 @@ TEST_F(DocumentTest, OpensAppliesResizesEditsThePaletteAndSaves) {
     EXPECT_EQ(m_document.Image().WorkingImage().Width(), 32);
 
     // The palette edit reaches the optimized image, which is saved as it shows.
-    ASSERT_TRUE(m_document.Colors().SetColour(0, 1, 2, 3));
+    ASSERT_TRUE(m_document.Colors().SetColor(0, 1, 2, 3));
     ASSERT_TRUE(m_workspace.SaveAs());
     ASSERT_EQ(m_host.saveRequests.size(), 1u);
     EXPECT_EQ(m_host.saveRequests[0].fileName, "photo.PNG");

@@ -21,7 +21,7 @@ struct Case {
     int format;
     int quality;
     bool dither;
-    bool trueColour;
+    bool trueColor;
 };
 
 const Case kCases[] = {
@@ -66,17 +66,17 @@ protected:
     qv::ImagePane m_pane{&m_sink};
 };
 
-TEST_F(ImagePaneEncodingTest, TrueColourTargetsEncodeTheWorkingPixelsExactly) {
+TEST_F(ImagePaneEncodingTest, TrueColorTargetsEncodeTheWorkingPixelsExactly) {
     ASSERT_TRUE(m_pane.Load(m_photo).ok());
     ASSERT_EQ(m_pane.WorkingImage().Bpp(), 24u);
     for (const Case& c : kCases) {
-        if (c.format == FORMAT_GIF || (c.format == FORMAT_PNG && !c.trueColour)) continue;
+        if (c.format == FORMAT_GIF || (c.format == FORMAT_PNG && !c.trueColor)) continue;
         const std::vector<uint8_t> expected = ReferenceEncoding(m_pane.WorkingImage(), c);
         ASSERT_FALSE(expected.empty()) << c.name;
         // Twice: the first optimization must leave nothing behind that changes the second.
         for (int run = 0; run < 2; ++run) {
             const uint64_t size =
-                m_pane.OptimizeImage(c.format, c.quality, c.dither, 256, nullptr, true, c.trueColour);
+                m_pane.OptimizeImage(c.format, c.quality, c.dither, 256, nullptr, true, c.trueColor);
             EXPECT_EQ(size, expected.size()) << c.name;
             EXPECT_TRUE(m_sink.encoded == expected) << c.name << " run " << run;
         }
@@ -89,7 +89,7 @@ TEST_F(ImagePaneEncodingTest, EveryTargetLeavesTheWorkingAndLoadedImagesAsTheyWe
     const std::vector<uint8_t> working = Pixels(m_pane.WorkingImage());
     const std::vector<uint8_t> loaded = Pixels(m_pane.LoadedImage());
     for (const Case& c : kCases) {
-        ASSERT_GT(m_pane.OptimizeImage(c.format, c.quality, c.dither, 256, nullptr, true, c.trueColour), 0u)
+        ASSERT_GT(m_pane.OptimizeImage(c.format, c.quality, c.dither, 256, nullptr, true, c.trueColor), 0u)
             << c.name;
         EXPECT_TRUE(Pixels(m_pane.WorkingImage()) == working) << c.name;
         EXPECT_TRUE(Pixels(m_pane.LoadedImage()) == loaded) << c.name;

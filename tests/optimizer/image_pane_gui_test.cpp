@@ -84,7 +84,7 @@ protected:
         const qv::ZoomPoint origin = view.Model().GetContentOrigin();
         for (const wxPoint p :
              {wxPoint(0, 0), wxPoint(kWidth - 1, kHeight - 1), wxPoint(kWidth / 2, kHeight / 3)}) {
-            const RGBQUAD want = image.PixelColourAt(p.x, image.Height() - 1 - p.y);
+            const RGBQUAD want = image.PixelColorAt(p.x, image.Height() - 1 - p.y);
             const int x = origin.x + p.x, y = origin.y + p.y;
             if (painted.GetRed(x, y) != want.rgbRed || painted.GetGreen(x, y) != want.rgbGreen ||
                 painted.GetBlue(x, y) != want.rgbBlue)
@@ -150,7 +150,7 @@ TEST_F(ImagePaneWindow, EveryTargetShowsItsResultOnOptimiert) {
     const struct {
         const char* name;
         int format;
-        bool trueColour;
+        bool trueColor;
         bool palette;
     } targets[] = {
         {"GIF", FORMAT_GIF, false, true},       {"JPEG", FORMAT_JPEG, false, false},
@@ -162,7 +162,7 @@ TEST_F(ImagePaneWindow, EveryTargetShowsItsResultOnOptimiert) {
         SCOPED_TRACE(t.name);
         const RecordingSink before = m_outer;
         const int tabEvents = m_tabEvents;
-        EXPECT_GT(m_pane->OptimizeImage(t.format, 40, true, 16, nullptr, true, t.trueColour), 0u);
+        EXPECT_GT(m_pane->OptimizeImage(t.format, 40, true, 16, nullptr, true, t.trueColor), 0u);
         qvtest::Settle();
         EXPECT_EQ(Selection(), 1);
         EXPECT_EQ(m_tabEvents, tabEvents); // the program's own switch raises no tab event

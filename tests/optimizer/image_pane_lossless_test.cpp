@@ -46,7 +46,7 @@ void ExpectSameInfo(const CxImageInfo& a, const CxImageInfo& b) {
     EXPECT_EQ(a.quality, b.quality);
     EXPECT_EQ(a.codecOption, b.codecOption);
     EXPECT_EQ(a.transparentIndex, b.transparentIndex);
-    EXPECT_EQ(RgbQuadToU32(a.transparentColour), RgbQuadToU32(b.transparentColour));
+    EXPECT_EQ(RgbQuadToU32(a.transparentColor), RgbQuadToU32(b.transparentColor));
     EXPECT_EQ(a.xDpi, b.xDpi);
     EXPECT_EQ(a.yDpi, b.yDpi);
     EXPECT_EQ(a.frameDelay, b.frameDelay);
@@ -54,7 +54,7 @@ void ExpectSameInfo(const CxImageInfo& a, const CxImageInfo& b) {
     EXPECT_EQ(a.yOffset, b.yOffset);
     EXPECT_EQ(a.alphaMax, b.alphaMax);
     EXPECT_EQ(a.alphaPalette, b.alphaPalette);
-    EXPECT_EQ(a.nearestColourCache.valid, b.nearestColourCache.valid);
+    EXPECT_EQ(a.nearestColorCache.valid, b.nearestColorCache.valid);
     EXPECT_EQ(a.imageType, b.imageType);
     EXPECT_STREQ(a.lastError, b.lastError);
 }
@@ -66,15 +66,15 @@ void ExpectShownIsTheDecode(const CxImage& shown, const std::vector<uint8_t>& by
     ASSERT_EQ(int64_t(png.width), shown.Width());
     ASSERT_EQ(int64_t(png.height), shown.Height());
     EXPECT_EQ(png.bitDepth, 8);
-    EXPECT_EQ(shown.Bpp(), png.colourType == 3 ? 8u : 24u);
-    EXPECT_EQ(shown.HasAlpha(), png.colourType == 6);
+    EXPECT_EQ(shown.Bpp(), png.colorType == 3 ? 8u : 24u);
+    EXPECT_EQ(shown.HasAlpha(), png.colorType == 6);
     bool same = true;
     for (uint32_t row = 0; row < png.height && same; ++row)
         for (uint32_t x = 0; x < png.width && same; ++x) {
-            const RGBQUAD c = shown.PixelColourAt(int32_t(x), int32_t(png.height - 1 - row));
+            const RGBQUAD c = shown.PixelColorAt(int32_t(x), int32_t(png.height - 1 - row));
             const uint8_t* p = png.Rgba(x, row);
             same = c.rgbRed == p[0] && c.rgbGreen == p[1] && c.rgbBlue == p[2];
-            if (png.colourType == 3)
+            if (png.colorType == 3)
                 same = same &&
                        shown.PixelIndexAt(int32_t(x), int32_t(png.height - 1 - row)) == png.Sample(x, row);
         }
@@ -103,7 +103,7 @@ TEST(ImagePaneLossless, WhatIsShownIsWhatADecodeOfTheResultGives) {
     };
     const struct {
         const char* name;
-        bool trueColour, dither, resize;
+        bool trueColor, dither, resize;
     } targets[] = {
         {"PNG-24", true, false, false},         {"PNG-8", false, false, false},
         {"PNG-8 dithered", false, true, false}, {"PNG-24 resized", true, false, true},
@@ -118,16 +118,16 @@ TEST(ImagePaneLossless, WhatIsShownIsWhatADecodeOfTheResultGives) {
             ASSERT_TRUE(pane.Load(path).ok());
             if (target.resize) pane.ResampleWorking(source.width - 7, source.height + 5, true);
             ASSERT_GT(
-                pane.OptimizeImage(FORMAT_PNG, 60, target.dither, 200, nullptr, false, target.trueColour),
+                pane.OptimizeImage(FORMAT_PNG, 60, target.dither, 200, nullptr, false, target.trueColor),
                 0u);
             ExpectShownIsTheDecode(pane.OptimizedImage(), sink.encoded);
             // The photograph's true colours are shown from the loaded pixels, with no frame more.
-            if (source.kind == Source::Photo && source.width >= 300 && target.trueColour && !target.resize)
+            if (source.kind == Source::Photo && source.width >= 300 && target.trueColor && !target.resize)
                 EXPECT_FALSE(pane.OptimizedImage().OwnsPixels());
             // A second optimization starts from the same working image.
             if (target.resize) continue;
             ASSERT_GT(
-                pane.OptimizeImage(FORMAT_PNG, 60, !target.dither, 256, nullptr, false, target.trueColour),
+                pane.OptimizeImage(FORMAT_PNG, 60, !target.dither, 256, nullptr, false, target.trueColor),
                 0u);
             ExpectShownIsTheDecode(pane.OptimizedImage(), sink.encoded);
         }

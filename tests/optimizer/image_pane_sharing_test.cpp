@@ -65,23 +65,23 @@ TEST_F(ImagePaneSharingTest, TheWorkingImageViewsTheLoadedOneUntilAResize) {
 TEST_F(ImagePaneSharingTest, OptimizingEditingAndSavingLeaveTheLoadedPixels) {
     struct Target {
         int format;
-        bool trueColour;
+        bool trueColor;
     };
     const Target targets[] = {{FORMAT_PNG, false}, {FORMAT_GIF, false}, {FORMAT_JPEG, false},
                               {FORMAT_J2K, false}, {FORMAT_PNG, true},  {FORMAT_GIF, true}};
     ASSERT_TRUE(m_pane.Load(m_photo).ok());
     const std::vector<uint8_t> loaded = DibBytes(m_pane.LoadedImage());
     for (const Target& t : targets) {
-        ASSERT_GT(m_pane.OptimizeImage(t.format, 60, true, 16, nullptr, true, t.trueColour), 0u) << t.format;
+        ASSERT_GT(m_pane.OptimizeImage(t.format, 60, true, 16, nullptr, true, t.trueColor), 0u) << t.format;
         CxImage& edited = *m_pane.OptimizedImageForEditing();
-        if (edited.ColoursUsed()) edited.SetPaletteColourAt(0, 1, 2, 3);
+        if (edited.ColorsUsed()) edited.SetPaletteColorAt(0, 1, 2, 3);
         ASSERT_TRUE(m_pane.SaveOptimized(m_folder + "/out.img", t.format)) << t.format;
         EXPECT_TRUE(SharesTheLoadedPixels()) << t.format;
-        EXPECT_EQ(DibBytes(m_pane.LoadedImage()), loaded) << t.format << " " << t.trueColour;
+        EXPECT_EQ(DibBytes(m_pane.LoadedImage()), loaded) << t.format << " " << t.trueColor;
     }
     // The palette edit reached the saved file, not the loaded image.
     ASSERT_GT(m_pane.OptimizeImage(FORMAT_PNG, 60, true, 16, nullptr, true, false), 0u);
-    m_pane.OptimizedImageForEditing()->SetPaletteColourAt(0, 1, 2, 3);
+    m_pane.OptimizedImageForEditing()->SetPaletteColorAt(0, 1, 2, 3);
     ASSERT_TRUE(m_pane.SaveOptimized(m_folder + "/edited.png", FORMAT_PNG));
     const qvtest::PngDecoded png = qvtest::DecodePng(qvtest::ReadWholeFile(m_folder + "/edited.png"));
     ASSERT_TRUE(png.ok) << png.error;
@@ -95,22 +95,22 @@ TEST_F(ImagePaneSharingTest, APaletteEditBeforeAnyOptimizationCopiesTheLoadedPic
     // A palette picture as the colour grid may edit it straight after opening.
     CxImage eight(FORMAT_UNKNOWN);
     ASSERT_TRUE(eight.Create(6, 4, 8, FORMAT_PNG));
-    for (int i = 0; i < 256; ++i) eight.SetPaletteColourAt(i, uint8_t(i), uint8_t(255 - i), 7);
+    for (int i = 0; i < 256; ++i) eight.SetPaletteColorAt(i, uint8_t(i), uint8_t(255 - i), 7);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x) eight.SetPixelIndexAt(x, y, uint8_t(x * 4 + y));
     const std::string path = m_folder + "/eight.png";
     ASSERT_TRUE(SaveToFile(eight, path.c_str(), FORMAT_PNG));
     ASSERT_TRUE(m_pane.Load(path).ok());
-    ASSERT_GT(m_pane.LoadedImage().ColoursUsed(), 0u);
+    ASSERT_GT(m_pane.LoadedImage().ColorsUsed(), 0u);
     const std::vector<uint8_t> loaded = DibBytes(m_pane.LoadedImage());
 
     m_pane.ShowOptimizedTab();
     m_sink.shown = nullptr;
     CxImage* edited = m_pane.OptimizedImageForEditing();
     ASSERT_NE(edited, nullptr);
-    edited->SetPaletteColourAt(0, 9, 8, 7);
+    edited->SetPaletteColorAt(0, 9, 8, 7);
     EXPECT_NE(edited->GetDib(), m_pane.LoadedImage().GetDib());
-    EXPECT_EQ(RgbQuadToU32(edited->PaletteColourAt(0)), RgbQuadToU32(MakeRgbQuad(9, 8, 7)));
+    EXPECT_EQ(RgbQuadToU32(edited->PaletteColorAt(0)), RgbQuadToU32(MakeRgbQuad(9, 8, 7)));
     EXPECT_EQ(DibBytes(m_pane.LoadedImage()), loaded);
     EXPECT_TRUE(SharesTheLoadedPixels());
     // The view is told of the new pixels it shows.
@@ -126,7 +126,7 @@ TEST_F(ImagePaneSharingTest, ReloadingFailingAndClearingLeaveNoViewBehind) {
     ASSERT_TRUE(m_pane.Load(m_other).ok());
     EXPECT_TRUE(SharesTheLoadedPixels());
     EXPECT_EQ(m_pane.WorkingImage().Width(), 20);
-    EXPECT_EQ(RgbQuadToU32(m_pane.WorkingImage().PixelColourAt(0, 11)), RgbQuadToU32(MakeRgbQuad(255, 0, 0)));
+    EXPECT_EQ(RgbQuadToU32(m_pane.WorkingImage().PixelColorAt(0, 11)), RgbQuadToU32(MakeRgbQuad(255, 0, 0)));
 
     // A failed load keeps the loaded image, and the working image still shows it.
     EXPECT_FALSE(m_pane.Load(m_folder + "/missing.png").ok());

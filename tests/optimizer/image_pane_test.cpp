@@ -80,14 +80,14 @@ TEST_F(ImagePaneTest, QualityZeroIsOneAndTheQualityByteIsTheLowEightBits) {
     EXPECT_EQ(s.width, 48);
 }
 
-TEST_F(ImagePaneTest, TrueColourPngIsNotReducedAndEmptiesTheGrid) {
+TEST_F(ImagePaneTest, TrueColorPngIsNotReducedAndEmptiesTheGrid) {
     ASSERT_TRUE(m_pane.Load(m_photo).ok());
     const uint64_t size = m_pane.OptimizeImage(FORMAT_PNG, 60, true, 16, nullptr, true, true);
     ASSERT_GT(size, 0u);
     EXPECT_EQ(size, m_sink.encoded.size());
     const qvtest::PngDecoded png = qvtest::DecodePng(m_sink.encoded);
     ASSERT_TRUE(png.ok) << png.error;
-    EXPECT_EQ(png.colourType, 2);
+    EXPECT_EQ(png.colorType, 2);
     EXPECT_EQ(png.bitDepth, 8);
     EXPECT_EQ(png.Find("PLTE"), nullptr);
     EXPECT_EQ(m_sink.colorCount, 0);
@@ -108,7 +108,7 @@ TEST_F(ImagePaneTest, TheQuantizerTableGoesToTheGridWithTheRequestedCount) {
     EXPECT_TRUE(m_sink.buttonsEnabled);
     const qvtest::PngDecoded png = qvtest::DecodePng(m_sink.encoded);
     ASSERT_TRUE(png.ok) << png.error;
-    EXPECT_EQ(png.colourType, 3);
+    EXPECT_EQ(png.colorType, 3);
     ASSERT_NE(png.Find("PLTE"), nullptr);
     EXPECT_LE(png.Find("PLTE")->data.size(), 4u * 3u);
     EXPECT_EQ(png.Rgba(0, 0)[0], 255); // the red quarter
@@ -116,7 +116,7 @@ TEST_F(ImagePaneTest, TheQuantizerTableGoesToTheGridWithTheRequestedCount) {
     EXPECT_EQ(m_pane.OptimizedImage().Bpp(), 8u);
 }
 
-TEST_F(ImagePaneTest, AGivenPaletteLeavesTheGridAndIsTheOnlySourceOfColours) {
+TEST_F(ImagePaneTest, AGivenPaletteLeavesTheGridAndIsTheOnlySourceOfColors) {
     ASSERT_TRUE(m_pane.Load(m_photo).ok());
     std::vector<RGBQUAD> palette(256, RGBQUAD{0, 0, 0, 0});
     palette[1] = MakeRgbQuad(255, 255, 255);

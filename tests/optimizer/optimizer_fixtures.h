@@ -20,12 +20,12 @@ struct Rgb {
 
 // A binary PPM (read by the kit's own reader) of w x h pixels, colour(x, row from the top).
 inline std::string WritePpm(const std::string& folder, const std::string& name, int w, int h,
-                            const std::function<Rgb(int, int)>& colour) {
+                            const std::function<Rgb(int, int)>& color) {
     std::string text = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
     std::vector<uint8_t> bytes(text.begin(), text.end());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const Rgb c = colour(x, y);
+            const Rgb c = color(x, y);
             bytes.push_back(c.r);
             bytes.push_back(c.g);
             bytes.push_back(c.b);

@@ -35,9 +35,9 @@ protected:
 TEST_F(SettingsFilePaletteTest, LoadedTableIsThePaletteOfGifAndPng8) {
     // Six colours and 250 black entries, through a file as the user would load it.
     std::vector<RGBQUAD> six(256, RGBQUAD{0, 0, 0, 0});
-    const RGBQUAD colours[6] = {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0},
+    const RGBQUAD colors[6] = {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0},
                                 {200, 200, 200, 0}, {40, 90, 160, 0}, {128, 128, 0, 0}};
-    std::copy(colours, colours + 6, six.begin());
+    std::copy(colors, colors + 6, six.begin());
     const std::string path = m_folder + "/six.pal";
     ASSERT_TRUE(qv::WritePaletteFile(path, six.data(), 6));
     const qv::PaletteReadResult read = qv::ReadPaletteFile(path);
@@ -66,7 +66,7 @@ TEST_F(SettingsFilePaletteTest, LoadedTableIsThePaletteOfGifAndPng8) {
             int differing = 0;
             for (int y = 0; y < got.Height(); ++y)
                 for (int x = 0; x < got.Width(); ++x) {
-                    const RGBQUAD a = got.PixelColourAt(x, y), b = expected.PixelColourAt(x, y);
+                    const RGBQUAD a = got.PixelColorAt(x, y), b = expected.PixelColorAt(x, y);
                     differing += a.rgbRed != b.rgbRed || a.rgbGreen != b.rgbGreen || a.rgbBlue != b.rgbBlue;
                 }
             EXPECT_EQ(differing, 0) << format << " dither " << dither;

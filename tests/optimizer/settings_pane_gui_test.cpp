@@ -235,7 +235,7 @@ TEST_F(SettingsPaneGuiTest, TheSliderAndTheArrowsStayInRange) {
     EXPECT_EQ(slider->GetValue(), 100);
 }
 
-TEST_F(SettingsPaneGuiTest, AColourCountOutOfRangeEncodesWith256AndSaysSo) {
+TEST_F(SettingsPaneGuiTest, AColorCountOutOfRangeEncodesWith256AndSaysSo) {
     LoadPhoto();
     Choose(1008, 3); // "PNG-8"
     CheckAutoApply();

@@ -162,7 +162,7 @@ TEST_F(SettingsPaneTest, ApplyMapsEveryTargetOntoTheOptimization) {
             ASSERT_TRUE(qvtest::DecodeGifWithGiflib(bytes, gif, error)) << error;
             EXPECT_EQ(gif.screenWidth, 48);
             EXPECT_EQ(gif.screenHeight, 32);
-            EXPECT_EQ(gif.globalColours.size(), 256u); // an 8-bit palette
+            EXPECT_EQ(gif.globalColors.size(), 256u); // an 8-bit palette
             ASSERT_EQ(gif.frames.size(), 1u);
             const std::set<uint8_t> used(gif.frames[0].indices.begin(), gif.frames[0].indices.end());
             EXPECT_LE(used.size(), 16u);
@@ -195,7 +195,7 @@ TEST_F(SettingsPaneTest, ApplyMapsEveryTargetOntoTheOptimization) {
             const qvtest::PngDecoded png = qvtest::DecodePng(bytes);
             ASSERT_TRUE(png.ok) << png.error;
             EXPECT_EQ(png.width, 48u);
-            EXPECT_EQ(png.colourType, 3);
+            EXPECT_EQ(png.colorType, 3);
             EXPECT_EQ(png.bitDepth, 8);
             ASSERT_NE(png.Find("PLTE"), nullptr);
             EXPECT_LE(png.Find("PLTE")->data.size(), 16u * 3u);
@@ -206,7 +206,7 @@ TEST_F(SettingsPaneTest, ApplyMapsEveryTargetOntoTheOptimization) {
         case 4: {
             const qvtest::PngDecoded png = qvtest::DecodePng(bytes);
             ASSERT_TRUE(png.ok) << png.error;
-            EXPECT_EQ(png.colourType, 2);
+            EXPECT_EQ(png.colorType, 2);
             EXPECT_EQ(png.bitDepth, 8);
             EXPECT_EQ(png.Find("PLTE"), nullptr);
             EXPECT_EQ(png.Rgba(1, 2)[0], qvopt_test::Gradient(1, 2).r); // lossless
@@ -242,7 +242,7 @@ TEST_F(SettingsPaneTest, DitheringFollowsTheList) {
     EXPECT_EQ(m_sink.setColorsCalls, 0); // the file's palette is the grid's already
 }
 
-TEST_F(SettingsPaneTest, ChangingTheColourCountDropsTheFilePalette) {
+TEST_F(SettingsPaneTest, ChangingTheColorCountDropsTheFilePalette) {
     LoadPhoto();
     std::vector<RGBQUAD> table(256, RGBQUAD{0, 0, 0, 0});
     m_settings.SelectFormat(0);
@@ -256,7 +256,7 @@ TEST_F(SettingsPaneTest, ChangingTheColourCountDropsTheFilePalette) {
     EXPECT_EQ(m_sink.colorCount, 32);
 }
 
-TEST_F(SettingsPaneTest, AColourCountOutOfRangeUses256AndSaysSo) {
+TEST_F(SettingsPaneTest, AColorCountOutOfRangeUses256AndSaysSo) {
     LoadPhoto();
     m_settings.SelectFormat(0); // GIF
     for (const char* text : {"1", "0", "300", "abc"}) {
@@ -378,7 +378,7 @@ TEST_F(SettingsPaneTest, BadStoredValuesReadAsDefaults) {
     s.SetImagePane(&m_pane);
     s.Apply(false);
     EXPECT_EQ(s.GetFormatType(), FORMAT_PNG);
-    EXPECT_EQ(qvtest::DecodePng(m_sink.encoded).colourType, 3);
+    EXPECT_EQ(qvtest::DecodePng(m_sink.encoded).colorType, 3);
     EXPECT_FALSE(m_pane.IsModified());
 }
 

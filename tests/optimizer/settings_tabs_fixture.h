@@ -55,8 +55,8 @@ protected:
 
     // Opens a picture as the workspace does: the document loads and shows it (no first apply),
     // the tabs are enabled.
-    void Open(int w, int h, Rgb (*colour)(int, int)) {
-        const std::string path = WritePpm(m_folder, "picture.ppm", w, h, colour);
+    void Open(int w, int h, Rgb (*color)(int, int)) {
+        const std::string path = WritePpm(m_folder, "picture.ppm", w, h, color);
         ASSERT_TRUE(m_document.LoadImage(path).ok());
         m_document.ShowLoadedImage(false);
         sizeTab().Enable();
@@ -69,15 +69,15 @@ protected:
         wxTheApp->ProcessPendingEvents(); // what the press left for after its answer
     }
     // The colours of the optimized image, as a set of packed RGB values.
-    std::vector<uint32_t> OptimizedColours() {
-        std::vector<uint32_t> colours;
+    std::vector<uint32_t> OptimizedColors() {
+        std::vector<uint32_t> colors;
         const CxImage& o = image().OptimizedImage();
         for (int y = 0; y < o.Height(); ++y)
             for (int x = 0; x < o.Width(); ++x) {
-                const RGBQUAD c = o.PixelColourAt(x, y);
-                colours.push_back(uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue);
+                const RGBQUAD c = o.PixelColorAt(x, y);
+                colors.push_back(uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue);
             }
-        return colours;
+        return colors;
     }
 
     std::string m_folder;

@@ -41,7 +41,7 @@ TEST(SettingsValues, TypedNumbersReadLikeStrtol) {
         EXPECT_EQ(qv::ReadTypedNumber(c.text), c.value) << "'" << c.text << "'";
 }
 
-TEST(SettingsValues, ColourCountsOutsideTheRangeAre256) {
+TEST(SettingsValues, ColorCountsOutsideTheRangeAre256) {
     const struct {
         const char* text;
         int count;
@@ -60,7 +60,7 @@ TEST(SettingsValues, FormatTextsMapToTargetsAndGroups) {
         const char* text;
         int format;
         const char* extension;
-        bool trueColour;
+        bool trueColor;
         qv::GroupState quality, palette;
     } cases[] = {
         {"JPEG2000", FORMAT_J2K, "J2K", false, {true, true}, {false, false}},
@@ -75,7 +75,7 @@ TEST(SettingsValues, FormatTextsMapToTargetsAndGroups) {
         const qv::FormatTarget t = qv::TargetForFormatText(c.text);
         EXPECT_EQ(t.format, c.format) << c.text;
         EXPECT_EQ(t.extension, c.extension) << c.text;
-        EXPECT_EQ(t.trueColour, c.trueColour) << c.text;
+        EXPECT_EQ(t.trueColor, c.trueColor) << c.text;
         const qv::FormatGroups g = qv::GroupsForFormatText(c.text);
         EXPECT_EQ(g.quality, c.quality) << c.text;
         EXPECT_EQ(g.palette, c.palette) << c.text;

@@ -14,7 +14,7 @@ std::vector<uint8_t> Pixels(const CxImage& image) {
 }
 
 // A 24-bit picture: what a deeper picture than the supplied one would be.
-void MakeTrueColour(CxImage& picture) {
+void MakeTrueColor(CxImage& picture) {
     ASSERT_TRUE(picture.Create(64, 40, 24, FORMAT_PNG));
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 64; ++x) {
@@ -48,14 +48,14 @@ TEST(SplashPicture, ReducedOnceForAPaletteDisplayOnly) {
 
     for (const int deep : {16, 24, 32}) {
         CxImage picture;
-        MakeTrueColour(picture);
+        MakeTrueColor(picture);
         const std::vector<uint8_t> before = Pixels(picture);
         EXPECT_FALSE(qv::PrepareSplashForDisplay(picture, deep));
         EXPECT_EQ(Pixels(picture), before) << deep;
     }
 
     CxImage picture;
-    MakeTrueColour(picture);
+    MakeTrueColor(picture);
     ASSERT_TRUE(qv::PrepareSplashForDisplay(picture, 8));
     EXPECT_EQ(picture.Bpp(), 8u);
     EXPECT_EQ(picture.Width(), 64);
@@ -68,7 +68,7 @@ TEST(SplashPicture, ReducedOnceForAPaletteDisplayOnly) {
     EXPECT_EQ(Pixels(picture), reduced);
     long sum = 0;
     for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 64; ++x) sum += picture.PixelColourAt(x, y).rgbGreen - y * 6;
+        for (int x = 0; x < 64; ++x) sum += picture.PixelColorAt(x, y).rgbGreen - y * 6;
     EXPECT_LT(std::labs(sum) / (64 * 40), 8);
 }
 

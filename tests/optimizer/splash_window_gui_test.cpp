@@ -16,7 +16,7 @@
 // palette display and on others.
 namespace {
 
-bool TrueColourPicture(CxImage& picture) {
+bool TrueColorPicture(CxImage& picture) {
     if (!picture.Create(40, 30, 24, FORMAT_PNG)) return false;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {
@@ -43,7 +43,7 @@ void ExpectPictureInsideBorder(const wxImage& shown, const CxImage& picture) {
     EXPECT_EQ(shown.GetRed(0, 0) | shown.GetGreen(0, 0) | shown.GetBlue(0, 0), 0);
     const int h = picture.Height();
     for (const wxPoint p : {wxPoint(0, 0), wxPoint(7, 3), wxPoint(picture.Width() - 3, h - 3)}) {
-        const RGBQUAD c = picture.PixelColourAt(p.x, h - 1 - p.y);
+        const RGBQUAD c = picture.PixelColorAt(p.x, h - 1 - p.y);
         EXPECT_EQ(shown.GetRed(p.x + 1, p.y + 1), c.rgbRed) << p.x << "," << p.y;
         EXPECT_EQ(shown.GetGreen(p.x + 1, p.y + 1), c.rgbGreen);
         EXPECT_EQ(shown.GetBlue(p.x + 1, p.y + 1), c.rgbBlue);
@@ -73,7 +73,7 @@ TEST(SplashWindowGui, CentredInThePictureSizeAndClosedByItsTimer) {
 // On a palette display the deeper picture is reduced onto the halftone table at the first paint
 // and drawn as reduced; later paints reduce nothing more.
 TEST(SplashWindowGui, PaletteDisplayReducesAtTheFirstPaint) {
-    auto* splash = new qv::CSplashWnd(8, TrueColourPicture);
+    auto* splash = new qv::CSplashWnd(8, TrueColorPicture);
     splash->ShowCentred(wxSize(1280, 1024));
     EXPECT_EQ(splash->Image().Bpp(), 24u);
     const wxImage first = Painted(*splash);

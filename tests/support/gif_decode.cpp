@@ -24,12 +24,12 @@ int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int length) {
     return int(n);
 }
 
-std::vector<GifRgb> ColoursOf(const ColorMapObject* map) {
-    std::vector<GifRgb> colours;
-    if (!map) return colours;
+std::vector<GifRgb> ColorsOf(const ColorMapObject* map) {
+    std::vector<GifRgb> colors;
+    if (!map) return colors;
     for (int i = 0; i < map->ColorCount; ++i)
-        colours.push_back(GifRgb{map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue});
-    return colours;
+        colors.push_back(GifRgb{map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue});
+    return colors;
 }
 
 } // namespace
@@ -50,7 +50,7 @@ bool DecodeGifWithGiflib(const std::vector<uint8_t>& bytes, GifDecoded& out, std
     out = GifDecoded{};
     out.screenWidth = gif->SWidth;
     out.screenHeight = gif->SHeight;
-    out.globalColours = ColoursOf(gif->SColorMap);
+    out.globalColors = ColorsOf(gif->SColorMap);
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& image = gif->SavedImages[i];
         GifDecodedFrame frame;
@@ -59,7 +59,7 @@ bool DecodeGifWithGiflib(const std::vector<uint8_t>& bytes, GifDecoded& out, std
         frame.width = image.ImageDesc.Width;
         frame.height = image.ImageDesc.Height;
         frame.interlaced = image.ImageDesc.Interlace;
-        frame.localColours = ColoursOf(image.ImageDesc.ColorMap);
+        frame.localColors = ColorsOf(image.ImageDesc.ColorMap);
         frame.indices.assign(image.RasterBits, image.RasterBits + size_t(frame.width) * size_t(frame.height));
         GraphicsControlBlock gcb;
         if (DGifSavedExtensionToGCB(gif, i, &gcb) == GIF_OK) {
@@ -185,9 +185,9 @@ namespace qvtest {
 void MakeIndexedImage(CxImage& image, int32_t width, int32_t height, uint32_t bits,
                       const std::vector<uint8_t>& indices) {
     image.Create(width, height, bits, FORMAT_BMP);
-    const uint32_t n = image.ColoursUsed();
+    const uint32_t n = image.ColorsUsed();
     for (uint32_t i = 0; i < n; ++i)
-        image.SetPaletteColourAt(i, uint8_t(i * 53 + 7), uint8_t(i * 29 + 200), uint8_t(255 - i * 3));
+        image.SetPaletteColorAt(i, uint8_t(i * 53 + 7), uint8_t(i * 29 + 200), uint8_t(255 - i * 3));
     for (int32_t row = 0; row < height; ++row)
         for (int32_t x = 0; x < width; ++x)
             image.SetPixelIndexAt(x, height - 1 - row, indices[size_t(row) * size_t(width) + size_t(x)]);

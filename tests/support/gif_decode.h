@@ -24,7 +24,7 @@ struct GifDecodedFrame {
     int width = 0;
     int height = 0;
     bool interlaced = false;
-    std::vector<GifRgb> localColours; // empty without a local table
+    std::vector<GifRgb> localColors; // empty without a local table
     std::vector<uint8_t> indices;     // picture order: top row first, left to right
     bool hasControl = false;
     int transparentIndex = -1;
@@ -35,7 +35,7 @@ struct GifDecodedFrame {
 struct GifDecoded {
     int screenWidth = 0;
     int screenHeight = 0;
-    std::vector<GifRgb> globalColours; // empty without a global table
+    std::vector<GifRgb> globalColors; // empty without a global table
     std::vector<GifDecodedFrame> frames;
 };
 

@@ -42,7 +42,7 @@ bool Decode(const uint8_t* data, size_t size, DecodedJpeg& out, char* error) {
     out.width = int(cinfo.image_width);
     out.height = int(cinfo.image_height);
     out.components = cinfo.num_components;
-    out.colourSpace = cinfo.jpeg_color_space;
+    out.colorSpace = cinfo.jpeg_color_space;
     out.progressive = cinfo.progressive_mode;
     out.densityUnit = cinfo.density_unit;
     out.xDensity = cinfo.X_density;

@@ -13,7 +13,7 @@ struct DecodedJpeg {
     int width = 0;
     int height = 0;
     int components = 0;
-    int colourSpace = 0; // J_COLOR_SPACE of the file
+    int colorSpace = 0; // J_COLOR_SPACE of the file
     bool progressive = false;
     int densityUnit = 0;
     int xDensity = 0;

@@ -65,7 +65,7 @@ bool ReadRaw(const std::vector<uint8_t>& bytes, PngDecoded& out, std::string& er
     out.width = png_get_image_width(png, info);
     out.height = png_get_image_height(png, info);
     out.bitDepth = png_get_bit_depth(png, info);
-    out.colourType = png_get_color_type(png, info);
+    out.colorType = png_get_color_type(png, info);
     if (out.bitDepth < 8) png_set_packing(png);
     png_read_update_info(png, info);
     out.channels = png_get_channels(png, info);
@@ -108,12 +108,12 @@ PngDecoded DecodePng(const std::vector<uint8_t>& bytes) {
     for (uint32_t row = 0; row < out.height; ++row)
         for (uint32_t x = 0; x < out.width; ++x) {
             uint8_t* p = &out.rgba[(size_t(row) * out.width + x) * 4];
-            if (out.colourType == PNG_COLOR_TYPE_PALETTE) {
+            if (out.colorType == PNG_COLOR_TYPE_PALETTE) {
                 const uint8_t index = out.Sample(x, row);
                 if (plte && size_t(index) * 3 + 2 < plte->data.size())
                     std::memcpy(p, &plte->data[size_t(index) * 3], 3);
                 if (trns && index < trns->data.size()) p[3] = trns->data[index];
-            } else if (out.colourType == PNG_COLOR_TYPE_RGB || out.colourType == PNG_COLOR_TYPE_RGB_ALPHA) {
+            } else if (out.colorType == PNG_COLOR_TYPE_RGB || out.colorType == PNG_COLOR_TYPE_RGB_ALPHA) {
                 for (int c = 0; c < out.channels; ++c)
                     p[c] = out.Sample(x, row, c);
             } else {

@@ -19,7 +19,7 @@ struct PngDecoded {
     uint32_t width = 0;
     uint32_t height = 0;
     int bitDepth = 0;
-    int colourType = 0;
+    int colorType = 0;
     // Samples as stored, one byte per sample (palette indices unpacked), top row first.
     std::vector<uint8_t> samples;
     int channels = 0;

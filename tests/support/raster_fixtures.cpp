@@ -13,7 +13,7 @@ namespace qvtest {
 
 namespace {
 
-const Rgba kColours[16] = {
+const Rgba kColors[16] = {
     {255, 0, 0, 255},    {0, 255, 0, 255},    {0, 0, 255, 255},     {255, 255, 0, 255},
     {0, 255, 255, 255},  {255, 0, 255, 255},  {128, 64, 32, 255},   {10, 20, 30, 255},
     {200, 100, 50, 255}, {5, 5, 5, 255},      {250, 250, 250, 255}, {90, 0, 90, 255},
@@ -36,11 +36,11 @@ Picture Blank(int32_t width, int32_t height) {
 
 } // namespace
 
-Picture MakeFewColourPicture(int32_t width, int32_t height, int colours) {
+Picture MakeFewColorPicture(int32_t width, int32_t height, int colors) {
     Picture p = Blank(width, height);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
-            p.pixels[size_t(y) * width + x] = kColours[(x + 3 * y) % colours];
+            p.pixels[size_t(y) * width + x] = kColors[(x + 3 * y) % colors];
     return p;
 }
 
@@ -123,14 +123,14 @@ bool RunProgram(const std::vector<std::string>& argv, const std::string& stdinPa
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-int MaxColourDifference(const CxImage& image, const Picture& picture) {
+int MaxColorDifference(const CxImage& image, const Picture& picture) {
     if (!image.HasPixels() || image.Width() != picture.width || image.Height() != picture.height) return -1;
     int worst = 0;
     auto diff = [&worst](int a, int b) { worst = std::max(worst, std::abs(a - b)); };
     for (int32_t row = 0; row < picture.height; ++row)
         for (int32_t x = 0; x < picture.width; ++x) {
             const int32_t y = picture.height - 1 - row;
-            const RGBQUAD got = image.PixelColourAt(x, y);
+            const RGBQUAD got = image.PixelColorAt(x, y);
             const Rgba want = picture.At(x, row);
             diff(got.rgbRed, want.r);
             diff(got.rgbGreen, want.g);

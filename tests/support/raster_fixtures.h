@@ -27,7 +27,7 @@ struct Picture {
 };
 
 // `colours` distinct colours (at most 16) laid out so that rows and columns differ.
-Picture MakeFewColourPicture(int32_t width, int32_t height, int colours);
+Picture MakeFewColorPicture(int32_t width, int32_t height, int colors);
 // Every pixel a different colour, smooth enough for lossy coders.
 Picture MakeSmoothPicture(int32_t width, int32_t height);
 // Grey levels only.
@@ -47,7 +47,7 @@ bool RunProgram(const std::vector<std::string>& argv, const std::string& stdinPa
 
 // Largest difference of any channel between the image and the picture (alpha included when the
 // picture has alpha; an image without an alpha plane counts as opaque). -1 when sizes differ.
-int MaxColourDifference(const CxImage& image, const Picture& picture);
+int MaxColorDifference(const CxImage& image, const Picture& picture);
 
 } // namespace qvtest
 

@@ -11,26 +11,26 @@
 
 namespace qvtest {
 
-void SetColour24(CxImage& image, int32_t x, int32_t y, RGBQUAD colour) {
+void SetColor24(CxImage& image, int32_t x, int32_t y, RGBQUAD color) {
     uint8_t* row = image.PixelRowAt(y);
     if (!row || image.Bpp() != 24 || x < 0 || x >= image.Width()) return;
     uint8_t* p = row + 3 * size_t(x);
-    p[0] = colour.rgbBlue;
-    p[1] = colour.rgbGreen;
-    p[2] = colour.rgbRed;
+    p[0] = color.rgbBlue;
+    p[1] = color.rgbGreen;
+    p[2] = color.rgbRed;
 }
 
 void MakeGradient24(CxImage& image, int32_t width, int32_t height) {
     image.Create(width, height, 24, FORMAT_BMP);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
-            SetColour24(image, x, y, MakeRgbQuad(uint8_t(x * 7), uint8_t(y * 5), uint8_t((x + y) * 3)));
+            SetColor24(image, x, y, MakeRgbQuad(uint8_t(x * 7), uint8_t(y * 5), uint8_t((x + y) * 3)));
 }
 
 void MakeGreyRamp8(CxImage& image, int32_t width, int32_t height) {
     image.Create(width, height, 8, FORMAT_BMP);
     for (uint32_t i = 0; i < 256; ++i)
-        image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+        image.SetPaletteColorAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
             image.SetPixelIndexAt(x, y, uint8_t(x + 3 * y));
@@ -38,9 +38,9 @@ void MakeGreyRamp8(CxImage& image, int32_t width, int32_t height) {
 
 void MakePaletteImage(CxImage& image, int32_t width, int32_t height, uint32_t bits) {
     image.Create(width, height, bits, FORMAT_BMP);
-    const uint32_t n = image.ColoursUsed();
+    const uint32_t n = image.ColorsUsed();
     for (uint32_t i = 0; i < n; ++i)
-        image.SetPaletteColourAt(i, uint8_t(i * 37 + 11), uint8_t(255 - i * 13), uint8_t(i * 91 + 5));
+        image.SetPaletteColorAt(i, uint8_t(i * 37 + 11), uint8_t(255 - i * 13), uint8_t(i * 91 + 5));
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
             image.SetPixelIndexAt(x, y, uint8_t((x + y) % n));

@@ -9,7 +9,7 @@
 namespace qvtest {
 
 // Sets the colour of pixel (x, memory row y) of a 24-bit image; other images are left alone.
-void SetColour24(CxImage& image, int32_t x, int32_t y, RGBQUAD colour);
+void SetColor24(CxImage& image, int32_t x, int32_t y, RGBQUAD color);
 // A 24-bit image whose colour at (x, memory row y) is red = x*7, green = y*5, blue = (x+y)*3,
 // all modulo 256: every pixel distinct enough to catch row order and channel swaps.
 void MakeGradient24(CxImage& image, int32_t width, int32_t height);

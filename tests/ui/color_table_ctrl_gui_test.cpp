@@ -62,7 +62,7 @@ TEST_F(ColorTableCtrlGuiTest, DoubleClickEditsThroughThePicker) {
     wxColour offered, answer;
     int asked = 0;
     std::vector<int> edited;
-    m_grid->SetColourPicker([&](const wxColour& current, wxColour& chosen) {
+    m_grid->SetColorPicker([&](const wxColour& current, wxColour& chosen) {
         ++asked;
         offered = current;
         chosen = answer;
@@ -88,12 +88,12 @@ TEST_F(ColorTableCtrlGuiTest, DoubleClickEditsThroughThePicker) {
     Mouse(wxEVT_LEFT_DCLICK, 5, 100); // no cell there
     EXPECT_EQ(asked, 2);
     // A cancelled picker changes nothing.
-    m_grid->SetColourPicker([&](const wxColour&, wxColour&) { return false; });
+    m_grid->SetColorPicker([&](const wxColour&, wxColour&) { return false; });
     EXPECT_FALSE(m_grid->EditColor(0));
     EXPECT_EQ(m_grid->Colors()[0].rgbRed, 255);
 }
 
-TEST_F(ColorTableCtrlGuiTest, ToolTipNamesTheCellsColour) {
+TEST_F(ColorTableCtrlGuiTest, ToolTipNamesTheCellsColor) {
     const RGBQUAD orange{0, 128, 255, 0};
     m_grid->SetColors(&orange, 1);
     EXPECT_EQ(m_grid->ToolTipTextAt(wxPoint(3, 3)), "R=255 G=128 B=0");

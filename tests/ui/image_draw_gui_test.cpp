@@ -42,7 +42,7 @@ int WrongPixels(const wxImage& canvas, uint32_t bits, int width, int height, int
                                 y < plan.target.bottom;
             Rgba want{kBackground, kBackground, kBackground, 255};
             if (inside)
-                want = qvtest::TestColour(bits, plan.columns[size_t(x - plan.target.left)],
+                want = qvtest::TestColor(bits, plan.columns[size_t(x - plan.target.left)],
                                           plan.rows[size_t(y - plan.target.top)]);
             wrong += canvas.GetRed(x, y) != want.r || canvas.GetGreen(x, y) != want.g ||
                      canvas.GetBlue(x, y) != want.b;
@@ -76,8 +76,8 @@ TEST(ImageDraw, PaintsNearestPixelsAtEachLevel) {
     CxImage image;
     ASSERT_TRUE(qvtest::MakeTestPicture(image, 11, 7, 24, false));
     const wxImage canvas = Paint(image, 333, {0, 0}, {40, 30}, {0, 0, 40, 30});
-    const Rgba first = qvtest::TestColour(24, 0, 0);
-    const Rgba next = qvtest::TestColour(24, 1, 1);
+    const Rgba first = qvtest::TestColor(24, 0, 0);
+    const Rgba next = qvtest::TestColor(24, 1, 1);
     EXPECT_EQ(canvas.GetRed(2, 2), first.r);
     EXPECT_EQ(canvas.GetGreen(2, 2), first.g);
     EXPECT_EQ(canvas.GetRed(3, 3), next.r);

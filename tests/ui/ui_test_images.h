@@ -12,7 +12,7 @@ struct Rgba {
 };
 
 // The palette entry i of a test picture.
-inline Rgba PaletteTestColour(uint32_t i) {
+inline Rgba PaletteTestColor(uint32_t i) {
     return {uint8_t(i * 37 + 5), uint8_t(i * 91), uint8_t(255 - i), 255};
 }
 inline uint32_t TestIndex(int32_t x, int32_t y, uint32_t bits) {
@@ -23,9 +23,9 @@ inline uint8_t TestAlpha(int32_t x, int32_t y) {
 }
 
 // Expected colour at picture position (x, y), top-down.
-inline Rgba TestColour(uint32_t bits, int32_t x, int32_t y) {
+inline Rgba TestColor(uint32_t bits, int32_t x, int32_t y) {
     if (bits == 24) return {uint8_t(x * 40 + 1), uint8_t(y * 30 + 2), uint8_t(x * y + 3), 255};
-    return PaletteTestColour(TestIndex(x, y, bits));
+    return PaletteTestColor(TestIndex(x, y, bits));
 }
 
 // A test picture written byte by byte in the packed layout: rows bottom-up, padded to four bytes,
@@ -34,14 +34,14 @@ inline bool MakeTestPicture(CxImage& image, int32_t width, int32_t height, uint3
     if (!image.Create(width, height, bits, 0)) return false;
     if (bits <= 8)
         for (uint32_t i = 0; i < (1u << bits); ++i) {
-            const Rgba c = PaletteTestColour(i);
+            const Rgba c = PaletteTestColor(i);
             image.PaletteData()[i] = RGBQUAD{c.b, c.g, c.r, 0};
         }
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* row = image.Bits() + size_t(image.RowSize()) * size_t(height - 1 - y);
         for (int32_t x = 0; x < width; ++x) {
             if (bits == 24) {
-                const Rgba c = TestColour(bits, x, y);
+                const Rgba c = TestColor(bits, x, y);
                 row[3 * x] = c.b;
                 row[3 * x + 1] = c.g;
                 row[3 * x + 2] = c.r;

@@ -33,7 +33,7 @@ TEST(WxImageWindow, FrameShowsTheConvertedPicture) {
     int wrong = 0;
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x) {
-            const Rgba want = qvtest::TestColour(8, x, y);
+            const Rgba want = qvtest::TestColor(8, x, y);
             wrong += back.GetRed(x, y) != want.r || back.GetGreen(x, y) != want.g ||
                      back.GetBlue(x, y) != want.b || back.GetAlpha(x, y) != qvtest::TestAlpha(x, y);
         }

@@ -36,7 +36,7 @@ TEST(ToWxImage, GivesThePictureTopDownInRgb) {
         int wrong = 0;
         for (int32_t y = 0; y < c.height; ++y)
             for (int32_t x = 0; x < c.width; ++x) {
-                const Rgba want = qvtest::TestColour(c.bits, x, y);
+                const Rgba want = qvtest::TestColor(c.bits, x, y);
                 wrong +=
                     out.GetRed(x, y) != want.r || out.GetGreen(x, y) != want.g || out.GetBlue(x, y) != want.b;
                 if (c.alpha) wrong += out.GetAlpha(x, y) != qvtest::TestAlpha(x, y);
@@ -64,7 +64,7 @@ TEST(ToWxImage, GivesAPartOfThePicture) {
         int wrong = 0;
         for (int32_t y = 0; y < 6; ++y)
             for (int32_t x = 0; x < 15; ++x) {
-                const Rgba want = qvtest::TestColour(bits, x + 3, y + 2);
+                const Rgba want = qvtest::TestColor(bits, x + 3, y + 2);
                 wrong += out.GetRed(x, y) != want.r || out.GetGreen(x, y) != want.g ||
                          out.GetBlue(x, y) != want.b || out.GetAlpha(x, y) != qvtest::TestAlpha(x + 3, y + 2);
             }

@@ -26,7 +26,7 @@ struct Rgb {
     int r, g, b;
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
-Rgb PictureColour(int x, int y) {
+Rgb PictureColor(int x, int y) {
     return {x, y, 200};
 }
 
@@ -35,7 +35,7 @@ bool MakePicture(CxImage& image) {
     for (int y = 0; y < kImageHeight; ++y) {
         uint8_t* row = image.Bits() + size_t(image.RowSize()) * size_t(kImageHeight - 1 - y);
         for (int x = 0; x < kImageWidth; ++x) {
-            const Rgb c = PictureColour(x, y);
+            const Rgb c = PictureColor(x, y);
             row[3 * x] = uint8_t(c.b);
             row[3 * x + 1] = uint8_t(c.g);
             row[3 * x + 2] = uint8_t(c.r);
@@ -157,7 +157,7 @@ int WrongPixels(const wxImage& painted, wxPoint origin, int level) {
             const int px = (x - origin.x) * 100 / level;
             const int py = (y - origin.y) * 100 / level;
             if (x < origin.x || y < origin.y || px >= kImageWidth || py >= kImageHeight) continue;
-            wrong += !(At(painted, x, y) == PictureColour(px, py));
+            wrong += !(At(painted, x, y) == PictureColor(px, py));
         }
     return wrong;
 }
@@ -189,8 +189,8 @@ TEST_F(ZoomViewWindow, ShowsThePictureCentredPixelForPixelAt100) {
     const wxImage painted = Painted();
     // (400 - 200) / 2 and (300 - 150) / 2.
     EXPECT_EQ(WrongPixels(painted, {100, 75}, 100), 0);
-    EXPECT_EQ(At(painted, 100, 75), PictureColour(0, 0));
-    EXPECT_EQ(At(painted, 299, 224), PictureColour(199, 149));
+    EXPECT_EQ(At(painted, 100, 75), PictureColor(0, 0));
+    EXPECT_EQ(At(painted, 299, 224), PictureColor(199, 149));
     // The black frame just outside the picture, the button face beyond it.
     const Rgb black{0, 0, 0};
     for (const wxPoint p : {wxPoint(99, 74), wxPoint(300, 225), wxPoint(99, 150), wxPoint(200, 225)})
@@ -221,7 +221,7 @@ TEST_F(ZoomViewWindow, TheScreenShowsWhatThePaintRoutinePaints) {
     EXPECT_TRUE(qvtest::SettleUntil(shown));
     ASSERT_TRUE(screen.IsOk());
     EXPECT_EQ(WrongPixels(screen, {-200, -150}, 400), 0);
-    EXPECT_EQ(At(screen, 0, 0), PictureColour(50, 37));
+    EXPECT_EQ(At(screen, 0, 0), PictureColor(50, 37));
 }
 
 TEST_F(ZoomViewWindow, ZoomsByMenuCommandAroundTheCentre) {
@@ -240,9 +240,9 @@ TEST_F(ZoomViewWindow, ZoomsByMenuCommandAroundTheCentre) {
     // Each picture pixel is a 4 x 4 block, from the scroll position on.
     const wxImage painted = Painted();
     EXPECT_EQ(WrongPixels(painted, {-200, -150}, 400), 0);
-    EXPECT_EQ(At(painted, 0, 0), PictureColour(50, 37));
-    EXPECT_EQ(At(painted, 3, 0), PictureColour(50, 37));
-    EXPECT_EQ(At(painted, 4, 0), PictureColour(51, 37));
+    EXPECT_EQ(At(painted, 0, 0), PictureColor(50, 37));
+    EXPECT_EQ(At(painted, 3, 0), PictureColor(50, 37));
+    EXPECT_EQ(At(painted, 4, 0), PictureColor(51, 37));
 
     // "Tatsächliche Pixel": back to 100 %, the bars go, the picture is centred again.
     Command(qv::ZOOM_CMD_ACTUAL_PIXELS);
@@ -275,7 +275,7 @@ TEST_F(ZoomViewWindow, PaintsWholeBlocksAtEveryLevelShown) {
             for (int x = 0; x < painted.GetWidth(); ++x) {
                 qv::ZoomPoint at;
                 if (!model.ViewToImage({x, y}, at)) continue;
-                wrong += !(At(painted, x, y) == PictureColour(at.x, at.y));
+                wrong += !(At(painted, x, y) == PictureColor(at.x, at.y));
             }
         EXPECT_EQ(wrong, 0);
     }
@@ -360,8 +360,8 @@ TEST_F(ZoomViewWindow, TransparentPixelsShowTheBackground) {
     const wxImage painted = Painted();
     const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
     EXPECT_EQ(At(painted, 100, 75), (Rgb{face.Red(), face.Green(), face.Blue()}));
-    EXPECT_EQ(At(painted, 101, 75), PictureColour(1, 0));
-    EXPECT_EQ(At(painted, 100, 76), PictureColour(0, 1));
+    EXPECT_EQ(At(painted, 101, 75), PictureColor(1, 0));
+    EXPECT_EQ(At(painted, 100, 76), PictureColor(0, 1));
 }
 
 // The window can be made by its class name, as a resource would name it.

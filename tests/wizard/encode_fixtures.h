@@ -42,7 +42,7 @@ private:
 // Width and height of an output as its format's own library decodes it; {0, 0} when it does not.
 struct Decoded {
     int width = 0, height = 0;
-    int paletteColours = 0; // PNG-8 and GIF
+    int paletteColors = 0; // PNG-8 and GIF
     bool operator==(const Decoded& o) const { return width == o.width && height == o.height; }
 };
 inline Decoded DecodeOutput(const std::string& path, qv::TargetFormat target) {
@@ -64,7 +64,7 @@ inline Decoded DecodeOutput(const std::string& path, qv::TargetFormat target) {
         const qvtest::PngDecoded png = qvtest::DecodePng(bytes);
         if (png.ok) {
             out = {int(png.width), int(png.height), 0};
-            if (const qvtest::PngChunk* plte = png.Find("PLTE")) out.paletteColours = int(plte->data.size() / 3);
+            if (const qvtest::PngChunk* plte = png.Find("PLTE")) out.paletteColors = int(plte->data.size() / 3);
         }
         break;
     }
@@ -72,7 +72,7 @@ inline Decoded DecodeOutput(const std::string& path, qv::TargetFormat target) {
         qvtest::GifDecoded gif;
         std::string error;
         if (qvtest::DecodeGifWithGiflib(bytes, gif, error) && !gif.frames.empty())
-            out = {gif.screenWidth, gif.screenHeight, int(gif.globalColours.size())};
+            out = {gif.screenWidth, gif.screenHeight, int(gif.globalColors.size())};
         break;
     }
     }

@@ -267,7 +267,7 @@ TEST(EncodeRun, AnEmptyJobEndsAtOnce) {
     EXPECT_EQ(reports.range, 0);
 }
 
-TEST(EncodeRun, QualityAndColoursAreHeldToTheirRanges) {
+TEST(EncodeRun, QualityAndColorsAreHeldToTheirRanges) {
     const struct {
         qv::TargetFormat target;
         int quality;

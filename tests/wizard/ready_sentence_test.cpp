@@ -55,7 +55,7 @@ TEST(ReadySentence, EachFormatFolderAndOverwrite) {
     for (const Case& c : cases) EXPECT_EQ(qv::BuildReadySentence(c.choices), c.text);
 }
 
-TEST(ReadySentence, ColourCountsOutsideTheRangeSay256) {
+TEST(ReadySentence, ColorCountsOutsideTheRangeSay256) {
     for (int colors : {1, 1000, 0, -5}) {
         ReadyChoices c = Choices(1, 2, "PNG-8");
         c.colors = colors;

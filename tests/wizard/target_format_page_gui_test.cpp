@@ -150,7 +150,7 @@ TEST_F(TargetFormatPageGuiTest, TheQualityControlsFollowEachOther) {
     ExpectQuality("2", 2, 0);
 }
 
-TEST_F(TargetFormatPageGuiTest, ThePaletteArrowsStepWithinTheColourLimits) {
+TEST_F(TargetFormatPageGuiTest, ThePaletteArrowsStepWithinTheColorLimits) {
     Choose(m_page->FormatList(), 2);
     auto* spin = Palette<qv::CUpDownCtrl>(CPaletteOptionsDlg::kSpinId);
     ASSERT_NE(spin, nullptr);

@@ -101,7 +101,7 @@ TEST(TargetOptions, APresetWritesItsLevelAndTheSliderTheFieldWhenItDiffers) {
     EXPECT_EQ(options.QualityText(), "0100");
 }
 
-TEST(TargetOptions, TheRunReadsTheTypedNumbersAndHoldsTheColourCount) {
+TEST(TargetOptions, TheRunReadsTheTypedNumbersAndHoldsTheColorCount) {
     const struct {
         const char* colors;
         int expected;

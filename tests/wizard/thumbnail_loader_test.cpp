@@ -37,9 +37,9 @@ TEST_F(ThumbnailLoaderTest, ReducedJpegLooksLikeTheWholeDecode) {
     // The same picture through the kit's whole road: a PPM file.
     const std::string ppm = m_folder + "/photo.ppm";
     ASSERT_TRUE(qvtest::WriteNetpbm(ppm, picture));
-    const qv::ThumbnailColours colours;
-    const auto jpeg = qv::LoadThumbnails(path, colours);
-    const auto whole = qv::LoadThumbnails(ppm, colours);
+    const qv::ThumbnailColors colors;
+    const auto jpeg = qv::LoadThumbnails(path, colors);
+    const auto whole = qv::LoadThumbnails(ppm, colors);
     ASSERT_TRUE(jpeg && whole);
     EXPECT_EQ(jpeg->width, 800);
     EXPECT_EQ(jpeg->height, 600);
@@ -74,7 +74,7 @@ TEST_F(ThumbnailLoaderTest, EveryCellIsSampledFromThePictureItself) {
         int differing = 0;
         for (int y = 0; y < place.height; ++y)
             for (int x = 0; x < place.width; ++x) {
-                const RGBQUAD want = once.PixelColourAt(x, place.height - 1 - y);
+                const RGBQUAD want = once.PixelColorAt(x, place.height - 1 - y);
                 const qv::Rgb got = loaded->cells[i].At(place.x + x, place.y + y);
                 differing += got.r != want.rgbRed || got.g != want.rgbGreen || got.b != want.rgbBlue;
             }

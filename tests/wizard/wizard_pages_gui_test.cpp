@@ -66,7 +66,7 @@ protected:
         const std::string damaged = m_folder + "/kaputt.jpg";
         EXPECT_TRUE(qvtest::WriteWholeFile(damaged, {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3}));
         const std::string ppm = m_folder + "/a.ppm";
-        EXPECT_TRUE(qvtest::WriteNetpbm(ppm, qvtest::MakeFewColourPicture(30, 20, 4)));
+        EXPECT_TRUE(qvtest::WriteNetpbm(ppm, qvtest::MakeFewColorPicture(30, 20, 4)));
         return {Jpeg("b.jpg", 200, 100), damaged, ppm, Jpeg("C.jpg", 1, 1)};
     }
     std::vector<std::string> Column(wxListCtrl* list, int column) {

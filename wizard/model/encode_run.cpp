@@ -54,7 +54,7 @@ void PrepareForTarget(CxImage& image, const TargetJob& target) {
     case TARGET_PNG8:
     case TARGET_GIF:
         // A depth of 8 bits or fewer keeps its palette; a failed scan leaves the image as loaded.
-        QuantizeToPalette(image, uint32_t(ColourCountOrMax(target.colors)), target.diffusion);
+        QuantizeToPalette(image, uint32_t(ColorCountOrMax(target.colors)), target.diffusion);
         break;
     case TARGET_PNG24:
         RaiseColorDepth(image, 24);

@@ -14,7 +14,7 @@ std::string BuildReadySentence(const ReadyChoices& c) {
         break;
     case TARGET_PNG8:
     case TARGET_GIF:
-        options = ", " + std::to_string(ColourCountOrMax(c.colors)) + " " + WizardText(40) + ", " +
+        options = ", " + std::to_string(ColorCountOrMax(c.colors)) + " " + WizardText(40) + ", " +
                   WizardText(c.diffusion ? 41 : 42);
         break;
     default:

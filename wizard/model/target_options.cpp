@@ -65,7 +65,7 @@ TargetJob TargetOptions::Job() const {
     TargetJob job;
     job.target = Target();
     job.quality = ReadTypedNumber(m_qualityText);
-    job.colors = ColourCountOrMax(ReadTypedNumber(m_colorsText));
+    job.colors = ColorCountOrMax(ReadTypedNumber(m_colorsText));
     job.diffusion = m_dither == DITHER_DIFFUSION;
     return job;
 }

@@ -45,25 +45,25 @@ bool IsJpegFile(std::FILE* file) {
 }
 
 // Each cell made from the picture itself, so that none is a resample of another.
-void MakeCells(const CxImage& picture, const ThumbnailColours& colours, LoadedThumbnails& result) {
+void MakeCells(const CxImage& picture, const ThumbnailColors& colors, LoadedThumbnails& result) {
     for (size_t i = 0; i < kThumbnailCells.size(); ++i)
-        result.cells[i] = ComposeThumbnail(picture, kThumbnailCells[i], kThumbnailCells[i], colours.frame, colours.window);
+        result.cells[i] = ComposeThumbnail(picture, kThumbnailCells[i], kThumbnailCells[i], colors.frame, colors.window);
 }
 
 // The picture whole from the kit and its cells, made while it is the one full picture in memory.
-bool LoadWithKit(const std::string& path, const ThumbnailColours& colours, LoadedThumbnails& result) {
+bool LoadWithKit(const std::string& path, const ThumbnailColors& colors, LoadedThumbnails& result) {
     std::lock_guard<std::mutex> lock(KitLoadMutex());
     CxImage picture;
     if (!picture.LoadFile(path.c_str(), FORMAT_UNKNOWN)) return false;
     result.width = picture.Width();
     result.height = picture.Height();
-    MakeCells(picture, colours, result);
+    MakeCells(picture, colors, result);
     return true;
 }
 
 } // namespace
 
-std::optional<LoadedThumbnails> LoadThumbnails(const std::string& path, const ThumbnailColours& colours) {
+std::optional<LoadedThumbnails> LoadThumbnails(const std::string& path, const ThumbnailColors& colors) {
     CxImage picture;
     LoadedThumbnails result;
     std::FILE* file = OpenRegularFile(path);
@@ -79,15 +79,15 @@ std::optional<LoadedThumbnails> LoadThumbnails(const std::string& path, const Th
     std::fclose(file);
     if (jpeg == ReducedJpeg::Failed) return std::nullopt;
     if (jpeg == ReducedJpeg::Whole) {
-        if (!LoadWithKit(path, colours, result)) return std::nullopt;
+        if (!LoadWithKit(path, colors, result)) return std::nullopt;
     } else {
-        MakeCells(picture, colours, result);
+        MakeCells(picture, colors, result);
     }
     return result;
 }
 
-ThumbnailBatch::ThumbnailBatch(std::vector<std::string> paths, ThumbnailColours colours, unsigned threads)
-    : m_paths(std::move(paths)), m_colours(colours), m_results(m_paths.size()), m_ready(m_paths.size(), false) {
+ThumbnailBatch::ThumbnailBatch(std::vector<std::string> paths, ThumbnailColors colors, unsigned threads)
+    : m_paths(std::move(paths)), m_colors(colors), m_results(m_paths.size()), m_ready(m_paths.size(), false) {
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     threads = unsigned(std::min<size_t>(threads, m_paths.size()));
     for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { Work(); });
@@ -109,7 +109,7 @@ void ThumbnailBatch::Work() {
             if (m_stop || m_next >= m_paths.size()) return;
             index = m_next++;
         }
-        std::optional<LoadedThumbnails> result = LoadThumbnails(m_paths[index], m_colours);
+        std::optional<LoadedThumbnails> result = LoadThumbnails(m_paths[index], m_colors);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_results[index] = std::move(result);

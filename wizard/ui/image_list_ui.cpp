@@ -140,10 +140,10 @@ void CAddImagesPage::OnAddImages() {
 
 void CAddImagesPage::AddFiles(const std::vector<std::string>& paths) {
     if (paths.empty()) return;
-    ThumbnailColours colours;
-    colours.frame = ToRgb(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-    colours.window = ToRgb(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-    ThumbnailBatch batch(paths, colours);
+    ThumbnailColors colors;
+    colors.frame = ToRgb(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    colors.window = ToRgb(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    ThumbnailBatch batch(paths, colors);
     std::vector<std::string> notAdded;
     for (size_t i = 0; i < batch.Count(); ++i) {
         std::optional<LoadedThumbnails> loaded = batch.Take(i);

@@ -38,14 +38,14 @@ const std::vector<ControlSpec>& ResultsPageTable() {
 }
 
 // The status dots: green for an encoded file, red for any other outcome.
-wxBitmap StatusDot(const wxColour& colour) {
+wxBitmap StatusDot(const wxColour& color) {
     wxBitmap bitmap(kIconSize, kIconSize, 24);
     {
         wxMemoryDC dc(bitmap);
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
-        dc.SetPen(wxPen(colour.ChangeLightness(60)));
-        dc.SetBrush(wxBrush(colour));
+        dc.SetPen(wxPen(color.ChangeLightness(60)));
+        dc.SetBrush(wxBrush(color));
         dc.DrawCircle(kIconSize / 2, kIconSize / 2, kIconSize / 2 - 3);
     }
     bitmap.SetMask(new wxMask(bitmap, *wxWHITE));

@@ -11,7 +11,7 @@ struct QuantizerNode;
 // Calling order: construct, one ScanDib, and only when it succeeded one FillColorTable.
 class CColorQuantizer {
 public:
-    CColorQuantizer(uint32_t wantedColours, int32_t colourBits);
+    CColorQuantizer(uint32_t wantedColors, int32_t colorBits);
     virtual ~CColorQuantizer();
     CColorQuantizer(const CColorQuantizer&) = delete;
     CColorQuantizer& operator=(const CColorQuantizer&) = delete;
@@ -42,7 +42,7 @@ private:
     // the threads then add every pixel into the leaf that ends its path. Not taken for small
     // pictures, one thread, many leaves, or lists past their memory cap.
     enum class ParallelScan { kDone, kOutOfMemory, kNotTaken };
-    ParallelScan ScanTrueColourInParallel(const uint8_t* rows, int32_t width, int32_t height, uint32_t stride);
+    ParallelScan ScanTrueColorInParallel(const uint8_t* rows, int32_t width, int32_t height, uint32_t stride);
     // The leaf that ends the path of a colour already in the tree; changes nothing.
     const QuantizerNode* FinalLeaf(uint8_t red, uint8_t green, uint8_t blue) const;
     static uint8_t ReadPixelIndex(int32_t x, int32_t row, uint32_t bits, uint32_t stride,
@@ -52,8 +52,8 @@ private:
     uint32_t m_leafCount = 0;
     QuantizerNode* m_reducible[9] = {};
     uint32_t m_leafLimit = 16;
-    uint32_t m_wantedColours = 0;
-    int32_t m_colourBits = 8;
+    uint32_t m_wantedColors = 0;
+    int32_t m_colorBits = 8;
     bool m_outOfMemory = false;
 
     // Shortcuts that change no result. The prefix table holds, for the first kPrefixLevels

@@ -11,9 +11,9 @@ namespace qv {
 // reduced to 8 bits on that table, with error diffusion when `dither` is true. An image of 8 bits
 // keeps its palette, one of 1 or 4 bits its depth (the reduction refuses to widen). False when
 // the scan fails, which leaves the image as it was, or when the reduction refuses.
-bool QuantizeToPalette(CxImage& image, uint32_t colours, bool dither);
+bool QuantizeToPalette(CxImage& image, uint32_t colors, bool dither);
 // The first half of that step for a caller that keeps the table: fills `table` (256 entries) with
 // the quantizer's colours and zeros beyond them; false, table untouched, when the scan fails.
-bool ChoosePalette(const CxImage& image, uint32_t colours, RGBQUAD* table);
+bool ChoosePalette(const CxImage& image, uint32_t colors, RGBQUAD* table);
 
 } // namespace qv

@@ -82,8 +82,8 @@ int PresetFromQuality(int level, int current);
 // Colour counts of the palette targets; a count outside the limits becomes MAX_COLORS.
 constexpr int MIN_COLORS = 2;
 constexpr int MAX_COLORS = 256;
-inline constexpr int kColourChoices[] = {16, 32, 64, 128, 256};
-int ColourCountOrMax(int count);
+inline constexpr int kColorChoices[] = {16, 32, 64, 128, 256};
+int ColorCountOrMax(int count);
 
 // The dithering lists: index 0 no diffusion, index 1 (the start value) error diffusion.
 inline constexpr const char* kDitherNames[] = {"Keine", "Streuung"};

@@ -37,7 +37,7 @@ public:
     // optimized image's palette; while a loaded table is in force the next optimization uses the
     // edited colours too. False, with nothing changed, for an index outside the table or the
     // colour the entry has.
-    bool SetColour(int index, uint8_t red, uint8_t green, uint8_t blue);
+    bool SetColor(int index, uint8_t red, uint8_t green, uint8_t blue);
     // Reads a palette file and applies it as the palette of one optimization marked as modified.
     // A failure changes nothing but the loaded-table mark (also the settings'); `message` then
     // tells why, empty when the file could not be opened or is no regular file.

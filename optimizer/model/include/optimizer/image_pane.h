@@ -59,7 +59,7 @@ public:
     // the result into the optimized image. Returns the encoded size, 0 when nothing was encoded or
     // the result cannot be read back (then the optimized image and the modified state stay).
     uint64_t OptimizeImage(int format, int quality, bool dither, int colors, const RGBQUAD* palette,
-                           bool markModified, bool trueColour);
+                           bool markModified, bool trueColor);
 
     void ShowOptimizedTab();
     void ShowOriginalTab();

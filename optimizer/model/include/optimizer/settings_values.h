@@ -25,7 +25,7 @@ bool IsColorCountInRange(const std::string& text);
 struct FormatTarget {
     int format = 0;
     std::string extension; // empty: keep the previous one
-    bool trueColour = false;
+    bool trueColor = false;
 };
 FormatTarget TargetForFormatText(const std::string& text);
 

@@ -54,7 +54,7 @@ public:
     void Clear(bool keepTab) { m_model.Clear(keepTab); }
     // Shows the wait cursor while the model optimizes.
     uint64_t OptimizeImage(int format, int quality, bool dither, int colors, const RGBQUAD* palette,
-                           bool markModified, bool trueColour);
+                           bool markModified, bool trueColor);
     void ShowOptimizedTab() { m_model.ShowOptimizedTab(); }
     void ShowOriginalTab() { m_model.ShowOriginalTab(); }
     bool SaveOptimized(const std::string& path, int format) { return m_model.SaveOptimized(path, format); }

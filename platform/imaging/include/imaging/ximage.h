@@ -45,8 +45,8 @@ inline RGBQUAD MakeRgbQuad(uint8_t r, uint8_t g, uint8_t b, uint8_t fourth = 0) 
 }
 
 // One-entry cache of the nearest palette colour; every palette write clears it.
-struct NearestColourCache {
-    uint32_t lastColour = 0;
+struct NearestColorCache {
+    uint32_t lastColor = 0;
     uint8_t lastIndex = 0;
     uint8_t valid = 0;
 };
@@ -57,7 +57,7 @@ struct CxImageInfo {
     int32_t codecOption = 0;  // GIF coding (GifEncoding)
     char lastError[256] = {}; // last error text, at most 255 characters
     int32_t transparentIndex = -1;
-    RGBQUAD transparentColour = {0, 0, 0, 0};
+    RGBQUAD transparentColor = {0, 0, 0, 0};
     int32_t xDpi = 96;
     int32_t yDpi = 96;
     int32_t frameDelay = 0;
@@ -65,7 +65,7 @@ struct CxImageInfo {
     int32_t yOffset = 0;
     uint8_t alphaMax = 255;
     bool alphaPalette = false;
-    NearestColourCache nearestColourCache;
+    NearestColorCache nearestColorCache;
     int32_t imageType = FORMAT_UNKNOWN;
 };
 
@@ -118,9 +118,9 @@ public:
     int32_t Width() const { return m_dib ? Header()->biWidth : 0; }
     int32_t Height() const { return m_dib ? Header()->biHeight : 0; }
     uint32_t Bpp() const { return m_dib ? Header()->biBitCount : 0; }
-    uint32_t ColoursUsed() const { return m_dib ? Header()->biClrUsed : 0; }
-    uint32_t ColoursImportant() const { return m_dib ? Header()->biClrImportant : 0; }
-    void SetColoursImportant(uint32_t n) {
+    uint32_t ColorsUsed() const { return m_dib ? Header()->biClrUsed : 0; }
+    uint32_t ColorsImportant() const { return m_dib ? Header()->biClrImportant : 0; }
+    void SetColorsImportant(uint32_t n) {
         if (m_dib) HeaderMutable()->biClrImportant = n;
     }
     uint32_t RowSize() const { return m_dib ? RowSizeFor(Width(), Bpp()) : 0; }
@@ -134,8 +134,8 @@ public:
     size_t GetDibSize() const;
     const BITMAPINFOHEADER* Header() const { return reinterpret_cast<const BITMAPINFOHEADER*>(m_dib); }
     BITMAPINFOHEADER* HeaderMutable() { return reinterpret_cast<BITMAPINFOHEADER*>(m_dib); }
-    uint8_t* Bits() { return m_dib ? m_dib + 40 + 4 * ColoursUsed() : nullptr; }
-    const uint8_t* Bits() const { return m_dib ? m_dib + 40 + 4 * ColoursUsed() : nullptr; }
+    uint8_t* Bits() { return m_dib ? m_dib + 40 + 4 * ColorsUsed() : nullptr; }
+    const uint8_t* Bits() const { return m_dib ? m_dib + 40 + 4 * ColorsUsed() : nullptr; }
     // Stored row y (memory row 0 is the bottom picture row); null when out of range.
     uint8_t* PixelRowAt(int32_t y);
     const uint8_t* PixelRowAt(int32_t y) const;
@@ -161,13 +161,13 @@ public:
     void SetPixelIndexAt(int32_t x, int32_t y, uint8_t index);
     // The pixel's colour: the palette entry for a palette image, blue-green-red for 24 bits. The
     // fourth byte is the alpha value where an alpha plane exists.
-    RGBQUAD PixelColourAt(int32_t x, int32_t y) const;
+    RGBQUAD PixelColorAt(int32_t x, int32_t y) const;
     RGBQUAD* PaletteData();
     const RGBQUAD* PaletteData() const;
-    RGBQUAD PaletteColourAt(uint32_t index) const; // black outside the palette
+    RGBQUAD PaletteColorAt(uint32_t index) const; // black outside the palette
     bool PaletteRgbAt(uint32_t index, uint8_t& red, uint8_t& green, uint8_t& blue) const;
-    void SetPaletteColourAt(uint32_t index, uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth = 0);
-    void SetPaletteEntry(uint32_t index, RGBQUAD colour);
+    void SetPaletteColorAt(uint32_t index, uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth = 0);
+    void SetPaletteEntry(uint32_t index, RGBQUAD color);
     // Exchanges two palette entries and every pixel index a <-> b.
     void SwapPaletteIndices(uint8_t a, uint8_t b);
     // The kit's fixed palette: 16 VGA colours for 4 bits, a 6x6x6 cube plus greys for 8 bits.
@@ -175,8 +175,8 @@ public:
     bool PaletteHasAlpha() const;
     bool HasGreyPalette() const;
     // Palette image with a transparent index: that entry; otherwise the block's colour.
-    RGBQUAD TransparentColour() const;
-    void ClearNearestColourCache() { m_info.nearestColourCache.valid = 0; }
+    RGBQUAD TransparentColor() const;
+    void ClearNearestColorCache() { m_info.nearestColorCache.valid = 0; }
 
     // ---- alpha plane ------------------------------------------------------------------------
     bool HasAlpha() const { return m_alpha != nullptr; }

@@ -82,7 +82,7 @@ private:
     wxFont m_titleFont;
     wxFont m_contentFont;
     wxColour m_background;
-    wxColour m_textColour;
+    wxColour m_textColor;
     wxStaticText* m_titleLabel = nullptr;
     wxStaticText* m_contentLabel = nullptr;
     BalloonLayout m_layout;

@@ -18,7 +18,7 @@ namespace qv {
 class CColorTableCtrl : public wxWindow {
 public:
     // Asks the user for a colour, starting from `current`; false when the user cancelled.
-    using ColourPicker = std::function<bool(const wxColour& current, wxColour& chosen)>;
+    using ColorPicker = std::function<bool(const wxColour& current, wxColour& chosen)>;
 
     CColorTableCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                     const wxSize& size = wxDefaultSize);
@@ -48,7 +48,7 @@ public:
     // True when the entry changed.
     bool EditColor(int index);
     // Null restores the toolkit's colour dialog.
-    void SetColourPicker(ColourPicker picker);
+    void SetColorPicker(ColorPicker picker);
     // Hears the index of every entry the user changed.
     void SetEditListener(std::function<void(int index)> listener) { m_editListener = std::move(listener); }
 
@@ -64,7 +64,7 @@ private:
     int m_count = 0;
     int m_selected = -1;
     std::array<RGBQUAD, kColorTableCells> m_colors{};
-    ColourPicker m_picker;
+    ColorPicker m_picker;
     std::function<void(int)> m_editListener;
     wxString m_toolTip;
 };

@@ -16,7 +16,7 @@
 // decoded at a reduced scale, since no cell is wider than 96 pixels), and its three cells made.
 namespace qv {
 
-struct ThumbnailColours {
+struct ThumbnailColors {
     Rgb frame{212, 208, 200}; // the button face around each cell
     Rgb window{255, 255, 255};
 };
@@ -27,7 +27,7 @@ struct LoadedThumbnails {
     int32_t width = 0, height = 0;
     std::array<ThumbnailCell, 3> cells;
 };
-std::optional<LoadedThumbnails> LoadThumbnails(const std::string& path, const ThumbnailColours& colours);
+std::optional<LoadedThumbnails> LoadThumbnails(const std::string& path, const ThumbnailColors& colors);
 
 // Makes the thumbnails of several files at once on worker threads and hands them out in the
 // files' order. JPEGs decode in parallel at their reduced scale; other formats load whole one at a
@@ -36,7 +36,7 @@ std::optional<LoadedThumbnails> LoadThumbnails(const std::string& path, const Th
 class ThumbnailBatch {
 public:
     // `threads` 0: one a processor, at most 8.
-    ThumbnailBatch(std::vector<std::string> paths, ThumbnailColours colours, unsigned threads = 0);
+    ThumbnailBatch(std::vector<std::string> paths, ThumbnailColors colors, unsigned threads = 0);
     ~ThumbnailBatch();
     ThumbnailBatch(const ThumbnailBatch&) = delete;
     ThumbnailBatch& operator=(const ThumbnailBatch&) = delete;
@@ -50,7 +50,7 @@ private:
     void Work();
 
     std::vector<std::string> m_paths;
-    ThumbnailColours m_colours;
+    ThumbnailColors m_colors;
     std::mutex m_mutex;
     std::condition_variable m_done;
     std::vector<std::optional<LoadedThumbnails>> m_results;

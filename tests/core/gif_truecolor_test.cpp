@@ -15,7 +15,7 @@ using qvtest::GifDecoded;
 using qvtest::GifRgb;
 
 // A 24-bit picture with repeated colours inside tiles: colour (x, picture row y).
-void MakeTrueColour(CxImage& image, int32_t width, int32_t height) {
+void MakeTrueColor(CxImage& image, int32_t width, int32_t height) {
     image.Create(width, height, 24, FORMAT_BMP);
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
@@ -23,13 +23,13 @@ void MakeTrueColour(CxImage& image, int32_t width, int32_t height) {
             const uint8_t r = uint8_t((x / 3) * 37 + y * 11);
             const uint8_t g = uint8_t((y / 2) * 53);
             const uint8_t b = uint8_t(x * 7 + (x * y) % 3);
-            WritePixelColour(image, x, memoryRow, MakeRgbQuad(r, g, b), false);
+            WritePixelColor(image, x, memoryRow, MakeRgbQuad(r, g, b), false);
         }
     }
 }
 
-GifRgb SourceColour(const CxImage& image, int32_t x, int32_t pictureRow) {
-    const RGBQUAD c = image.PixelColourAt(x, image.Height() - 1 - pictureRow);
+GifRgb SourceColor(const CxImage& image, int32_t x, int32_t pictureRow) {
+    const RGBQUAD c = image.PixelColorAt(x, image.Height() - 1 - pictureRow);
     return GifRgb{c.rgbRed, c.rgbGreen, c.rgbBlue};
 }
 
@@ -55,7 +55,7 @@ std::vector<int> Composite(const GifDecoded& d, std::vector<GifRgb>& screen) {
                 const uint8_t index = f.indices[size_t(y) * size_t(f.width) + size_t(x)];
                 if (index == f.transparentIndex) continue;
                 const size_t at = size_t(f.top + y) * size_t(d.screenWidth) + size_t(f.left + x);
-                screen[at] = f.localColours[index];
+                screen[at] = f.localColors[index];
                 ++painted[at];
             }
         }
@@ -63,9 +63,9 @@ std::vector<int> Composite(const GifDecoded& d, std::vector<GifRgb>& screen) {
     return painted;
 }
 
-TEST(GifTrueColour, MosaicLayoutOf35By16) {
+TEST(GifTrueColor, MosaicLayoutOf35By16) {
     CxImage image;
-    MakeTrueColour(image, 35, 16);
+    MakeTrueColor(image, 35, 16);
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(qvtest::EncodeGifBytes(image, bytes)) << image.LastError();
     qvtest::GifRawLayout layout;
@@ -94,7 +94,7 @@ TEST(GifTrueColour, MosaicLayoutOf35By16) {
     EXPECT_EQ(layout.trailerOffset, bytes.size() - 1);
 }
 
-TEST(GifTrueColour, TilesDecodeToExactlyTheSourceColours) {
+TEST(GifTrueColor, TilesDecodeToExactlyTheSourceColors) {
     struct Size {
         int32_t width, height;
     };
@@ -105,7 +105,7 @@ TEST(GifTrueColour, TilesDecodeToExactlyTheSourceColours) {
             SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " codec " +
                          std::to_string(codec));
             CxImage image;
-            MakeTrueColour(image, s.width, s.height);
+            MakeTrueColor(image, s.width, s.height);
             image.Info().codecOption = codec; // tiles are run-length coded whatever it says
             std::vector<uint8_t> bytes;
             ASSERT_TRUE(qvtest::EncodeGifBytes(image, bytes)) << image.LastError();
@@ -113,7 +113,7 @@ TEST(GifTrueColour, TilesDecodeToExactlyTheSourceColours) {
             GifDecoded decoded;
             std::string error;
             ASSERT_TRUE(qvtest::DecodeGifWithGiflib(bytes, decoded, error)) << error;
-            EXPECT_TRUE(decoded.globalColours.empty());
+            EXPECT_TRUE(decoded.globalColors.empty());
             const std::vector<Tile> tiles = ExpectedTiles(s.width, s.height);
             ASSERT_EQ(decoded.frames.size(), tiles.size());
             for (size_t i = 0; i < tiles.size(); ++i) {
@@ -122,7 +122,7 @@ TEST(GifTrueColour, TilesDecodeToExactlyTheSourceColours) {
                 EXPECT_EQ(f.top, tiles[i].top);
                 EXPECT_EQ(f.width, tiles[i].width);
                 EXPECT_EQ(f.height, tiles[i].height);
-                EXPECT_EQ(f.localColours.size(), 256u);
+                EXPECT_EQ(f.localColors.size(), 256u);
                 EXPECT_EQ(f.transparentIndex, -1);
                 EXPECT_EQ(f.delay, 0);
                 EXPECT_EQ(f.disposal, 0);
@@ -133,7 +133,7 @@ TEST(GifTrueColour, TilesDecodeToExactlyTheSourceColours) {
                 for (int32_t x = 0; x < s.width; ++x) {
                     const size_t at = size_t(y) * size_t(s.width) + size_t(x);
                     ASSERT_EQ(painted[at], 1) << x << "," << y;
-                    ASSERT_EQ(screen[at], SourceColour(image, x, y)) << x << "," << y;
+                    ASSERT_EQ(screen[at], SourceColor(image, x, y)) << x << "," << y;
                 }
 
             qvtest::GifRawLayout layout;
@@ -149,15 +149,15 @@ TEST(GifTrueColour, TilesDecodeToExactlyTheSourceColours) {
     }
 }
 
-TEST(GifTrueColour, TransparentColourTakesEntryZero) {
+TEST(GifTrueColor, TransparentColorTakesEntryZero) {
     CxImage image;
-    MakeTrueColour(image, 40, 20);
+    MakeTrueColor(image, 40, 20);
     const RGBQUAD key = MakeRgbQuad(10, 20, 30);
     for (int32_t y = 0; y < 20; y += 3)
         for (int32_t x = 0; x < 40; x += 2)
-            WritePixelColour(image, x, y, key, false);
+            WritePixelColor(image, x, y, key, false);
     image.Info().transparentIndex = 0;
-    image.Info().transparentColour = key;
+    image.Info().transparentColor = key;
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(qvtest::EncodeGifBytes(image, bytes));
 
@@ -166,10 +166,10 @@ TEST(GifTrueColour, TransparentColourTakesEntryZero) {
     ASSERT_TRUE(qvtest::DecodeGifWithGiflib(bytes, decoded, error)) << error;
     for (const qvtest::GifDecodedFrame& f : decoded.frames) {
         EXPECT_EQ(f.transparentIndex, 0);
-        EXPECT_EQ(f.localColours[0], (GifRgb{10, 20, 30}));
+        EXPECT_EQ(f.localColors[0], (GifRgb{10, 20, 30}));
         for (int y = 0; y < f.height; ++y)
             for (int x = 0; x < f.width; ++x) {
-                const bool isKey = SourceColour(image, f.left + x, f.top + y) == GifRgb{10, 20, 30};
+                const bool isKey = SourceColor(image, f.left + x, f.top + y) == GifRgb{10, 20, 30};
                 EXPECT_EQ(f.indices[size_t(y) * size_t(f.width) + size_t(x)] == 0, isKey);
             }
     }
@@ -178,11 +178,11 @@ TEST(GifTrueColour, TransparentColourTakesEntryZero) {
     for (int32_t y = 0; y < 20; ++y)
         for (int32_t x = 0; x < 40; ++x) {
             const size_t at = size_t(y) * 40 + size_t(x);
-            if (SourceColour(image, x, y) == GifRgb{10, 20, 30}) {
+            if (SourceColor(image, x, y) == GifRgb{10, 20, 30}) {
                 EXPECT_EQ(painted[at], 0);
             } else {
                 EXPECT_EQ(painted[at], 1);
-                EXPECT_EQ(screen[at], SourceColour(image, x, y));
+                EXPECT_EQ(screen[at], SourceColor(image, x, y));
             }
         }
 
@@ -192,9 +192,9 @@ TEST(GifTrueColour, TransparentColourTakesEntryZero) {
         EXPECT_EQ(block, (std::vector<uint8_t>{0x01, 0x00, 0x00, 0x00}));
 }
 
-TEST(GifTrueColour, OneColourTileUsesOneIndex) {
+TEST(GifTrueColor, OneColorTileUsesOneIndex) {
     struct Case {
-        RGBQUAD colour;
+        RGBQUAD color;
         bool transparent;
         uint8_t index;
     };
@@ -209,10 +209,10 @@ TEST(GifTrueColour, OneColourTileUsesOneIndex) {
         image.Create(17, 15, 24, FORMAT_BMP);
         for (int32_t y = 0; y < 15; ++y)
             for (int32_t x = 0; x < 17; ++x)
-                WritePixelColour(image, x, y, c.colour, false);
+                WritePixelColor(image, x, y, c.color, false);
         if (c.transparent) {
             image.Info().transparentIndex = 3;
-            image.Info().transparentColour = c.colour.rgbRed ? c.colour : MakeRgbQuad(1, 2, 3);
+            image.Info().transparentColor = c.color.rgbRed ? c.color : MakeRgbQuad(1, 2, 3);
         }
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(qvtest::EncodeGifBytes(image, bytes));
@@ -221,13 +221,13 @@ TEST(GifTrueColour, OneColourTileUsesOneIndex) {
         ASSERT_TRUE(qvtest::DecodeGifWithGiflib(bytes, decoded, error)) << error;
         ASSERT_EQ(decoded.frames.size(), 1u);
         EXPECT_EQ(decoded.frames[0].indices, std::vector<uint8_t>(255, c.index))
-            << int(c.colour.rgbRed) << " transparent " << c.transparent;
+            << int(c.color.rgbRed) << " transparent " << c.transparent;
     }
 }
 
-TEST(GifTrueColour, CallersImageIsUnchanged) {
+TEST(GifTrueColor, CallersImageIsUnchanged) {
     CxImage image;
-    MakeTrueColour(image, 50, 31);
+    MakeTrueColor(image, 50, 31);
     image.SetLastError("before");
     const std::vector<uint8_t> dib(image.GetDib(), image.GetDib() + image.GetDibSize());
     std::vector<uint8_t> bytes;
