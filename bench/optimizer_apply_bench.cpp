@@ -36,7 +36,7 @@ struct BenchTarget {
     qv::TargetFormat target;
 };
 const BenchTarget kBenchTargets[] = {
-    {"GIF", qv::TARGET_GIF},     {"JPEG", qv::TARGET_JPEG},    {"JPEG2000", qv::TARGET_JPEG2000},
+    {"GIF", qv::TARGET_GIF},    {"JPEG", qv::TARGET_JPEG},    {"JPEG2000", qv::TARGET_JPEG2000},
     {"PNG-8", qv::TARGET_PNG8}, {"PNG-24", qv::TARGET_PNG24},
 };
 

@@ -61,7 +61,7 @@ bool MapTo332(const CxImage& source, CxImage& image) {
     if (!image.Create(source.Width(), source.Height(), 8, FORMAT_BMP)) return false;
     for (uint32_t i = 0; i < 256; ++i)
         image.SetPaletteColorAt(i, uint8_t((i >> 5 & 7) * 255 / 7), uint8_t((i >> 2 & 7) * 255 / 7),
-                                 uint8_t((i & 3) * 255 / 3));
+                                uint8_t((i & 3) * 255 / 3));
     for (int32_t y = 0; y < source.Height(); ++y) {
         const uint8_t* in = source.PixelRowAt(y);
         uint8_t* out = image.PixelRowAt(y);

@@ -109,7 +109,8 @@ void Register(const char* name, CxImage* image) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (const char* kib = std::getenv("QV_PNG_BLOCK_KIB")) qv::SetPngBlockBytesForTesting(size_t(std::atol(kib)) << 10);
+    if (const char* kib = std::getenv("QV_PNG_BLOCK_KIB"))
+        qv::SetPngBlockBytesForTesting(size_t(std::atol(kib)) << 10);
 
     static CxImage photo, photo8, screen, screen8, wallpaper, wallpaper8;
     if (!qv_bench::MakePhoto(photo) || !photo8.CopyFrom(photo) || !qv::QuantizeToPalette(photo8, 256, true) ||

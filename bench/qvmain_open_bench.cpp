@@ -32,7 +32,8 @@ namespace {
 std::string g_photo;
 
 void Settle() {
-    for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
+    for (int i = 0; i < 5; ++i)
+        wxTheApp->Yield(true);
 }
 
 // The main frame as the program shows it, with a profile of its own that does not apply on load.
@@ -50,7 +51,9 @@ public:
             return true;
         };
         dialogs.ask = [](const std::string&) { return qv::SaveAnswer::No; };
-        dialogs.showFailure = [](const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); };
+        dialogs.showFailure = [](const std::string& message) {
+            std::fprintf(stderr, "%s\n", message.c_str());
+        };
         m_frame->Workspace().SetDialogs(dialogs);
         m_frame->RestoreWindowPlacement();
         Settle();

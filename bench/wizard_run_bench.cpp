@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
     window.Run();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     size_t done = 0;
-    for (const qv::CEncodeResult& result : window.worker.Results()) done += result.m_status == qv::ENCODE_DONE;
+    for (const qv::CEncodeResult& result : window.worker.Results())
+        done += result.m_status == qv::ENCODE_DONE;
     std::printf("files %zu done %zu seconds %.3f longest_gap_ms %.1f\n", job.sources.size(), done, seconds,
                 window.LongestGapMs());
     return done == job.sources.size() ? 0 : 2;

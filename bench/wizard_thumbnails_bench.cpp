@@ -39,7 +39,8 @@ void AddPhotographs(benchmark::State& state) {
         const double before = StatusBytes("VmRSS");
         qv::ThumbnailBatch batch(paths, {}, unsigned(state.range(0)));
         size_t rows = 0;
-        for (size_t i = 0; i < batch.Count(); ++i) rows += batch.Take(i) ? 1 : 0;
+        for (size_t i = 0; i < batch.Count(); ++i)
+            rows += batch.Take(i) ? 1 : 0;
         benchmark::DoNotOptimize(rows);
         peakFrames = std::max(peakFrames, (StatusBytes("VmHWM") - before) / qv_bench::kFrameBytes);
         if (rows != paths.size()) state.SkipWithError("a photograph did not load");

@@ -14,8 +14,7 @@ uint8_t NearestPaletteIndex(CxImage& image, RGBQUAD color) {
     // A colours-important above the palette size (a foreign header) never reads past it.
     uint32_t n = image.ColorsImportant() ? image.ColorsImportant() : image.ColorsUsed();
     if (n > image.ColorsUsed()) n = image.ColorsUsed();
-    cache.lastIndex =
-        LinearNearestIndex(image.PaletteData(), n, color.rgbRed, color.rgbGreen, color.rgbBlue);
+    cache.lastIndex = LinearNearestIndex(image.PaletteData(), n, color.rgbRed, color.rgbGreen, color.rgbBlue);
     return cache.lastIndex;
 }
 

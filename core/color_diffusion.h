@@ -50,4 +50,4 @@ inline Bgr Pushed(const Bgr& v, int16_t Shares::*weight, const Shares& b, const 
                ClampChannel(v.red + r.*weight)};
 }
 
-} // namespace colourdiffusion
+} // namespace colordiffusion

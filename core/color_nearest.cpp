@@ -114,7 +114,8 @@ uint32_t NearestColorSearch::BuildCell(uint32_t cell) {
 }
 
 uint8_t NearestColorSearch::SearchCandidates(uint32_t span, uint8_t red, uint8_t green, uint8_t blue) const {
-    return nearestcell::SearchCandidates(m_candidates.data() + (span >> 8), (span & 0xFF) + 1, red, green, blue);
+    return nearestcell::SearchCandidates(m_candidates.data() + (span >> 8), (span & 0xFF) + 1, red, green,
+                                         blue);
 }
 
 uint8_t NearestColorSearch::FindInCell(uint32_t cell, uint8_t red, uint8_t green, uint8_t blue) {

@@ -40,7 +40,9 @@ private:
     struct CellList {
         uint32_t count;
         NearestCandidate* Candidates() { return reinterpret_cast<NearestCandidate*>(this + 1); }
-        const NearestCandidate* Candidates() const { return reinterpret_cast<const NearestCandidate*>(this + 1); }
+        const NearestCandidate* Candidates() const {
+            return reinterpret_cast<const NearestCandidate*>(this + 1);
+        }
     };
     // A cell searched as often as it has colours gets its answers stored.
     static constexpr uint32_t kMemoAfter = nearestcell::kCellColors;

@@ -112,7 +112,8 @@ const QuantizerNode* CColorQuantizer::FinalLeaf(uint8_t red, uint8_t green, uint
     }
     while (node && !node->leaf) {
         const int shift = 7 - node->level;
-        node = node->children[(((red >> shift) & 1u) << 2) | (((green >> shift) & 1u) << 1) | ((blue >> shift) & 1u)];
+        node = node->children[(((red >> shift) & 1u) << 2) | (((green >> shift) & 1u) << 1) |
+                              ((blue >> shift) & 1u)];
     }
     return node;
 }

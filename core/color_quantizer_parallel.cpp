@@ -99,7 +99,8 @@ CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColorInParallel(const uin
                                                                        int32_t height, uint32_t stride) {
     const unsigned threads = qv::ThreadBudget();
     const int64_t pixels = int64_t(width) * height;
-    if (threads < 2 || pixels < kParallelPixels || m_leafLimit > kMaxParallelLeaves) return ParallelScan::kNotTaken;
+    if (threads < 2 || pixels < kParallelPixels || m_leafLimit > kMaxParallelLeaves)
+        return ParallelScan::kNotTaken;
     const unsigned bands = unsigned(height) < threads ? unsigned(height) : threads;
     const auto bandRows = [&](unsigned band, int32_t& first, int32_t& end) {
         first = int32_t(int64_t(height) * band / bands);
@@ -115,7 +116,8 @@ CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColorInParallel(const uin
     } catch (const std::bad_alloc&) {
         return ParallelScan::kNotTaken;
     }
-    const int64_t entries = pixels / kPixelsPerListEntry > kMinListEntries ? pixels / kPixelsPerListEntry : kMinListEntries;
+    const int64_t entries =
+        pixels / kPixelsPerListEntry > kMinListEntries ? pixels / kPixelsPerListEntry : kMinListEntries;
     const size_t cap = t_listCap >= 0 ? size_t(t_listCap) : size_t(entries / bands);
     // The cap is on all lists together: one band with many colours may use what others leave.
     const size_t totalCap = cap * bands;
@@ -137,7 +139,8 @@ CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColorInParallel(const uin
             if (abandoned.load(std::memory_order_relaxed)) return giveUp();
             const int32_t done = y - first;
             if (done >= bandHeight / kProjectAfterPart && done > 0 &&
-                uint64_t(out.size()) * uint64_t(bandHeight) > kProjectionMargin * uint64_t(cap) * uint64_t(done))
+                uint64_t(out.size()) * uint64_t(bandHeight) >
+                    kProjectionMargin * uint64_t(cap) * uint64_t(done))
                 return giveUp();
             const size_t before = out.size();
             const uint8_t* row = rows + size_t(y) * stride;
@@ -165,7 +168,8 @@ CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColorInParallel(const uin
     // band already brought changes nothing, as in the serial scan).
     for (BandFirsts& band : firsts) {
         for (const uint32_t rgb : band.colors) {
-            if (!FindLeaf(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb))) return ParallelScan::kOutOfMemory;
+            if (!FindLeaf(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)))
+                return ParallelScan::kOutOfMemory;
             while (m_leafCount > m_leafLimit && MergeNode()) {
             }
         }

@@ -24,13 +24,13 @@
 #include "imaging/ximage.h"
 #include "system/thread_pool.h"
 
-using colordiffusion::ClampChannel;
 using colordiffusion::Bgr;
+using colordiffusion::ClampChannel;
 using colordiffusion::LoadBgr;
-using colordiffusion::StoreBgr;
+using colordiffusion::Pushed;
 using colordiffusion::Shares;
 using colordiffusion::ShareTable;
-using colordiffusion::Pushed;
+using colordiffusion::StoreBgr;
 
 namespace {
 
@@ -91,7 +91,7 @@ void ReduceByPixelOperations(CxImage& source, CxImage& target, bool diffusion) {
 // the same indices as the pass above and its last pixel. False (nothing touched) when the search
 // tables cannot be allocated.
 bool ReduceTrueColor(CxImage& source, const RGBQUAD* palette, uint32_t searchCount, const IndexRows& out,
-                      bool diffusion, LastPixel& last) {
+                     bool diffusion, LastPixel& last) {
     NearestColorSearch search;
     if (!search.Init(palette, searchCount)) return false;
 
@@ -169,7 +169,7 @@ constexpr int64_t kParallelPixels = int64_t(1) << 14;
 
 // The 24-bit pass on the core's threads when the picture is worth it, else serially.
 bool ReduceTrueColorOnThreads(CxImage& source, const RGBQUAD* palette, uint32_t searchCount,
-                               const IndexRows& out, bool diffusion, LastPixel& last) {
+                              const IndexRows& out, bool diffusion, LastPixel& last) {
     const unsigned threads = qv::ThreadBudget();
     if (threads > 1 && source.Height() > 1 && int64_t(source.Width()) * source.Height() >= kParallelPixels &&
         ReduceTrueColorInParallel(source, palette, searchCount, out, diffusion, threads, last))
@@ -226,7 +226,8 @@ bool ReduceInPlace(CxImage& image, bool diffusion, const RGBQUAD* palette, uint3
     const size_t wide = image.RowSize(), narrow = CxImage::RowSizeFor(width, 8);
     constexpr size_t kHead = 40 + 4 * 256; // the 8-bit bitmap's header and palette
     // A shared view's block belongs to the image it views, which must keep its 24 bits.
-    if (!image.OwnsPixels() || wide <= narrow || size_t(height) * (wide - narrow) < kHead + wide) return false;
+    if (!image.OwnsPixels() || wide <= narrow || size_t(height) * (wide - narrow) < kHead + wide)
+        return false;
     // Rows below `settled` would move up over rows not yet moved.
     const size_t settled = (kHead - 40 + (wide - narrow) - 1) / (wide - narrow);
 
@@ -288,14 +289,16 @@ bool ReduceColorDepth(CxImage& image, uint32_t bits, bool diffusion, const RGBQU
     if (bits != 1 && bits != 4 && bits != 8) return false;
 
     const RGBQUAD transparent = image.TransparentColor();
-    if (!(bits == 8 && image.Bpp() == 24 && t_inPlace && ReduceInPlace(image, diffusion, palette, important))) {
+    if (!(bits == 8 && image.Bpp() == 24 && t_inPlace &&
+          ReduceInPlace(image, diffusion, palette, important))) {
         CxImage target;
-        if (!PrepareTarget(target, image, image.Width(), image.Height(), bits, palette, important)) return false;
+        if (!PrepareTarget(target, image, image.Width(), image.Height(), bits, palette, important))
+            return false;
         target.CopySelectionFrom(image);
         target.CopyAlphaFrom(image);
         if (image.HasAlpha() && !target.HasAlpha()) return false;
-        const IndexRows out = bits == 8 ? IndexRows{nullptr, target.Bits(), target.RowSize()}
-                                        : IndexRows{&target, nullptr, 0};
+        const IndexRows out =
+            bits == 8 ? IndexRows{nullptr, target.Bits(), target.RowSize()} : IndexRows{&target, nullptr, 0};
         LastPixel last;
         if (image.Bpp() == 24 &&
             ReduceTrueColorOnThreads(image, target.PaletteData(), SearchCount(target), out, diffusion, last))

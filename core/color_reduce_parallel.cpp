@@ -95,13 +95,17 @@ struct alignas(64) RowProgress {
 
 private:
 #ifdef __linux__
-    void WakeWaiter() { syscall(SYS_futex, reinterpret_cast<int32_t*>(&done), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0); }
+    void WakeWaiter() {
+        syscall(SYS_futex, reinterpret_cast<int32_t*>(&done), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    }
     void Sleep(int32_t seen) {
         syscall(SYS_futex, reinterpret_cast<int32_t*>(&done), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
     }
 #else
     void WakeWaiter() {}
-    void Sleep(int32_t) { std::this_thread::yield(); }
+    void Sleep(int32_t) {
+        std::this_thread::yield();
+    }
 #endif
 };
 static_assert(sizeof(std::atomic<int32_t>) == sizeof(int32_t), "the futex word is the counter itself");
@@ -173,8 +177,8 @@ private:
     // for it, and more only when the stalls go on).
     bool Retire(int32_t y) {
         int64_t from = m_retireFrom.load(std::memory_order_relaxed);
-        if (y < from ||
-            !m_retireFrom.compare_exchange_strong(from, int64_t(y) + m_retireSpacing, std::memory_order_relaxed))
+        if (y < from || !m_retireFrom.compare_exchange_strong(from, int64_t(y) + m_retireSpacing,
+                                                              std::memory_order_relaxed))
             return false;
         unsigned active = m_active.load(std::memory_order_relaxed);
         while (active > 1)
@@ -276,7 +280,8 @@ private:
 unsigned WavefrontWorkers(int32_t width, int32_t height, unsigned threads) {
     int64_t workers = threads;
     if (workers > height) workers = height;
-    const int64_t byPixels = int64_t(width) * height / (t_pixelsPerWorker ? t_pixelsPerWorker : kPixelsPerWorker);
+    const int64_t byPixels =
+        int64_t(width) * height / (t_pixelsPerWorker ? t_pixelsPerWorker : kPixelsPerWorker);
     if (workers > byPixels) workers = byPixels;
     const int64_t byColumns = 1 + width / (t_columnsPerWorker ? t_columnsPerWorker : kColumnsPerWorker);
     if (workers > byColumns) workers = byColumns;
@@ -314,7 +319,7 @@ void SetWavefrontSizesForTesting(int64_t pixelsPerWorker, int32_t columnsPerWork
 }
 
 bool ReduceTrueColorInParallel(CxImage& source, const RGBQUAD* palette, uint32_t searchCount,
-                                const IndexRows& out, bool diffusion, unsigned threads, LastPixel& last) {
+                               const IndexRows& out, bool diffusion, unsigned threads, LastPixel& last) {
     const int32_t width = source.Width(), height = source.Height();
     // One worker would only pay for the shared search: the serial pass does it better.
     const unsigned workers =
@@ -329,7 +334,8 @@ bool ReduceTrueColorInParallel(CxImage& source, const RGBQUAD* palette, uint32_t
     } else {
         const unsigned bands = unsigned(height) < 4 * threads ? unsigned(height) : 4 * threads;
         qv::ParallelFor(bands, [&](unsigned band) {
-            pass.RemapRows(int32_t(int64_t(height) * band / bands), int32_t(int64_t(height) * (band + 1) / bands));
+            pass.RemapRows(int32_t(int64_t(height) * band / bands),
+                           int32_t(int64_t(height) * (band + 1) / bands));
         });
     }
     last = pass.Last();

@@ -10,4 +10,4 @@
 // its next pixel only once every push from the row below it in memory has landed. False (nothing
 // touched) when the search tables cannot be allocated.
 bool ReduceTrueColorInParallel(CxImage& source, const RGBQUAD* palette, uint32_t searchCount,
-                                const IndexRows& out, bool diffusion, unsigned threads, LastPixel& last);
+                               const IndexRows& out, bool diffusion, unsigned threads, LastPixel& last);

@@ -170,7 +170,8 @@ std::vector<uint8_t> RiffPaletteBytes(const RGBQUAD* colors, int count) {
     PutU16(out, kRiffPaletteVersion);
     PutU16(out, n);
     for (uint32_t i = 0; i < n; ++i)
-        out.insert(out.end(), {colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue, colors[i].rgbReserved});
+        out.insert(out.end(),
+                   {colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue, colors[i].rgbReserved});
     PutU32(out, 0);
     return out;
 }
@@ -180,8 +181,9 @@ bool WritePaletteFile(const std::string& path, const RGBQUAD* colors, int count)
     std::string reason;
     bool writeFailed = false;
     return WriteFileAtomically(
-        path.c_str(), [&](FILE* file) { return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(); },
-        reason, writeFailed);
+        path.c_str(),
+        [&](FILE* file) { return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(); }, reason,
+        writeFailed);
 }
 
 } // namespace qv

@@ -102,9 +102,9 @@ struct BlockQueue {
     std::mutex mutex;
     std::condition_variable written;
     std::vector<Block> blocks;
-    unsigned next = 0;    // first block not yet written
-    unsigned window = 0;  // how far past `next` a block may start, bounding the memory held
-    uint32_t adler = 1;   // of the blocks written
+    unsigned next = 0;   // first block not yet written
+    unsigned window = 0; // how far past `next` a block may start, bounding the memory held
+    uint32_t adler = 1;  // of the blocks written
     bool failed = false;
     IdatChunks* chunks = nullptr;
 };
@@ -114,7 +114,8 @@ class BlockDeflater {
 public:
     explicit BlockDeflater(int strategy) {
         std::memset(&m_z, 0, sizeof(m_z));
-        m_open = deflateInit2(&m_z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -kWindowBits, kMemLevel, strategy) == Z_OK;
+        m_open =
+            deflateInit2(&m_z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -kWindowBits, kMemLevel, strategy) == Z_OK;
     }
     ~BlockDeflater() {
         if (m_open) deflateEnd(&m_z);
@@ -133,7 +134,8 @@ public:
         m_z.next_in = const_cast<Bytef*>(data);
         m_z.avail_in = uInt(size);
         for (;;) {
-            if (out.size() - m_z.total_out < kOutputStep) out.resize(std::max(2 * out.size(), out.size() + kOutputStep));
+            if (out.size() - m_z.total_out < kOutputStep)
+                out.resize(std::max(2 * out.size(), out.size() + kOutputStep));
             m_z.next_out = out.data() + m_z.total_out;
             m_z.avail_out = uInt(out.size() - m_z.total_out);
             const int status = deflate(&m_z, flush);
@@ -162,7 +164,8 @@ public:
         const size_t stride = m_layout.rowBytes + 1;
         const uint32_t first = index * m_rowsPerBlock;
         const uint32_t end = std::min(m_layout.height, first + m_rowsPerBlock);
-        const uint32_t primingRows = std::min<uint32_t>(first, uint32_t((kDictionaryBytes + stride - 1) / stride));
+        const uint32_t primingRows =
+            std::min<uint32_t>(first, uint32_t((kDictionaryBytes + stride - 1) / stride));
 
         BlockDeflater deflater(Strategy(m_layout.filters));
         if (!deflater.Open()) return false;
@@ -230,7 +233,8 @@ uint32_t RowsPerBlock(const PngRowLayout& layout) {
 bool ZlibHeader(unsigned filters, uint8_t header[2]) {
     z_stream z;
     std::memset(&z, 0, sizeof(z));
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kWindowBits, kMemLevel, Strategy(filters)) != Z_OK)
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kWindowBits, kMemLevel, Strategy(filters)) !=
+        Z_OK)
         return false;
     uint8_t out[16];
     z.next_out = out;

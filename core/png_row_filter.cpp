@@ -84,7 +84,8 @@ constexpr Candidate kCandidates[] = {
 } // namespace
 
 unsigned PngDefaultFilters(int colorType, int bitDepth, uint32_t width, uint32_t height) {
-    unsigned filters = colorType == PNG_COLOR_TYPE_PALETTE || bitDepth < 8 ? PNG_FILTER_NONE : PNG_ALL_FILTERS;
+    unsigned filters =
+        colorType == PNG_COLOR_TYPE_PALETTE || bitDepth < 8 ? PNG_FILTER_NONE : PNG_ALL_FILTERS;
     if (height == 1) filters &= ~unsigned(PNG_FILTER_UP | PNG_FILTER_AVG | PNG_FILTER_PAETH);
     if (width == 1) filters &= ~unsigned(PNG_FILTER_SUB | PNG_FILTER_AVG | PNG_FILTER_PAETH);
     return filters == 0 ? PNG_FILTER_NONE : filters;

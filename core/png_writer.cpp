@@ -110,7 +110,7 @@ void FillRgbaRow(const CxImage& image, int32_t y, png_bytep out) {
 qv::PngRowLayout RowLayout(png_uint_32 width, png_uint_32 height, int colorType, int bitDepth) {
     const unsigned pixelBits = colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 32
                                : colorType == PNG_COLOR_TYPE_RGB     ? 24
-                                                                      : unsigned(bitDepth);
+                                                                     : unsigned(bitDepth);
     qv::PngRowLayout layout;
     layout.width = width;
     layout.height = height;
@@ -121,17 +121,21 @@ qv::PngRowLayout RowLayout(png_uint_32 width, png_uint_32 height, int colorType,
 }
 
 // The rows as the serial road hands them to libpng, top row first, made on the core's threads.
-bool WriteImageDataInParallel(const CxImage& image, int colorType, const qv::PngRowLayout& layout, CxStream& stream) {
+bool WriteImageDataInParallel(const CxImage& image, int colorType, const qv::PngRowLayout& layout,
+                              CxStream& stream) {
     const int32_t bottom = image.Height() - 1;
-    return qv::WritePngIdatInParallel(layout, [&](uint32_t row, uint8_t* out) {
-        const int32_t y = bottom - int32_t(row);
-        if (colorType == PNG_COLOR_TYPE_RGB_ALPHA) {
-            FillRgbaRow(image, y, out);
-            return;
-        }
-        std::memcpy(out, image.PixelRowAt(y), layout.rowBytes);
-        if (colorType == PNG_COLOR_TYPE_RGB) CxImage::SwapRedBlue(out, layout.rowBytes);
-    }, stream);
+    return qv::WritePngIdatInParallel(
+        layout,
+        [&](uint32_t row, uint8_t* out) {
+            const int32_t y = bottom - int32_t(row);
+            if (colorType == PNG_COLOR_TYPE_RGB_ALPHA) {
+                FillRgbaRow(image, y, out);
+                return;
+            }
+            std::memcpy(out, image.PixelRowAt(y), layout.rowBytes);
+            if (colorType == PNG_COLOR_TYPE_RGB) CxImage::SwapRedBlue(out, layout.rowBytes);
+        },
+        stream);
 }
 
 // The libpng part of one write. Only plain data lives in this frame across the recovery point:

@@ -19,7 +19,7 @@ void Fill(CxImage& image, int32_t w, int32_t h, uint32_t bits) {
         for (int32_t x = 0; x < w; ++x) {
             if (bits == 24)
                 WritePixelColor(image, x, y, MakeRgbQuad(uint8_t(x * 40), uint8_t(y * 30), uint8_t(x ^ y)),
-                                 false);
+                                false);
             else
                 image.SetPixelIndexAt(x, y, uint8_t((x + 2 * y) % image.ColorsUsed()));
         }

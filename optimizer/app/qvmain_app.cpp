@@ -3,10 +3,10 @@
 #include <wx/gdicmn.h>
 #include <wx/toplevel.h>
 
-#include "optimizer/main_frame_ui.h"
-#include "optimizer/splash_picture_ui.h"
 #include "optimizer/display_modes_ui.h"
+#include "optimizer/main_frame_ui.h"
 #include "optimizer/options.h"
+#include "optimizer/splash_picture_ui.h"
 #include "ui/first_show.h"
 #include "ui/message_box.h"
 #include "ui/profile.h"

@@ -18,7 +18,8 @@ std::string Format(const char* pattern, int number, const std::string& unit) {
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
     if (prefix.size() > text.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
             return false;
     return true;
 }
@@ -65,15 +66,17 @@ ModeChoice BuildModeChoice(const DisplayMode& current, const std::vector<Display
             best = mode;
     }
     // The list keeps its items in text order; equal texts stay in the order they came.
-    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [text, mode] : items) {
         choice.texts.push_back(text);
         choice.modes.push_back(mode);
     }
     if (!items.empty()) {
         const std::string wanted = ModeText(choice.recommended);
-        const auto found = std::find_if(choice.texts.begin(), choice.texts.end(),
-                                        [&](const std::string& text) { return StartsWithNoCase(text, wanted); });
+        const auto found =
+            std::find_if(choice.texts.begin(), choice.texts.end(),
+                         [&](const std::string& text) { return StartsWithNoCase(text, wanted); });
         choice.selected = found == choice.texts.end() ? 0 : int(found - choice.texts.begin());
     }
     return choice;
@@ -85,12 +88,18 @@ int DisplayChangeResultFor(bool changed) {
 
 DisplayChangeOutcome OutcomeOfDisplayChange(int result) {
     switch (result) {
-    case kDisplayChangeRestart: return {32816, DisplayChangeIcon::Information, false};
-    case kDisplayChangeBadFlags: return {32817, DisplayChangeIcon::Error, false};
-    case kDisplayChangeBadParam: return {32818, DisplayChangeIcon::Error, true};
-    case kDisplayChangeFailed: return {32819, DisplayChangeIcon::Error, false};
-    case kDisplayChangeBadMode: return {32820, DisplayChangeIcon::Error, false};
-    default: return {0, DisplayChangeIcon::None, true};
+    case kDisplayChangeRestart:
+        return {32816, DisplayChangeIcon::Information, false};
+    case kDisplayChangeBadFlags:
+        return {32817, DisplayChangeIcon::Error, false};
+    case kDisplayChangeBadParam:
+        return {32818, DisplayChangeIcon::Error, true};
+    case kDisplayChangeFailed:
+        return {32819, DisplayChangeIcon::Error, false};
+    case kDisplayChangeBadMode:
+        return {32820, DisplayChangeIcon::Error, false};
+    default:
+        return {0, DisplayChangeIcon::None, true};
     }
 }
 

@@ -83,7 +83,8 @@ bool DrawSplashPicture(CxImage& picture) {
     DrawText(picture, "QUORVANE 3", left + 3, 233, cell, kShadow);
     DrawText(picture, "QUORVANE 3", left, 230, cell, kWhite);
     for (int x = left; x < left + textWidth; ++x)
-        for (int y = 290; y < 293; ++y) Put(picture, x, y, kOrangeFirst + 40);
+        for (int y = 290; y < 293; ++y)
+            Put(picture, x, y, kOrangeFirst + 40);
     return true;
 }
 
@@ -94,7 +95,8 @@ std::array<RGBQUAD, 256> HalftonePalette() {
         cube.ApplyStockPalette();
         std::memcpy(table.data(), cube.PaletteData(), sizeof table);
     }
-    for (RGBQUAD& entry : table) entry.rgbReserved = 0;
+    for (RGBQUAD& entry : table)
+        entry.rgbReserved = 0;
     return table;
 }
 

@@ -4,8 +4,8 @@
 
 #include "about_screen.h"
 #include "optimizer/about_texts.h"
-#include "optimizer/optimizer_texts_ui.h"
 #include "optimizer/optimizer_texts.h"
+#include "optimizer/optimizer_texts_ui.h"
 
 namespace qv {
 

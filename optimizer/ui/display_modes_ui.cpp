@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "optimizer/optimizer_texts_ui.h"
 #include "optimizer/optimizer_texts.h"
+#include "optimizer/optimizer_texts_ui.h"
 #include "ui/accessible_name.h"
 #include "ui/message_box.h"
 
@@ -23,9 +23,12 @@ wxString U(const std::string& text) {
 
 MessageIcon IconOf(DisplayChangeIcon icon) {
     switch (icon) {
-    case DisplayChangeIcon::Information: return MessageIcon::Information;
-    case DisplayChangeIcon::Error: return MessageIcon::Error;
-    default: return MessageIcon::None;
+    case DisplayChangeIcon::Information:
+        return MessageIcon::Information;
+    case DisplayChangeIcon::Error:
+        return MessageIcon::Error;
+    default:
+        return MessageIcon::None;
     }
 }
 
@@ -86,7 +89,8 @@ const std::vector<ControlSpec>& DisplayModeDialogTable() {
     return table;
 }
 
-CDisplayModeDlg::CDisplayModeDlg(wxWindow* parent, const DisplayMode& current, const std::vector<DisplayMode>& modes)
+CDisplayModeDlg::CDisplayModeDlg(wxWindow* parent, const DisplayMode& current,
+                                 const std::vector<DisplayMode>& modes)
     : wxDialog(parent, wxID_ANY, "Brinmoor 2004"), m_choice(BuildModeChoice(current, modes)) {
     SetClientSize(ConvertDialogToPixels(wxSize(kDisplayModeDialogWidth, kDisplayModeDialogHeight)));
     m_controls = CDialogControls::Build(this, DisplayModeDialogTable());
@@ -103,15 +107,18 @@ CDisplayModeDlg::CDisplayModeDlg(wxWindow* parent, const DisplayMode& current, c
             text->SetLabel(U(values[group][i]));
             SetAccessibleName(text, U(std::string(group ? "Empfohlene " : "Aktuelle ") + names[i]));
         }
-    static_cast<wxStaticText*>(m_controls->Control(kMessageId))->SetLabel(U(DepthMessage(m_choice.current.bitsPerPixel)));
+    static_cast<wxStaticText*>(m_controls->Control(kMessageId))
+        ->SetLabel(U(DepthMessage(m_choice.current.bitsPerPixel)));
 
     m_modeList = static_cast<wxChoice*>(m_controls->Control(kModeListId));
-    for (const std::string& text : m_choice.texts) m_modeList->Append(U(text));
+    for (const std::string& text : m_choice.texts)
+        m_modeList->Append(U(text));
     SetAccessibleName(m_modeList, "Neuer Videomodus");
     if (m_choice.selected >= 0) m_modeList->SetSelection(m_choice.selected);
     // With nothing to pick there is no mode to hand over: only Cancel is left.
     FindWindow(wxID_OK)->Enable(!m_choice.modes.empty());
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
 }
 
 void CDisplayModeDlg::OnOk() {

@@ -3,8 +3,8 @@
 #include <wx/notebook.h>
 #include <wx/utils.h>
 
-#include "optimizer/optimizer_texts_ui.h"
 #include "optimizer/optimizer_texts.h"
+#include "optimizer/optimizer_texts_ui.h"
 #include "ui/accessible_name.h"
 #include "ui/id_table.h"
 #include "ui/image_view_ui.h"

@@ -150,7 +150,8 @@ void CImageSizeTab::Mirror() {
     m_lock->SetValue(m_model.Locked());
     m_lockIcon->Show(m_model.Locked());
     m_percent->Enable(m_model.PercentEnabled());
-    if (m_quality->GetSelection() != m_model.QualitySelection()) m_quality->SetSelection(m_model.QualitySelection());
+    if (m_quality->GetSelection() != m_model.QualitySelection())
+        m_quality->SetSelection(m_model.QualitySelection());
     m_apply->Enable(m_model.ApplyEnabled());
 }
 

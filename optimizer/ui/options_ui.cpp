@@ -26,8 +26,10 @@ const std::vector<ControlSpec>& OptionsDialogTable() {
     constexpr AnchorFactors fixed{0, 0, 0, 0};
     static const std::vector<ControlSpec> table = {
         {K::GroupBox, -1, "", 7, 4, 257, 76, 0, fixed},
-        {K::CheckBox, COptionsDlg::kShowSplashId, "Splash Screen beim Start anzeigen", 16, 16, 240, 10, 0, fixed},
-        {K::CheckBox, COptionsDlg::kApplyOnLoadId, "Aktuelle Transformation auf geladene Bilder anwenden", 16, 32, 240, 10, 0, fixed},
+        {K::CheckBox, COptionsDlg::kShowSplashId, "Splash Screen beim Start anzeigen", 16, 16, 240, 10, 0,
+         fixed},
+        {K::CheckBox, COptionsDlg::kApplyOnLoadId, "Aktuelle Transformation auf geladene Bilder anwenden", 16,
+         32, 240, 10, 0, fixed},
         {K::Static, COptionsDlg::kFolderLabelId, "Standardordner für Bilder: ", 16, 52, 88, 8, 0, fixed},
         {K::Edit, COptionsDlg::kFolderId, "", 104, 50, 126, 13, 0, fixed},
         // The field's browse button: it picks a folder into the field.
@@ -39,7 +41,8 @@ const std::vector<ControlSpec>& OptionsDialogTable() {
 }
 
 COptionsDlg::COptionsDlg(wxWindow* parent, CProfile& profile)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("Optionen")), m_profile(profile), m_probe(SystemFolderProbe()) {
+    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("Optionen")), m_profile(profile),
+      m_probe(SystemFolderProbe()) {
     SetClientSize(ConvertDialogToPixels(wxSize(kOptionsDialogWidth, kOptionsDialogHeight)));
     m_controls = CDialogControls::Build(this, OptionsDialogTable());
     m_showSplash = static_cast<wxCheckBox*>(m_controls->Control(kShowSplashId));
@@ -61,7 +64,8 @@ COptionsDlg::COptionsDlg(wxWindow* parent, CProfile& profile)
         wxDirDialog picker(this, "Choose Directory Name:", wxString::FromUTF8(start), wxDD_DEFAULT_STYLE);
         return picker.ShowModal() == wxID_OK ? std::string(picker.GetPath().utf8_str()) : std::string();
     };
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
     m_browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); });
     m_folderEdit->SetFocus();
 }
@@ -74,9 +78,14 @@ void COptionsDlg::OnOk() {
     const std::string text(m_folderEdit->GetValue().utf8_str());
     const OptionsOkResult result = DecideOptionsOk(text, m_probe);
     switch (result.folder) {
-    case FolderAction::Delete: m_profile.DeleteValue(kOptionsSection, kDefaultImageFolderKey); break;
-    case FolderAction::Store: m_profile.WriteString(kOptionsSection, kDefaultImageFolderKey, text); break;
-    case FolderAction::Keep: break;
+    case FolderAction::Delete:
+        m_profile.DeleteValue(kOptionsSection, kDefaultImageFolderKey);
+        break;
+    case FolderAction::Store:
+        m_profile.WriteString(kOptionsSection, kDefaultImageFolderKey, text);
+        break;
+    case FolderAction::Keep:
+        break;
     }
     if (!result.closeDialog) {
         m_showMessage(wxString::FromUTF8(result.message));

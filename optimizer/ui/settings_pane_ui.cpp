@@ -18,8 +18,8 @@
 #include "optimizer/color_table_ui.h"
 #include "optimizer/document.h"
 #include "optimizer/image_size_ui.h"
-#include "optimizer/optimizer_texts_ui.h"
 #include "optimizer/optimizer_texts.h"
+#include "optimizer/optimizer_texts_ui.h"
 #include "ui/accessible_name.h"
 #include "ui/id_table.h"
 
@@ -37,8 +37,7 @@ constexpr struct {
 } kNamedBy[] = {{1010, 1032}, {1012, 1032}, {1016, 1032}, {1013, 1032}, {1017, 1033},
                 {1018, 1034}, {1020, 1035}, {1038, 1036}, {1037, 1041}, {1040, 1041}};
 
-template <typename T>
-T* As(const CDialogControls& controls, int id) {
+template <typename T> T* As(const CDialogControls& controls, int id) {
     auto* control = dynamic_cast<T*>(controls.Control(id));
     wxASSERT_MSG(control, "the settings table lacks a control");
     return control;
@@ -126,7 +125,8 @@ void CSettingsDlg::BindEvents() {
         const std::string text = std::to_string(event.GetPosition());
         if (text != m_model.QualityText()) m_model.SetQualityText(text);
     });
-    m_qualitySlider->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { m_model.MoveSlider(m_qualitySlider->GetValue()); });
+    m_qualitySlider->Bind(wxEVT_SLIDER,
+                          [this](wxCommandEvent&) { m_model.MoveSlider(m_qualitySlider->GetValue()); });
 
     // Picking from the colour list changes the field's text too, and GTK reports both; the
     // arrows write their number into the field. Each only schedules the model's one look at it.
@@ -195,8 +195,10 @@ bool CSettingsDlg::Enable(bool enable) {
 }
 
 void CSettingsDlg::MirrorGroup(const int (&ids)[5], const GroupState& state) {
-    for (int id : ids) Control(id)->Show(state.shown);
-    for (int id : ids) Control(id)->Enable(state.enabled);
+    for (int id : ids)
+        Control(id)->Show(state.shown);
+    for (int id : ids)
+        Control(id)->Enable(state.enabled);
 }
 
 void CSettingsDlg::Mirror() {

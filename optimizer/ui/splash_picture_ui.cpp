@@ -12,7 +12,8 @@ namespace qv {
 CSplashWnd::CSplashWnd(int displayBits, PictureSource source)
     : wxFrame(nullptr, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(0, 0),
               wxFRAME_TOOL_WINDOW | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR | wxBORDER_NONE),
-      m_image(FORMAT_UNKNOWN), m_displayBits(displayBits < 0 ? wxDisplayDepth() : displayBits), m_timer(this) {
+      m_image(FORMAT_UNKNOWN), m_displayBits(displayBits < 0 ? wxDisplayDepth() : displayBits),
+      m_timer(this) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     if (!source) source = DrawSplashPicture;
     if (!source(m_image)) m_image.FreeData();

@@ -111,7 +111,7 @@ bool ReadGif(CxStream& stream, CxImage& image) {
         if (!image.Create(int32_t(canvasWidth), int32_t(canvasHeight), bits, FORMAT_GIF)) return false;
         for (int i = 0; i < colors && i < int(image.ColorsUsed()); ++i)
             image.SetPaletteColorAt(uint32_t(i), map->Colors[i].Red, map->Colors[i].Green,
-                                     map->Colors[i].Blue);
+                                    map->Colors[i].Blue);
         if (fill != 0) {
             // Every index of the canvas, padding included, as whole bytes.
             const uint8_t pattern = bits == 8 ? fill : bits == 4 ? uint8_t(fill << 4 | fill) : uint8_t(0xFF);

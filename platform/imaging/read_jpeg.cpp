@@ -91,8 +91,8 @@ int32_t DensityToDpi(int unit, unsigned density) {
 // The decompressor over `stream` with the kit's limits: errors into `message` (256 bytes) and
 // back to the recovery point, running out of data as an error, the memory bound and the work
 // budget for the bytes left in the stream. Called once the recovery point is set.
-void StartJpegDecompress(jpeg_decompress_struct& cinfo, JpegErrorManager& err, char* message, JpegSource& source,
-                         CxStream& stream, JpegWorkBudget& budget) {
+void StartJpegDecompress(jpeg_decompress_struct& cinfo, JpegErrorManager& err, char* message,
+                         JpegSource& source, CxStream& stream, JpegWorkBudget& budget) {
     cinfo.err = InitJpegErrorManager(err, message);
     err.standard.emit_message = JpegEmitMessage;
     std::memset(&source, 0, sizeof(source));
@@ -176,7 +176,8 @@ bool DecompressJpeg(CxStream& stream, CxImage& image) {
 unsigned ReducedScaleDenominator(JDIMENSION width, JDIMENSION height, int needWidth, int needHeight) {
     unsigned best = 1;
     for (unsigned d = 2; d <= 8; d *= 2)
-        if ((width + d - 1) / d >= JDIMENSION(needWidth) && (height + d - 1) / d >= JDIMENSION(needHeight)) best = d;
+        if ((width + d - 1) / d >= JDIMENSION(needWidth) && (height + d - 1) / d >= JDIMENSION(needHeight))
+            best = d;
     return best;
 }
 
@@ -235,8 +236,8 @@ bool ReadJpeg(CxStream& stream, CxImage& image) {
 
 namespace qv {
 
-ReducedJpeg ReadJpegReduced(CxStream& stream, const JpegNeededSize& needed, CxImage& picture, int32_t& fullWidth,
-                            int32_t& fullHeight) {
+ReducedJpeg ReadJpegReduced(CxStream& stream, const JpegNeededSize& needed, CxImage& picture,
+                            int32_t& fullWidth, int32_t& fullHeight) {
     return DecompressReduced(stream, needed, picture, fullWidth, fullHeight);
 }
 

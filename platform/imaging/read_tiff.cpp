@@ -212,7 +212,7 @@ bool ReadPalette(TIFF* tif, const TiffLayout& l, CxImage& image) {
     const int shift = eightBit ? 0 : 8;
     for (uint32_t i = 0; i < entries; ++i)
         image.SetPaletteColorAt(i, uint8_t(red[i] >> shift), uint8_t(green[i] >> shift),
-                                 uint8_t(blue[i] >> shift));
+                                uint8_t(blue[i] >> shift));
     return true;
 }
 

@@ -24,12 +24,25 @@ std::string ResolveStringEscapes(const std::string& value) {
             continue;
         }
         switch (value[++i]) {
-        case 's': out += ' '; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case '\\': out += '\\'; break;
-        default: out += '\\'; out += value[i]; break;
+        case 's':
+            out += ' ';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        default:
+            out += '\\';
+            out += value[i];
+            break;
         }
     }
     return out;
@@ -84,7 +97,8 @@ std::optional<std::string> DesktopEntryExec(const std::string& fileText) {
     return std::nullopt;
 }
 
-std::optional<std::vector<std::string>> OpenCommandFromExec(const std::string& exec, const std::string& target) {
+std::optional<std::vector<std::string>> OpenCommandFromExec(const std::string& exec,
+                                                            const std::string& target) {
     std::vector<std::string> argv;
     std::string current;
     // An argument exists once it holds a character or a pair of quotes; one made only of field
@@ -95,7 +109,8 @@ std::optional<std::vector<std::string>> OpenCommandFromExec(const std::string& e
         if (quoted) {
             if (c == '"') {
                 quoted = false;
-            } else if (c == '\\' && i + 1 < exec.size() && std::string("\"`$\\").find(exec[i + 1]) != std::string::npos) {
+            } else if (c == '\\' && i + 1 < exec.size() &&
+                       std::string("\"`$\\").find(exec[i + 1]) != std::string::npos) {
                 current += exec[++i];
             } else if (c == '%' && i + 1 < exec.size() && IsPlaceholderCode(exec[i + 1])) {
                 cut = true;
@@ -141,7 +156,8 @@ std::optional<std::vector<std::string>> OpenCommandFromExec(const std::string& e
     return argv;
 }
 
-std::vector<std::vector<std::string>> BrowserVariableCommands(const std::string& value, const std::string& target) {
+std::vector<std::vector<std::string>> BrowserVariableCommands(const std::string& value,
+                                                              const std::string& target) {
     std::vector<std::vector<std::string>> commands;
     std::stringstream entries(value);
     for (std::string entry; std::getline(entries, entry, ':');) {

@@ -9,15 +9,17 @@
 #include <exception>
 #include <new>
 
-#include "ui/profile.h"
 #include "ui/notebook_teardown.h"
+#include "ui/profile.h"
 
 namespace qv {
 
 CWinAppBase::CWinAppBase() = default;
 CWinAppBase::~CWinAppBase() = default;
 
-void CWinAppBase::OpenProfile(const std::string& path) { m_profile = std::make_unique<CProfile>(path); }
+void CWinAppBase::OpenProfile(const std::string& path) {
+    m_profile = std::make_unique<CProfile>(path);
+}
 
 bool CWinAppBase::OnInit() {
     // No command-line parsing here: wx's parser would refuse the arguments a program reads itself.
@@ -70,7 +72,9 @@ int RunWindowProgram(int argc, char** argv) {
     // would cover the picture's edge. A user's own choice stays.
     setenv("GTK_OVERLAY_SCROLLING", "0", 0);
     if (!wxEntryStart(argc, argv)) {
-        std::fputs("Die Anzeige kann nicht ge\xC3\xB6" "ffnet werden (DISPLAY).\n", stderr);
+        std::fputs("Die Anzeige kann nicht ge\xC3\xB6"
+                   "ffnet werden (DISPLAY).\n",
+                   stderr);
         return 1;
     }
     int status = 1;

@@ -59,16 +59,24 @@ private:
         return watch;
     }
     static bool Classify(wxEventType type, BalloonMouse& kind) {
-        if (type == wxEVT_LEFT_DOWN) kind = BalloonMouse::LeftDown;
-        else if (type == wxEVT_LEFT_UP) kind = BalloonMouse::LeftUp;
-        else if (type == wxEVT_MIDDLE_DOWN) kind = BalloonMouse::MiddleDown;
-        else if (type == wxEVT_MIDDLE_UP) kind = BalloonMouse::MiddleUp;
-        else if (type == wxEVT_RIGHT_DOWN) kind = BalloonMouse::RightDown;
-        else if (type == wxEVT_RIGHT_UP) kind = BalloonMouse::RightUp;
-        else if (type == wxEVT_MOTION) kind = BalloonMouse::Move;
+        if (type == wxEVT_LEFT_DOWN)
+            kind = BalloonMouse::LeftDown;
+        else if (type == wxEVT_LEFT_UP)
+            kind = BalloonMouse::LeftUp;
+        else if (type == wxEVT_MIDDLE_DOWN)
+            kind = BalloonMouse::MiddleDown;
+        else if (type == wxEVT_MIDDLE_UP)
+            kind = BalloonMouse::MiddleUp;
+        else if (type == wxEVT_RIGHT_DOWN)
+            kind = BalloonMouse::RightDown;
+        else if (type == wxEVT_RIGHT_UP)
+            kind = BalloonMouse::RightUp;
+        else if (type == wxEVT_MOTION)
+            kind = BalloonMouse::Move;
         else if (type == wxEVT_LEFT_DCLICK || type == wxEVT_MIDDLE_DCLICK || type == wxEVT_RIGHT_DCLICK)
             kind = BalloonMouse::DoubleClick;
-        else return false;
+        else
+            return false;
         return true;
     }
     std::vector<CBalloonHelpWnd*> m_balloons;
@@ -162,8 +170,10 @@ void CBalloonHelpWnd::SetAnchorPoint(const wxPoint& anchor, wxWindow* anchorWind
 void CBalloonHelpWnd::SetTimeout(unsigned timeoutMs) {
     m_timeoutMs = timeoutMs;
     if (!GetHandle()) return;
-    if (timeoutMs == 0) m_timer.Stop();
-    else m_timer.StartOnce(int(std::min<unsigned>(timeoutMs, unsigned(INT_MAX))));
+    if (timeoutMs == 0)
+        m_timer.Stop();
+    else
+        m_timer.StartOnce(int(std::min<unsigned>(timeoutMs, unsigned(INT_MAX))));
 }
 
 void CBalloonHelpWnd::SetIconScaled(const wxBitmap& icon, int width, int height) {
@@ -178,7 +188,8 @@ void CBalloonHelpWnd::SetIconScaled(const wxBitmap& icon, int width, int height)
         const unsigned char bg[3] = {m_background.Red(), m_background.Green(), m_background.Blue()};
         for (int i = 0; i < pixels; ++i)
             for (int k = 0; k < 3; ++k)
-                rgb[3 * i + k] = (unsigned char)((rgb[3 * i + k] * alpha[i] + bg[k] * (255 - alpha[i]) + 127) / 255);
+                rgb[3 * i + k] =
+                    (unsigned char)((rgb[3 * i + k] * alpha[i] + bg[k] * (255 - alpha[i]) + 127) / 255);
         image.ClearAlpha();
     }
     image.Rescale(width, height, wxIMAGE_QUALITY_HIGH);
@@ -242,7 +253,8 @@ void CBalloonHelpWnd::PositionWindow() {
     const wxPoint anchor = AnchorScreenPoint();
     const BalloonRect workArea = WorkAreaAt(anchor);
 
-    const BalloonSize icon = m_icon.IsOk() ? BalloonSize{m_icon.GetWidth(), m_icon.GetHeight()} : BalloonSize{};
+    const BalloonSize icon =
+        m_icon.IsOk() ? BalloonSize{m_icon.GetWidth(), m_icon.GetHeight()} : BalloonSize{};
     const wxSize title = LabelSize(m_titleLabel);
     const BalloonSize header = BalloonHeaderSize(icon, {title.x, title.y});
     wxSize content(0, 0);
@@ -262,7 +274,8 @@ void CBalloonHelpWnd::PositionWindow() {
         m_layout = layout;
         const BalloonShape shape(layout);
         wxRegion region;
-        for (const BalloonRun& run : shape.Runs()) region.Union(run.x, run.y, run.length, 1);
+        for (const BalloonRun& run : shape.Runs())
+            region.Union(run.x, run.y, run.length, 1);
         SetShape(region);
         m_frame = shape.FrameRuns();
     }
@@ -296,8 +309,10 @@ void CBalloonHelpWnd::OnOwnerMove(wxMoveEvent& event) {
     m_ownerPosition = owner->GetScreenPosition();
     // A dialog is dragged by a press on its frame, which the window manager keeps from us; a
     // balloon that closes on left clicks closes as that press would have closed it.
-    if (m_options & (BALLOON_CLOSE_ON_LBUTTON_DOWN | BALLOON_CLOSE_ON_LBUTTON_UP)) RequestClose();
-    else CallAfter(&CBalloonHelpWnd::PositionWindow);
+    if (m_options & (BALLOON_CLOSE_ON_LBUTTON_DOWN | BALLOON_CLOSE_ON_LBUTTON_UP))
+        RequestClose();
+    else
+        CallAfter(&CBalloonHelpWnd::PositionWindow);
 }
 
 void CBalloonHelpWnd::OnTimer(wxTimerEvent&) {
@@ -311,13 +326,14 @@ void CBalloonHelpWnd::OnPaint(wxPaintEvent&) {
     dc.Clear();
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(m_textColor));
-    for (const BalloonRun& run : m_frame) dc.DrawRectangle(run.x, run.y, run.length, 1);
+    for (const BalloonRun& run : m_frame)
+        dc.DrawRectangle(run.x, run.y, run.length, 1);
     if (m_icon.IsOk()) dc.DrawBitmap(m_icon, m_layout.client.left, m_layout.client.top, true);
 }
 
-void ShowBalloonTip(const wxString& title, const wxString& text, const wxPoint& anchor,
-                    const wxArtID& icon, BalloonOptions options, wxWindow* anchorWindow,
-                    const wxString& link, unsigned timeoutMs) {
+void ShowBalloonTip(const wxString& title, const wxString& text, const wxPoint& anchor, const wxArtID& icon,
+                    BalloonOptions options, wxWindow* anchorWindow, const wxString& link,
+                    unsigned timeoutMs) {
     CBalloonHelpWnd* balloon = new CBalloonHelpWnd;
     if (!icon.empty()) {
         int side = wxSystemSettings::GetMetric(wxSYS_SMALLICON_X, anchorWindow);

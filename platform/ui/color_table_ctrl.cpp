@@ -86,8 +86,7 @@ bool CColorTableCtrl::EditColor(int index) {
     RGBQUAD& entry = m_colors[size_t(index)];
     const wxColour current(entry.rgbRed, entry.rgbGreen, entry.rgbBlue);
     wxColour chosen;
-    const bool picked =
-        m_picker ? m_picker(current, chosen) : PickWithColorDialog(this, current, chosen);
+    const bool picked = m_picker ? m_picker(current, chosen) : PickWithColorDialog(this, current, chosen);
     if (!picked || !chosen.IsOk() || chosen == current) return false;
     entry.rgbRed = chosen.Red();
     entry.rgbGreen = chosen.Green();

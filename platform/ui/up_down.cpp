@@ -81,8 +81,14 @@ CUpDownCtrl::CUpDownCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CUpDownCtrl::OnCaptureLost, this);
     Bind(wxEVT_KEY_DOWN, &CUpDownCtrl::OnKey, this);
     Bind(wxEVT_TIMER, &CUpDownCtrl::OnRepeat, this);
-    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) { Refresh(); e.Skip(); });
-    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) { Refresh(); e.Skip(); });
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+        Refresh();
+        e.Skip();
+    });
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+        Refresh();
+        e.Skip();
+    });
     m_arrowButtons[0] = MakeArrowButton(this, 1);
     m_arrowButtons[1] = MakeArrowButton(this, -1);
     PlaceArrowButtons();
@@ -107,7 +113,9 @@ void CUpDownCtrl::SetCaption(const wxString& caption) {
     }
 }
 
-wxSize CUpDownCtrl::DoGetBestSize() const { return FromDIP(wxSize(16, 22)); }
+wxSize CUpDownCtrl::DoGetBestSize() const {
+    return FromDIP(wxSize(16, 22));
+}
 
 bool CUpDownCtrl::Enable(bool enable) {
     StopRepeat();
@@ -121,7 +129,9 @@ void CUpDownCtrl::SetRange(int minimum, int maximum) {
     SetValue(m_value);
 }
 
-void CUpDownCtrl::SetValue(int value) { m_value = std::clamp(value, m_min, m_max); }
+void CUpDownCtrl::SetValue(int value) {
+    m_value = std::clamp(value, m_min, m_max);
+}
 
 bool CUpDownCtrl::Step(int delta) {
     const int next = std::clamp(m_value + delta, m_min, m_max);
@@ -185,7 +195,9 @@ void CUpDownCtrl::OnMouseUp(wxMouseEvent&) {
     StopRepeat();
 }
 
-void CUpDownCtrl::OnCaptureLost(wxMouseCaptureLostEvent&) { StopRepeat(); }
+void CUpDownCtrl::OnCaptureLost(wxMouseCaptureLostEvent&) {
+    StopRepeat();
+}
 
 void CUpDownCtrl::StopRepeat() {
     m_repeat.Stop();

@@ -58,7 +58,8 @@ public:
         if (!outcome.ok()) {
             const wxString message = wxString::FromUTF8(outcome.message);
             CallAfter([this, message] {
-                ShowMessageBox(this, message, wxString::FromUTF8(kTitle), MessageButtons::Ok, MessageIcon::Warning);
+                ShowMessageBox(this, message, wxString::FromUTF8(kTitle), MessageButtons::Ok,
+                               MessageIcon::Warning);
             });
             return;
         }
@@ -95,4 +96,6 @@ class CPanesApp : public CWinAppBase {
 
 wxIMPLEMENT_APP_NO_MAIN(qv::CPanesApp);
 
-int main(int argc, char** argv) { return qv::RunWindowProgram(argc, argv); }
+int main(int argc, char** argv) {
+    return qv::RunWindowProgram(argc, argv);
+}

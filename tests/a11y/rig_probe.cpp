@@ -100,4 +100,6 @@ class ProbeApp : public CWinAppBase {
 
 wxIMPLEMENT_APP_NO_MAIN(qv::ProbeApp);
 
-int main(int argc, char** argv) { return qv::RunWindowProgram(argc, argv); }
+int main(int argc, char** argv) {
+    return qv::RunWindowProgram(argc, argv);
+}

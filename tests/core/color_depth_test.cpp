@@ -14,9 +14,9 @@
 
 namespace {
 
+using colortest::ExpectSameImage;
 using colortest::MakeFromColors;
 using colortest::MakePhotoLike;
-using colortest::ExpectSameImage;
 using colortest::ReferenceReduce;
 
 std::vector<RGBQUAD> Padded(std::vector<RGBQUAD> entries) {
@@ -227,8 +227,8 @@ TEST_P(ErrorPush, TruncatesTowardZeroAndClamps) {
     const std::vector<RGBQUAD> table = RedRamp(c.removedFrom, c.removedTo);
     CxImage image;
     MakeFromColors(image, 3, 2,
-                    {MakeRgbQuad(50, 0, 0), MakeRgbQuad(c.source, 0, 0), MakeRgbQuad(c.right, 0, 0),
-                     MakeRgbQuad(c.upLeft, 0, 0), MakeRgbQuad(c.up, 0, 0), MakeRgbQuad(c.upRight, 0, 0)});
+                   {MakeRgbQuad(50, 0, 0), MakeRgbQuad(c.source, 0, 0), MakeRgbQuad(c.right, 0, 0),
+                    MakeRgbQuad(c.upLeft, 0, 0), MakeRgbQuad(c.up, 0, 0), MakeRgbQuad(c.upRight, 0, 0)});
     ASSERT_TRUE(ReduceColorDepth(image, 8, true, table.data(), 0));
     EXPECT_EQ(image.PixelIndexAt(0, 0), 50);
     EXPECT_EQ(image.PixelIndexAt(2, 0), c.wantRight);

@@ -59,7 +59,8 @@ TEST_P(QuantizerOnThreads, GivesTheSerialTableAtEveryThreadCount) {
             ASSERT_TRUE(parallel.ok);
             EXPECT_EQ(parallel.leaves, serial.leaves);
             for (size_t i = 0; i < 256; ++i)
-                ASSERT_EQ(RgbQuadToU32(parallel.entries[i]), RgbQuadToU32(serial.entries[i])) << "entry " << i;
+                ASSERT_EQ(RgbQuadToU32(parallel.entries[i]), RgbQuadToU32(serial.entries[i]))
+                    << "entry " << i;
         }
     }
 }
@@ -69,14 +70,15 @@ TEST_P(QuantizerOnThreads, GivesTheSerialTableAtEveryThreadCount) {
 // far more than its share) and falls back to the serial scan.
 INSTANTIATE_TEST_SUITE_P(
     Pictures, QuantizerOnThreads,
-    ::testing::Values(QuantizerThreadCase{"photo", colortest::MakePhotoLike, 300, 220, true},
-                      QuantizerThreadCase{"photo_tall_odd", colortest::MakePhotoLike, 97, 701, true},
-                      QuantizerThreadCase{"photo_without_shortcuts", colortest::MakePhotoLike, 300, 220, false},
-                      QuantizerThreadCase{"noisy", colortest::MakeNoisy, 300, 220, true},
-                      QuantizerThreadCase{"screen", colortest::MakeScreen, 300, 220, true},
-                      QuantizerThreadCase{"noisy_past_the_cap", colortest::MakeNoisy, 300, 220, true, 500},
-                      QuantizerThreadCase{"noisy_on_course_past_the_cap", colortest::MakeNoisy, 300, 220, true, 3000},
-                      QuantizerThreadCase{"photo_within_the_cap", colortest::MakePhotoLike, 300, 220, true, 30000}),
+    ::testing::Values(
+        QuantizerThreadCase{"photo", colortest::MakePhotoLike, 300, 220, true},
+        QuantizerThreadCase{"photo_tall_odd", colortest::MakePhotoLike, 97, 701, true},
+        QuantizerThreadCase{"photo_without_shortcuts", colortest::MakePhotoLike, 300, 220, false},
+        QuantizerThreadCase{"noisy", colortest::MakeNoisy, 300, 220, true},
+        QuantizerThreadCase{"screen", colortest::MakeScreen, 300, 220, true},
+        QuantizerThreadCase{"noisy_past_the_cap", colortest::MakeNoisy, 300, 220, true, 500},
+        QuantizerThreadCase{"noisy_on_course_past_the_cap", colortest::MakeNoisy, 300, 220, true, 3000},
+        QuantizerThreadCase{"photo_within_the_cap", colortest::MakePhotoLike, 300, 220, true, 30000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QuantizerOnThreadsMemory, NodeAllocationFailureEndsTheScanWithFalse) {

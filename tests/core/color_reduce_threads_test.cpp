@@ -20,7 +20,7 @@ struct ThreadCase {
     int32_t width, height;
     uint32_t bits;
     uint32_t colors; // of the octree palette; 0: the depth's own table
-    bool alpha;       // with an alpha plane and a transparent colour
+    bool alpha;      // with an alpha plane and a transparent colour
     uint32_t important = 0;
     bool inPlace = false; // an 8-bit result fits into the 24-bit block
 };
@@ -80,21 +80,22 @@ TEST_P(ReductionOnThreads, GivesTheSerialResultAtEveryThreadCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, ReductionOnThreads,
-    ::testing::Values(ThreadCase{"photo", colortest::MakePhotoLike, 300, 200, 8, 256, false, 0, true},
-                      ThreadCase{"photo_tall_odd", colortest::MakePhotoLike, 77, 613, 8, 256, false, 0, true},
-                      ThreadCase{"photo_alpha", colortest::MakePhotoLike, 300, 200, 8, 256, true, 0, true},
-                      ThreadCase{"photo_important", colortest::MakePhotoLike, 301, 203, 8, 256, true, 200, true},
-                      ThreadCase{"photo_four_bits", colortest::MakePhotoLike, 301, 199, 4, 16, false},
-                      // Two and three columns: the first 256 and 128 rows are set aside while
-                      // the rows move down; one column never fits in place, nor a small picture.
-                      ThreadCase{"photo_two_columns", colortest::MakePhotoLike, 2, 300, 8, 256, false, 0, true},
-                      ThreadCase{"photo_three_columns", colortest::MakePhotoLike, 3, 600, 8, 256, false, 0, true},
-                      ThreadCase{"photo_one_column", colortest::MakePhotoLike, 1, 400, 8, 256, false},
-                      ThreadCase{"photo_small", colortest::MakePhotoLike, 16, 8, 8, 256, false},
-                      ThreadCase{"noisy", MakeNoisy, 300, 200, 8, 256, false, 0, true},
-                      ThreadCase{"noisy_stock", MakeNoisy, 300, 200, 8, 0, false, 0, true},
-                      ThreadCase{"screen", MakeScreen, 300, 200, 8, 256, false, 0, true},
-                      ThreadCase{"screen_one_bit", MakeScreen, 299, 201, 1, 0, false}),
+    ::testing::Values(
+        ThreadCase{"photo", colortest::MakePhotoLike, 300, 200, 8, 256, false, 0, true},
+        ThreadCase{"photo_tall_odd", colortest::MakePhotoLike, 77, 613, 8, 256, false, 0, true},
+        ThreadCase{"photo_alpha", colortest::MakePhotoLike, 300, 200, 8, 256, true, 0, true},
+        ThreadCase{"photo_important", colortest::MakePhotoLike, 301, 203, 8, 256, true, 200, true},
+        ThreadCase{"photo_four_bits", colortest::MakePhotoLike, 301, 199, 4, 16, false},
+        // Two and three columns: the first 256 and 128 rows are set aside while
+        // the rows move down; one column never fits in place, nor a small picture.
+        ThreadCase{"photo_two_columns", colortest::MakePhotoLike, 2, 300, 8, 256, false, 0, true},
+        ThreadCase{"photo_three_columns", colortest::MakePhotoLike, 3, 600, 8, 256, false, 0, true},
+        ThreadCase{"photo_one_column", colortest::MakePhotoLike, 1, 400, 8, 256, false},
+        ThreadCase{"photo_small", colortest::MakePhotoLike, 16, 8, 8, 256, false},
+        ThreadCase{"noisy", MakeNoisy, 300, 200, 8, 256, false, 0, true},
+        ThreadCase{"noisy_stock", MakeNoisy, 300, 200, 8, 0, false, 0, true},
+        ThreadCase{"screen", MakeScreen, 300, 200, 8, 256, false, 0, true},
+        ThreadCase{"screen_one_bit", MakeScreen, 299, 201, 1, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A shared view borrows its block: the reduction builds its own target and the viewed image

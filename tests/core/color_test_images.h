@@ -127,12 +127,12 @@ inline void MakeScreen(CxImage& image, int32_t width, int32_t height, uint32_t) 
 
 // 24-bit image from a list of colours, left to right along memory rows from row 0.
 inline void MakeFromColors(CxImage& image, int32_t width, int32_t height,
-                            const std::vector<RGBQUAD>& colors) {
+                           const std::vector<RGBQUAD>& colors) {
     image.Create(width, height, 24, FORMAT_BMP);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
             WritePixelColor(image, x, y, colors[(size_t(y) * size_t(width) + size_t(x)) % colors.size()],
-                             false);
+                            false);
 }
 
 // The octree palette of an image, zero beyond its colours.
@@ -222,4 +222,4 @@ inline void ExpectSameImage(const CxImage& a, const CxImage& b) {
     EXPECT_EQ(x.nearestColorCache.lastIndex, y.nearestColorCache.lastIndex);
 }
 
-} // namespace colourtest
+} // namespace colortest

@@ -151,7 +151,7 @@ TEST(J2kWriter, HandsOverRgbTopRowFirst) {
     for (int32_t y = 0; y < 64; ++y)
         for (int32_t x = 0; x < 64; ++x)
             WritePixelColor(image, x, y, y >= 32 ? MakeRgbQuad(200, 40, 10) : MakeRgbQuad(20, 90, 230),
-                             false);
+                            false);
     image.SetQuality(255);
     CxMemoryStream stream;
     ASSERT_TRUE(EncodeToStream(image, stream, FORMAT_J2K)) << image.LastError();

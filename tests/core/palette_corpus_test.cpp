@@ -28,7 +28,8 @@ TEST(PaletteCorpus, EveryInputReadsOrIsRefused) {
         const qv::PaletteReadResult again = qv::ParsePaletteFile(written.data(), written.size());
         ASSERT_TRUE(again.ok()) << entry.path();
         EXPECT_EQ(again.count, result.count) << entry.path();
-        EXPECT_EQ(std::memcmp(again.colors.data(), result.colors.data(), sizeof(RGBQUAD) * 256), 0) << entry.path();
+        EXPECT_EQ(std::memcmp(again.colors.data(), result.colors.data(), sizeof(RGBQUAD) * 256), 0)
+            << entry.path();
     }
     EXPECT_GT(inputs, 0u);
     EXPECT_GT(read, 0u);

@@ -52,7 +52,8 @@ TEST(PaletteFilePython, RiffWeWriteReadsBackElsewhere) {
     if (!HavePython()) GTEST_SKIP() << "python3 is not installed";
     const std::string folder = qvtest::MakeTempFolder();
     const std::string script = folder + "/read.py", path = folder + "/ours.pal";
-    ASSERT_TRUE(qvtest::WriteWholeFile(script, std::vector<uint8_t>(kReadRiff, kReadRiff + strlen(kReadRiff))));
+    ASSERT_TRUE(
+        qvtest::WriteWholeFile(script, std::vector<uint8_t>(kReadRiff, kReadRiff + strlen(kReadRiff))));
     std::vector<RGBQUAD> table(256);
     std::string expected = "20\n";
     for (int i = 0; i < 20; ++i) {
@@ -69,7 +70,8 @@ TEST(PaletteFilePython, JascWrittenLikeGimpLoads) {
     if (!HavePython()) GTEST_SKIP() << "python3 is not installed";
     const std::string folder = qvtest::MakeTempFolder();
     const std::string script = folder + "/write.py", path = folder + "/gimp.pal";
-    ASSERT_TRUE(qvtest::WriteWholeFile(script, std::vector<uint8_t>(kWriteJasc, kWriteJasc + strlen(kWriteJasc))));
+    ASSERT_TRUE(
+        qvtest::WriteWholeFile(script, std::vector<uint8_t>(kWriteJasc, kWriteJasc + strlen(kWriteJasc))));
     RunCommand("python3 '" + script + "' '" + path + "'");
     const qv::PaletteReadResult read = qv::ReadPaletteFile(path);
     ASSERT_TRUE(read.ok());

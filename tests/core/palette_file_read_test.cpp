@@ -134,17 +134,20 @@ TEST(PaletteFileRead, DamagedFilesAreRefusedWithTheirMessage) {
         {"jasc alone", Bytes("JASC"), PaletteReadStatus::UnknownContents},
         {"jasc without a count line", Bytes("JASC-PAL\n0100\n"), PaletteReadStatus::UnknownContents},
         {"jasc ends before the count line", Bytes("JASC-PAL\n0100"), PaletteReadStatus::UnknownContents},
-        {"jasc count not a number", Bytes("JASC-PAL\n0100\nabc\n1 2 3\n"), PaletteReadStatus::UnknownContents},
+        {"jasc count not a number", Bytes("JASC-PAL\n0100\nabc\n1 2 3\n"),
+         PaletteReadStatus::UnknownContents},
         {"jasc negative count", Bytes("JASC-PAL\n0100\n-5\n1 2 3\n"), PaletteReadStatus::UnknownContents},
         {"jasc 300 colours", Bytes("JASC-PAL\n0100\n300\n1 2 3\n"), PaletteReadStatus::TooManyColors},
-        {"jasc huge count", Bytes("JASC-PAL\n0100\n99999999999999999999\n"), PaletteReadStatus::TooManyColors},
+        {"jasc huge count", Bytes("JASC-PAL\n0100\n99999999999999999999\n"),
+         PaletteReadStatus::TooManyColors},
         {"jasc 16 declared, 10 given",
-         Bytes("JASC-PAL\n0100\n16\n" + [] {
-             std::string lines;
-             for (int i = 0; i < 10; ++i)
-                 lines += "1 2 3\n";
-             return lines;
-         }()),
+         Bytes("JASC-PAL\n0100\n16\n" +
+               [] {
+                   std::string lines;
+                   for (int i = 0; i < 10; ++i)
+                       lines += "1 2 3\n";
+                   return lines;
+               }()),
          PaletteReadStatus::UnknownContents},
         {"jasc last colour without blue", Bytes("JASC-PAL\r\n0100\r\n2\r\n1 2 3\r\n4 5\r\n"),
          PaletteReadStatus::UnknownContents},

@@ -58,11 +58,12 @@ std::vector<uint8_t> SourceRgba(const CxImage& image, bool withAlpha) {
     for (int32_t y = image.Height() - 1; y >= 0; --y)
         for (int32_t x = 0; x < image.Width(); ++x) {
             const RGBQUAD c = image.PixelColorAt(x, y);
-            const uint8_t opacity = withAlpha ? image.AlphaAt(x, y)
-                                    : image.Info().transparentIndex >= 0 && image.PixelIndexAt(x, y) ==
-                                                                                uint32_t(image.Info().transparentIndex)
-                                        ? 0
-                                        : 255;
+            const uint8_t opacity =
+                withAlpha ? image.AlphaAt(x, y)
+                : image.Info().transparentIndex >= 0 &&
+                        image.PixelIndexAt(x, y) == uint32_t(image.Info().transparentIndex)
+                    ? 0
+                    : 255;
             out.insert(out.end(), {c.rgbRed, c.rgbGreen, c.rgbBlue, opacity});
         }
     return out;
@@ -126,7 +127,8 @@ TEST_P(PngWriteOnThreads, HoldsTheSerialFileApartFromTheCompressedBytes) {
     ASSERT_TRUE(serial.ok) << serial.error;
     const std::vector<uint8_t> expected = SourceRgba(image, image.HasAlpha());
     ASSERT_EQ(serial.rgba, expected);
-    const size_t filteredSize = serial.height * (1 + (serial.width * serial.channels * serial.bitDepth + 7) / 8);
+    const size_t filteredSize =
+        serial.height * (1 + (serial.width * serial.channels * serial.bitDepth + 7) / 8);
     const std::vector<uint8_t> serialRows = Inflated(Idat(serial), filteredSize);
     ASSERT_EQ(serialRows.size(), filteredSize);
 

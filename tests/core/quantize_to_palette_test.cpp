@@ -20,7 +20,7 @@ void MakeRamp(CxImage& image) {
     for (int32_t y = 0; y < 32; ++y)
         for (int32_t x = 0; x < 96; ++x)
             qvtest::SetColor24(image, x, y,
-                                MakeRgbQuad(uint8_t(x * 8 / 3), uint8_t(y * 8), uint8_t(128 + x)));
+                               MakeRgbQuad(uint8_t(x * 8 / 3), uint8_t(y * 8), uint8_t(128 + x)));
 }
 
 std::set<uint32_t> ColorsOf(const CxImage& image) {

@@ -61,9 +61,7 @@ TEST_F(ThreadPool, NestedAndConcurrentCallsFinish) {
     qv::SetThreadBudget(4);
     std::atomic<int> inner{0};
     const auto nested = [&] {
-        qv::ParallelFor(8, [&](unsigned) {
-            qv::ParallelFor(10, [&](unsigned) { inner.fetch_add(1); });
-        });
+        qv::ParallelFor(8, [&](unsigned) { qv::ParallelFor(10, [&](unsigned) { inner.fetch_add(1); }); });
     };
     std::thread other(nested);
     nested();

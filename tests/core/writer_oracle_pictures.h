@@ -26,8 +26,8 @@ inline void MakeOraclePicture(CxImage& image, int32_t width, int32_t height, uin
             const int noise = int(state >> 28) - 8;
             const int shade = (x * 200) / (width + 1) + (y * 50) / (height + 1);
             if (bits == 24) {
-                row[3 * x] = uint8_t(shade + noise + 20);           // blue
-                row[3 * x + 1] = uint8_t(255 - shade + noise);      // green
+                row[3 * x] = uint8_t(shade + noise + 20);              // blue
+                row[3 * x + 1] = uint8_t(255 - shade + noise);         // green
                 row[3 * x + 2] = uint8_t((x ^ y) + shade / 2 + noise); // red
             } else {
                 image.SetPixelIndexAt(x, y, uint8_t(uint32_t(shade + noise + 8) * levels / 264 % levels));

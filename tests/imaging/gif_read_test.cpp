@@ -15,7 +15,7 @@ struct GifCase {
     int screenWidth, screenHeight;
     int left, top, width, height;
     int colors; // size of the colour table
-    bool local;  // local instead of global colour table
+    bool local; // local instead of global colour table
     bool interlace;
     int transparent; // -1: no graphic control extension
     int delay;

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "imaging/png_pipeline.h"
+#include "png_channels.h"
 #include "support/png_chunks.h"
 #include "support/test_images.h"
 #include "system/thread_pool.h"
-#include "png_channels.h"
 
 using namespace qvtest;
 

@@ -5,8 +5,8 @@
 #include <zlib.h>
 
 #include "imaging/codecs.h"
-#include "support/raster_fixtures.h"
 #include "png_channels.h"
+#include "support/raster_fixtures.h"
 
 using namespace qvtest;
 

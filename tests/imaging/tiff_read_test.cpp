@@ -13,17 +13,7 @@
 
 namespace {
 
-enum class Picture {
-    Color,
-    Grey,
-    GreyInverted,
-    Grey4,
-    Palette2,
-    Palette16,
-    Palette256,
-    Bilevel,
-    ColorAlpha
-};
+enum class Picture { Color, Grey, GreyInverted, Grey4, Palette2, Palette16, Palette256, Bilevel, ColorAlpha };
 
 struct TiffCase {
     const char* file;

@@ -15,10 +15,10 @@
 #include "optimizer/about_facts.h"
 #include "optimizer/about_facts_ui.h"
 #include "optimizer/about_texts.h"
+#include "support/gui/press_button.h"
 #include "system/cpu_info.h"
 #include "system/temp_folder.h"
 #include "ui/id_table.h"
-#include "support/gui/press_button.h"
 
 // The About sheet on the display: its pages, the facts in its list, the copy on the clipboard.
 namespace {

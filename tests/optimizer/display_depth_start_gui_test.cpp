@@ -16,7 +16,8 @@ namespace {
 // Presses `button` in the display-mode dialog as soon as it runs modally.
 class DialogAnswer : public wxTimer {
 public:
-    DialogAnswer(int button, std::function<void(qv::CDisplayModeDlg&)> look) : m_button(button), m_look(std::move(look)) {
+    DialogAnswer(int button, std::function<void(qv::CDisplayModeDlg&)> look)
+        : m_button(button), m_look(std::move(look)) {
         Start(50);
     }
     void Notify() override {
@@ -46,7 +47,8 @@ TEST(DisplayDepthStart, DeepDisplayShowsNoDialog) {
 TEST(DisplayDepthStart, EightBitCancelEndsStartUp) {
     if (wxDisplayDepth() != 8) GTEST_SKIP() << "a display of 256 colours";
     int offered = 0, told = 0;
-    DialogAnswer answer(wxID_CANCEL, [&](qv::CDisplayModeDlg& dialog) { offered = int(dialog.ModeList()->GetCount()); });
+    DialogAnswer answer(wxID_CANCEL,
+                        [&](qv::CDisplayModeDlg& dialog) { offered = int(dialog.ModeList()->GetCount()); });
     EXPECT_FALSE(qv::CheckDisplayDepthAtStart([&](const qv::DisplayChangeOutcome&) { ++told; }));
     EXPECT_GT(offered, 0);
     EXPECT_EQ(told, 0);
@@ -58,7 +60,8 @@ TEST(DisplayDepthStart, EightBitOkIsRefusedAndGoesOn) {
     if (wxDisplayDepth() != 8) GTEST_SKIP() << "a display of 256 colours";
     qv::DisplayChangeOutcome seen;
     DialogAnswer answer(wxID_OK, [](qv::CDisplayModeDlg&) {});
-    EXPECT_TRUE(qv::CheckDisplayDepthAtStart([&](const qv::DisplayChangeOutcome& outcome) { seen = outcome; }));
+    EXPECT_TRUE(
+        qv::CheckDisplayDepthAtStart([&](const qv::DisplayChangeOutcome& outcome) { seen = outcome; }));
     EXPECT_EQ(seen.messageId, 32818);
     EXPECT_EQ(seen.icon, qv::DisplayChangeIcon::Error);
     EXPECT_EQ(wxDisplayDepth(), 8);

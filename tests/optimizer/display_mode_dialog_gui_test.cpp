@@ -51,12 +51,14 @@ TEST_F(DisplayModeDialogGuiTest, ShowsTheModesAndHandsOverTheRecommendedOne) {
     EXPECT_EQ(dialog.GetTitle(), "Brinmoor 2004");
     EXPECT_EQ(Text(1052), U("Ihr Computer läuft z.Zt. im 8-Bit Farbmodus. Zur korrekten Anzeige benötigt das "
                             "Programm jedoch mehr als 256 Farben."));
-    const char* expected[] = {"800 Pixel", "600 Pixel", "8-Bit", "75 Hertz", "800 Pixel", "600 Pixel", "32-Bit", "75 Hertz"};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(Text(1043 + i), expected[i]) << 1043 + i;
+    const char* expected[] = {"800 Pixel", "600 Pixel", "8-Bit",  "75 Hertz",
+                              "800 Pixel", "600 Pixel", "32-Bit", "75 Hertz"};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Text(1043 + i), expected[i]) << 1043 + i;
     EXPECT_EQ(dialog.FindWindow(wxID_OK)->GetLabel(), U("Auflösung &ändern"));
     EXPECT_EQ(dialog.FindWindow(wxID_CANCEL)->GetLabel(), "Abbrechen");
-    EXPECT_EQ(dialog.GetClientSize(), dialog.ConvertDialogToPixels(wxSize(qv::kDisplayModeDialogWidth,
-                                                                          qv::kDisplayModeDialogHeight)));
+    EXPECT_EQ(dialog.GetClientSize(), dialog.ConvertDialogToPixels(
+                                          wxSize(qv::kDisplayModeDialogWidth, qv::kDisplayModeDialogHeight)));
 
     wxChoice* list = dialog.ModeList();
     ASSERT_EQ(list->GetCount(), 5u);
@@ -90,7 +92,8 @@ TEST_F(DisplayModeDialogGuiTest, NothingToPickLeavesOnlyCancel) {
     EXPECT_EQ(dialog.ModeList()->GetCount(), 0u);
     EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
     const char* zeros[] = {"0 Pixel", "0 Pixel", "0-Bit", "0 Hertz"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(Text(1047 + i), zeros[i]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Text(1047 + i), zeros[i]);
     dialog.OnOk();
     EXPECT_TRUE(dialog.IsShown());
     EXPECT_FALSE(dialog.ChosenMode());

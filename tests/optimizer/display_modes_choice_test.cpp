@@ -24,8 +24,9 @@ TEST(DisplayModeTexts, ModeAndValueTexts) {
     EXPECT_EQ(texts.height, "600 Pixel");
     EXPECT_EQ(texts.depth, "8-Bit");
     EXPECT_EQ(texts.frequency, "75 Hertz");
-    EXPECT_EQ(qv::DepthMessage(8), "Ihr Computer läuft z.Zt. im 8-Bit Farbmodus. Zur korrekten Anzeige benötigt das "
-                                   "Programm jedoch mehr als 256 Farben.");
+    EXPECT_EQ(qv::DepthMessage(8),
+              "Ihr Computer läuft z.Zt. im 8-Bit Farbmodus. Zur korrekten Anzeige benötigt das "
+              "Programm jedoch mehr als 256 Farben.");
 }
 
 TEST(DisplayModeChoice, RecommendedModeAndSelection) {
@@ -52,11 +53,12 @@ TEST(DisplayModeChoice, RecommendedModeAndSelection) {
 
 // Only the current size with more than 8 bits is offered, in text order.
 TEST(DisplayModeChoice, OfferedModesInListOrder) {
-    const std::vector<DisplayMode> modes = {M(32, 75), M(16, 100), M(8, 75), M(4, 60), M(32, 75, 1024, 768),
-                                            M(16, 60), M(24, 85, 800, 601)};
+    const std::vector<DisplayMode> modes = {
+        M(32, 75), M(16, 100), M(8, 75), M(4, 60), M(32, 75, 1024, 768), M(16, 60), M(24, 85, 800, 601)};
     const qv::ModeChoice choice = qv::BuildModeChoice(M(8, 75), modes);
-    EXPECT_EQ(choice.texts, (std::vector<std::string>{"800 x 600, 16-Bit  60 Hertz", "800 x 600, 16-Bit 100 Hertz",
-                                                      "800 x 600, 32-Bit  75 Hertz"}));
+    EXPECT_EQ(choice.texts,
+              (std::vector<std::string>{"800 x 600, 16-Bit  60 Hertz", "800 x 600, 16-Bit 100 Hertz",
+                                        "800 x 600, 32-Bit  75 Hertz"}));
     EXPECT_EQ(choice.modes, (std::vector<DisplayMode>{M(16, 60), M(16, 100), M(32, 75)}));
     EXPECT_EQ(choice.selected, 2);
 }
@@ -78,10 +80,10 @@ TEST(DisplayChange, StartUpTable) {
         I icon;
         bool goOn;
     };
-    const Row rows[] = {{0, 0, I::None, true},          {1, 32816, I::Information, false},
-                        {-4, 32817, I::Error, false},   {-5, 32818, I::Error, true},
-                        {-1, 32819, I::Error, false},   {-2, 32820, I::Error, false},
-                        {-3, 0, I::None, true},         {7, 0, I::None, true}};
+    const Row rows[] = {{0, 0, I::None, true},        {1, 32816, I::Information, false},
+                        {-4, 32817, I::Error, false}, {-5, 32818, I::Error, true},
+                        {-1, 32819, I::Error, false}, {-2, 32820, I::Error, false},
+                        {-3, 0, I::None, true},       {7, 0, I::None, true}};
     for (const Row& row : rows) {
         const qv::DisplayChangeOutcome outcome = qv::OutcomeOfDisplayChange(row.result);
         EXPECT_EQ(outcome.messageId, row.message) << row.result;

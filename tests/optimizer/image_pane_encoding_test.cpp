@@ -25,10 +25,8 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"JPEG", FORMAT_JPEG, 60, false, false},
-    {"JPEG2000", FORMAT_J2K, MapJ2KQuality(60), false, false},
-    {"PNG-24", FORMAT_PNG, 60, false, true},
-    {"PNG-8 dithered", FORMAT_PNG, 60, true, false},
+    {"JPEG", FORMAT_JPEG, 60, false, false},       {"JPEG2000", FORMAT_J2K, MapJ2KQuality(60), false, false},
+    {"PNG-24", FORMAT_PNG, 60, false, true},       {"PNG-8 dithered", FORMAT_PNG, 60, true, false},
     {"GIF dithered", FORMAT_GIF, 60, true, false},
 };
 

@@ -118,8 +118,7 @@ TEST(ImagePaneLossless, WhatIsShownIsWhatADecodeOfTheResultGives) {
             ASSERT_TRUE(pane.Load(path).ok());
             if (target.resize) pane.ResampleWorking(source.width - 7, source.height + 5, true);
             ASSERT_GT(
-                pane.OptimizeImage(FORMAT_PNG, 60, target.dither, 200, nullptr, false, target.trueColor),
-                0u);
+                pane.OptimizeImage(FORMAT_PNG, 60, target.dither, 200, nullptr, false, target.trueColor), 0u);
             ExpectShownIsTheDecode(pane.OptimizedImage(), sink.encoded);
             // The photograph's true colours are shown from the loaded pixels, with no frame more.
             if (source.kind == Source::Photo && source.width >= 300 && target.trueColor && !target.resize)

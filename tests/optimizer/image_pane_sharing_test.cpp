@@ -95,9 +95,11 @@ TEST_F(ImagePaneSharingTest, APaletteEditBeforeAnyOptimizationCopiesTheLoadedPic
     // A palette picture as the colour grid may edit it straight after opening.
     CxImage eight(FORMAT_UNKNOWN);
     ASSERT_TRUE(eight.Create(6, 4, 8, FORMAT_PNG));
-    for (int i = 0; i < 256; ++i) eight.SetPaletteColorAt(i, uint8_t(i), uint8_t(255 - i), 7);
+    for (int i = 0; i < 256; ++i)
+        eight.SetPaletteColorAt(i, uint8_t(i), uint8_t(255 - i), 7);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x) eight.SetPixelIndexAt(x, y, uint8_t(x * 4 + y));
+        for (int x = 0; x < 6; ++x)
+            eight.SetPixelIndexAt(x, y, uint8_t(x * 4 + y));
     const std::string path = m_folder + "/eight.png";
     ASSERT_TRUE(SaveToFile(eight, path.c_str(), FORMAT_PNG));
     ASSERT_TRUE(m_pane.Load(path).ok());

@@ -46,7 +46,8 @@ TEST(ImageSizeFields, LockedEntriesRecomputeTheOthers) {
         if (c.field == 'w') s.TypeWidth(c.typed);
         if (c.field == 'h') s.TypeHeight(c.typed);
         if (c.field == 'p') s.TypePercent(c.typed);
-        ExpectFields(s, c.want, std::to_string(c.w) + "x" + std::to_string(c.h) + " " + c.field + "=" + c.typed);
+        ExpectFields(s, c.want,
+                     std::to_string(c.w) + "x" + std::to_string(c.h) + " " + c.field + "=" + c.typed);
         EXPECT_TRUE(s.ApplyEnabled());
     }
 }

@@ -19,7 +19,9 @@ protected:
     wxString Text(int id) { return Field(id)->GetValue(); }
     // The user types a whole new text: the field reports its change.
     void Type(int id, const char* text) { Field(id)->SetValue(text); }
-    wxButton* ApplyButton() { return dynamic_cast<wxButton*>(sizeTab().Control(qv::CImageSizeTab::kApplyId)); }
+    wxButton* ApplyButton() {
+        return dynamic_cast<wxButton*>(sizeTab().Control(qv::CImageSizeTab::kApplyId));
+    }
     void ClickLock(bool checked) {
         auto* box = dynamic_cast<wxCheckBox*>(sizeTab().Control(qv::CImageSizeTab::kLockId));
         box->SetValue(checked);

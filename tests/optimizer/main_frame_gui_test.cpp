@@ -4,14 +4,14 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
+#include <wx/dataview.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
-#include <wx/clipbrd.h>
-#include <wx/dataview.h>
-#include <wx/modalhook.h>
 
 #include <algorithm>
 #include <memory>

@@ -38,7 +38,8 @@ protected:
     }
     qv::COptionsDlg& Open() {
         m_dialog = new qv::COptionsDlg(nullptr, *m_profile);
-        m_dialog->SetMessageSink([this](const wxString& text) { m_messages.push_back(std::string(text.utf8_str())); });
+        m_dialog->SetMessageSink(
+            [this](const wxString& text) { m_messages.push_back(std::string(text.utf8_str())); });
         m_dialog->Show();
         return *m_dialog;
     }
@@ -66,11 +67,13 @@ TEST_F(OptionsDialogGuiTest, ShowsTheStoredValuesWithItsTexts) {
     EXPECT_EQ(dialog.FolderEdit()->GetValue(), U("/srv/Bilder & Fotos"));
     EXPECT_EQ(dialog.ShowSplashCheck()->GetLabel(), "Splash Screen beim Start anzeigen");
     EXPECT_EQ(dialog.ApplyOnLoadCheck()->GetLabel(), "Aktuelle Transformation auf geladene Bilder anwenden");
-    EXPECT_EQ(dialog.Controls().Control(qv::COptionsDlg::kFolderLabelId)->GetLabel(), U("Standardordner für Bilder: "));
+    EXPECT_EQ(dialog.Controls().Control(qv::COptionsDlg::kFolderLabelId)->GetLabel(),
+              U("Standardordner für Bilder: "));
     EXPECT_EQ(dialog.FindWindow(wxID_OK)->GetLabel(), "OK");
     EXPECT_EQ(dialog.FindWindow(wxID_CANCEL)->GetLabel(), "Abbrechen");
     const wxSize client = dialog.GetClientSize();
-    EXPECT_EQ(client, dialog.ConvertDialogToPixels(wxSize(qv::kOptionsDialogWidth, qv::kOptionsDialogHeight)));
+    EXPECT_EQ(client,
+              dialog.ConvertDialogToPixels(wxSize(qv::kOptionsDialogWidth, qv::kOptionsDialogHeight)));
 }
 
 // Unchecking the splash, a wrong folder, OK, then Cancel after the message: the switch is stored
@@ -110,7 +113,8 @@ TEST_F(OptionsDialogGuiTest, OkStoresTheFolderAsTypedOrRemovesIt) {
     dialog.FolderEdit()->ChangeValue("");
     Press(wxID_OK);
     EXPECT_FALSE(dialog.IsShown());
-    EXPECT_EQ(qv::CProfile(m_folder + "/QvMain.conf").GetString("Options", "DefaultImageFolder", "absent"), "absent");
+    EXPECT_EQ(qv::CProfile(m_folder + "/QvMain.conf").GetString("Options", "DefaultImageFolder", "absent"),
+              "absent");
 }
 
 TEST_F(OptionsDialogGuiTest, BrowsePutsThePickedFolderIntoTheField) {

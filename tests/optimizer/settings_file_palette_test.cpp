@@ -35,8 +35,8 @@ protected:
 TEST_F(SettingsFilePaletteTest, LoadedTableIsThePaletteOfGifAndPng8) {
     // Six colours and 250 black entries, through a file as the user would load it.
     std::vector<RGBQUAD> six(256, RGBQUAD{0, 0, 0, 0});
-    const RGBQUAD colors[6] = {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0},
-                                {200, 200, 200, 0}, {40, 90, 160, 0}, {128, 128, 0, 0}};
+    const RGBQUAD colors[6] = {{0, 0, 255, 0},     {0, 255, 0, 0},   {255, 0, 0, 0},
+                               {200, 200, 200, 0}, {40, 90, 160, 0}, {128, 128, 0, 0}};
     std::copy(colors, colors + 6, six.begin());
     const std::string path = m_folder + "/six.pal";
     ASSERT_TRUE(qv::WritePaletteFile(path, six.data(), 6));

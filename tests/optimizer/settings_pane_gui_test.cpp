@@ -50,8 +50,7 @@ protected:
         qvtest::RemoveTree(m_folder);
     }
     qv::CSettingsDlg& dlg() { return m_pane->Dialog(); }
-    template <typename T>
-    T* Get(int id) {
+    template <typename T> T* Get(int id) {
         auto* control = dynamic_cast<T*>(dlg().Control(id));
         EXPECT_NE(control, nullptr) << id;
         return control;
@@ -113,12 +112,14 @@ TEST_F(SettingsPaneGuiTest, TheTableBuildsEveryControlAtItsPlace) {
             EXPECT_EQ(control->GetPosition(), place.GetPosition()) << spec.id;
         }
         const bool labelled = spec.kind == qv::ControlKind::Static || spec.kind == qv::ControlKind::Button ||
-                              spec.kind == qv::ControlKind::CheckBox || spec.kind == qv::ControlKind::GroupBox;
+                              spec.kind == qv::ControlKind::CheckBox ||
+                              spec.kind == qv::ControlKind::GroupBox;
         if (labelled && *spec.text) {
             EXPECT_EQ(control->GetLabel(), U(spec.text)) << spec.id;
         }
     }
-    const wxSize size = dlg().ConvertDialogToPixels(wxSize(qv::kSettingsDialogWidth, qv::kSettingsDialogHeight));
+    const wxSize size =
+        dlg().ConvertDialogToPixels(wxSize(qv::kSettingsDialogWidth, qv::kSettingsDialogHeight));
     wxSize reported;
     ASSERT_TRUE(m_pane->GetDialogSize(reported));
     EXPECT_EQ(reported, size);
@@ -137,8 +138,10 @@ TEST_F(SettingsPaneGuiTest, TheTableBuildsEveryControlAtItsPlace) {
     EXPECT_EQ(Get<qv::CUpDownCtrl>(1040)->GetMax(), 256);
     EXPECT_FALSE(Get<wxCheckBox>(1021)->IsChecked());
     EXPECT_FALSE(Get<wxButton>(1006)->IsEnabled());
-    for (int id : {1032, 1010, 1012, 1016, 1013}) EXPECT_TRUE(dlg().Control(id)->IsShown()) << id;
-    for (int id : {1036, 1038, 1041, 1037, 1040}) EXPECT_FALSE(dlg().Control(id)->IsShown()) << id;
+    for (int id : {1032, 1010, 1012, 1016, 1013})
+        EXPECT_TRUE(dlg().Control(id)->IsShown()) << id;
+    for (int id : {1036, 1038, 1041, 1037, 1040})
+        EXPECT_FALSE(dlg().Control(id)->IsShown()) << id;
 
     auto* tabs = Get<wxNotebook>(1023);
     ASSERT_EQ(tabs->GetPageCount(), 2u);
@@ -153,20 +156,22 @@ TEST_F(SettingsPaneGuiTest, TheTableBuildsEveryControlAtItsPlace) {
     const struct {
         int id;
         const char* name;
-    } names[] = {{1008, "Format"},      {1010, "Qualität"},         {1013, "Qualität"},
-                 {1017, "Image Daten"}, {1018, "Optimierte Datei"}, {1020, "Verhältnis"},
-                 {1037, "Farben"}};
-    for (const auto& n : names) EXPECT_EQ(qv::GetAccessibleName(dlg().Control(n.id)), U(n.name)) << n.id;
+    } names[] = {{1008, "Format"},           {1010, "Qualität"},   {1013, "Qualität"}, {1017, "Image Daten"},
+                 {1018, "Optimierte Datei"}, {1020, "Verhältnis"}, {1037, "Farben"}};
+    for (const auto& n : names)
+        EXPECT_EQ(qv::GetAccessibleName(dlg().Control(n.id)), U(n.name)) << n.id;
 }
 
 TEST_F(SettingsPaneGuiTest, TheFormatDecidesTheGroups) {
     const struct {
         int item;
         bool qualityShown, paletteShown, paletteEnabled;
-    } cases[] = {{3, false, true, true}, {4, false, true, false}, {2, true, false, false}, {0, false, true, true}};
+    } cases[] = {
+        {3, false, true, true}, {4, false, true, false}, {2, true, false, false}, {0, false, true, true}};
     for (const auto& c : cases) {
         Choose(1008, c.item);
-        for (int id : {1032, 1010, 1012, 1016, 1013}) EXPECT_EQ(dlg().Control(id)->IsShown(), c.qualityShown) << c.item;
+        for (int id : {1032, 1010, 1012, 1016, 1013})
+            EXPECT_EQ(dlg().Control(id)->IsShown(), c.qualityShown) << c.item;
         for (int id : {1036, 1038, 1041, 1037, 1040}) {
             EXPECT_EQ(dlg().Control(id)->IsShown(), c.paletteShown) << c.item << " " << id;
             EXPECT_EQ(dlg().Control(id)->IsThisEnabled(), c.paletteEnabled) << c.item << " " << id;
@@ -198,7 +203,7 @@ TEST_F(SettingsPaneGuiTest, APresetWithAutoApplyAppliesOnceAndShowsTheResults) {
     EXPECT_TRUE(Text(1018).EndsWith(" Bytes"));
     EXPECT_EQ(Text(1017), U(qv::FormatByteSize(m_image.WorkingDataSize()).c_str()));
     EXPECT_EQ(Text(1020), wxString::Format("%llu:1", (unsigned long long)(m_image.WorkingDataSize() /
-                                                                           model.OptimizedSize())));
+                                                                          model.OptimizedSize())));
     EXPECT_EQ(dlg().GetExtension(), "JPG");
     EXPECT_EQ(dlg().GetFormatType(), FORMAT_JPEG);
 

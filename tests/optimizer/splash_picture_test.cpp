@@ -32,7 +32,8 @@ TEST(SplashPicture, OursHasAPaletteAndItsSize) {
     // More than a flat field: the gradient, the mark and the letters.
     std::vector<bool> used(256);
     for (int y = 0; y < picture.Height(); ++y)
-        for (int x = 0; x < picture.Width(); ++x) used[picture.PixelIndexAt(x, y)] = true;
+        for (int x = 0; x < picture.Width(); ++x)
+            used[picture.PixelIndexAt(x, y)] = true;
     EXPECT_GT(std::count(used.begin(), used.end(), true), 150);
     EXPECT_TRUE(used[192]); // the white of the name
 }
@@ -68,7 +69,8 @@ TEST(SplashPicture, ReducedOnceForAPaletteDisplayOnly) {
     EXPECT_EQ(Pixels(picture), reduced);
     long sum = 0;
     for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 64; ++x) sum += picture.PixelColorAt(x, y).rgbGreen - y * 6;
+        for (int x = 0; x < 64; ++x)
+            sum += picture.PixelColorAt(x, y).rgbGreen - y * 6;
     EXPECT_LT(std::labs(sum) / (64 * 40), 8);
 }
 

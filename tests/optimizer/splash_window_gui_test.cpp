@@ -84,9 +84,11 @@ TEST(SplashWindowGui, PaletteDisplayReducesAtTheFirstPaint) {
     const std::vector<uint8_t> reduced(splash->Image().GetDib(),
                                        splash->Image().GetDib() + splash->Image().GetDibSize());
     const wxImage second = Painted(*splash);
-    EXPECT_EQ(std::vector<uint8_t>(splash->Image().GetDib(), splash->Image().GetDib() + splash->Image().GetDibSize()),
+    EXPECT_EQ(std::vector<uint8_t>(splash->Image().GetDib(),
+                                   splash->Image().GetDib() + splash->Image().GetDibSize()),
               reduced);
-    EXPECT_EQ(std::memcmp(first.GetData(), second.GetData(), size_t(first.GetWidth()) * first.GetHeight() * 3), 0);
+    EXPECT_EQ(
+        std::memcmp(first.GetData(), second.GetData(), size_t(first.GetWidth()) * first.GetHeight() * 3), 0);
     splash->Destroy();
     qvtest::Yield();
 }

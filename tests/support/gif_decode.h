@@ -25,7 +25,7 @@ struct GifDecodedFrame {
     int height = 0;
     bool interlaced = false;
     std::vector<GifRgb> localColors; // empty without a local table
-    std::vector<uint8_t> indices;     // picture order: top row first, left to right
+    std::vector<uint8_t> indices;    // picture order: top row first, left to right
     bool hasControl = false;
     int transparentIndex = -1;
     int delay = 0;

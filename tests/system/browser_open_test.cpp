@@ -60,8 +60,8 @@ protected:
         const std::string path = folder + "/" + name;
         const std::string record = m_root + "/" + name + ".args";
         WriteFile(path,
-                  "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + record + ".part' && /bin/mv '" + record + ".part' '" +
-                      record + "'\n",
+                  "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + record + ".part' && /bin/mv '" + record +
+                      ".part' '" + record + "'\n",
                   0755);
         return path;
     }
@@ -77,7 +77,9 @@ protected:
             arguments.push_back(text.substr(start, end - start));
         return arguments;
     }
-    bool WasRun(const std::string& name) { return access((m_root + "/" + name + ".args").c_str(), F_OK) == 0; }
+    bool WasRun(const std::string& name) {
+        return access((m_root + "/" + name + ".args").c_str(), F_OK) == 0;
+    }
 
     std::string m_root, m_bin;
     std::vector<std::pair<std::string, std::pair<bool, std::string>>> m_saved;
@@ -87,7 +89,8 @@ protected:
 TEST_F(BrowserOpenTest, XdgOpenGetsTheTargetAsOneArgument) {
     RecordingProgram(m_bin, "xdg-open");
     const std::string witness = m_root + "/ran";
-    const std::string target = "/tmp/a b/\"q\" 'x'; /usr/bin/touch " + witness + " $(/usr/bin/touch " + witness + ")";
+    const std::string target =
+        "/tmp/a b/\"q\" 'x'; /usr/bin/touch " + witness + " $(/usr/bin/touch " + witness + ")";
     ASSERT_TRUE(qv::OpenInBrowser(target));
     EXPECT_EQ(Recorded("xdg-open"), std::vector<std::string>{target});
     EXPECT_NE(access(witness.c_str(), F_OK), 0);
@@ -101,7 +104,8 @@ TEST_F(BrowserOpenTest, LeadingDashIsNoOption) {
 
 // Without xdg-open the program registered for text/html runs, its command cut at the placeholder.
 TEST_F(BrowserOpenTest, RegisteredHandlerWithoutXdgOpen) {
-    WriteFile(m_bin + "/xdg-mime", "#!/bin/sh\n[ \"$*\" = 'query default text/html' ] && echo web-b.desktop\n", 0755);
+    WriteFile(m_bin + "/xdg-mime",
+              "#!/bin/sh\n[ \"$*\" = 'query default text/html' ] && echo web-b.desktop\n", 0755);
     const std::string browser = RecordingProgram(m_root, "b rowser");
     mkdir((m_root + "/data/applications/web").c_str(), 0700);
     WriteFile(m_root + "/data/applications/web/b.desktop",

@@ -24,7 +24,8 @@ struct Outcome {
 inline Outcome RunProbe(const std::string& arguments, const std::string& environment = "") {
     // Tests run side by side: each process keeps its own file.
     const std::string errorsFile = testing::TempDir() + "probe_errors_" + std::to_string(getpid()) + ".txt";
-    const std::string command = environment + " '" QV_APP_STATUS_PROBE "' " + arguments + " 2>'" + errorsFile + "'";
+    const std::string command =
+        environment + " '" QV_APP_STATUS_PROBE "' " + arguments + " 2>'" + errorsFile + "'";
     Outcome outcome;
     const int raw = std::system(command.c_str());
     if (raw != -1 && WIFEXITED(raw)) outcome.status = WEXITSTATUS(raw);

@@ -80,4 +80,6 @@ class CProbeApp : public qv::CWinAppBase {
 
 wxIMPLEMENT_APP_NO_MAIN(CProbeApp);
 
-int main(int argc, char** argv) { return qv::RunWindowProgram(argc, argv); }
+int main(int argc, char** argv) {
+    return qv::RunWindowProgram(argc, argv);
+}

@@ -26,8 +26,9 @@ namespace {
 
 const qv::BalloonOptions kWizardOptions = 0x7F;
 const char* const kTitle = "Keine Imagedatei";
-const char* const kText = "Klicken Sie auf \"Hinzufügen\", um mindestens eine Bilddatei hinzuzufügen bevor Sie "
-                          "versuchen fortzufahren.";
+const char* const kText =
+    "Klicken Sie auf \"Hinzufügen\", um mindestens eine Bilddatei hinzuzufügen bevor Sie "
+    "versuchen fortzufahren.";
 
 // Lets what is under way happen (events already queued, a move the server still reports).
 void Settle() {
@@ -220,7 +221,8 @@ TEST_F(BalloonTip, FollowsItsAnchorWhenTheDialogLaysItOutAnew) {
                m_button->ClientToScreen(Anchor());
     };
     ASSERT_TRUE(qvtest::SettleUntil([&] { return m_button->GetPosition().x > 300 && tipOnAnchor(); }));
-    EXPECT_EQ(balloon->GetScreenPosition(), wxPoint(balloon->Layout().window.left, balloon->Layout().window.top));
+    EXPECT_EQ(balloon->GetScreenPosition(),
+              wxPoint(balloon->Layout().window.left, balloon->Layout().window.top));
     balloon->HideBalloon();
 }
 

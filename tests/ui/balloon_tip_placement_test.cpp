@@ -45,7 +45,8 @@ TEST(BalloonTipClose, AMoveClosesOnlyBeyondTheHoverTolerance) {
     EXPECT_FALSE(qv::BalloonClosesOn(move, BalloonMouse::Move, start, {497, 403}));
     EXPECT_TRUE(qv::BalloonClosesOn(move, BalloonMouse::Move, start, {504, 400}));
     EXPECT_TRUE(qv::BalloonClosesOn(move, BalloonMouse::Move, start, {500, 396}));
-    EXPECT_FALSE(qv::BalloonClosesOn(qv::kBalloonMouseCloseBits & ~move, BalloonMouse::Move, start, {600, 400}));
+    EXPECT_FALSE(
+        qv::BalloonClosesOn(qv::kBalloonMouseCloseBits & ~move, BalloonMouse::Move, start, {600, 400}));
 }
 
 TEST(BalloonTipSize, HeaderClientAndWindow) {
@@ -96,8 +97,8 @@ TEST(BalloonTipPlace, LowerRightStandsAboveWithTheTailAtThreeQuarters) {
 }
 
 TEST(BalloonTipPlace, SidewaysItMovesInsideAndTheTipStaysOnTheAnchor) {
-    for (const BalloonPoint anchor : {BalloonPoint{5, 100}, BalloonPoint{1275, 100}, BalloonPoint{0, 1000},
-                                      BalloonPoint{1279, 1000}}) {
+    for (const BalloonPoint anchor :
+         {BalloonPoint{5, 100}, BalloonPoint{1275, 100}, BalloonPoint{0, 1000}, BalloonPoint{1279, 1000}}) {
         SCOPED_TRACE(anchor.x * 10000 + anchor.y);
         const BalloonLayout l = qv::PlaceBalloon(anchor, {216, 100}, kScreen);
         EXPECT_GE(l.window.left, kScreen.left);
@@ -140,10 +141,10 @@ TEST(BalloonTipShape, BodyAndTailMakeOneOutlineWithItsFrame) {
     EXPECT_TRUE(shape.Contains(l.tail[2].x, 10));          // inside the tail
     EXPECT_FALSE(shape.Contains(l.tail[0].x + 5, 10));     // beside it
     EXPECT_FALSE(shape.Contains(0, 0));
-    EXPECT_FALSE(shape.Contains(0, 20));   // the rounded corners
+    EXPECT_FALSE(shape.Contains(0, 20)); // the rounded corners
     EXPECT_FALSE(shape.Contains(215, 99));
-    EXPECT_TRUE(shape.Contains(12, 20));   // the body's top edge past the corner
-    EXPECT_TRUE(shape.Contains(108, 60));  // the middle
+    EXPECT_TRUE(shape.Contains(12, 20));  // the body's top edge past the corner
+    EXPECT_TRUE(shape.Contains(108, 60)); // the middle
 
     const qv::BalloonShape framed(l);
     auto inFrame = [&](int x, int y) {
@@ -161,7 +162,8 @@ TEST(BalloonTipShape, BodyAndTailMakeOneOutlineWithItsFrame) {
     EXPECT_FALSE(inFrame(l.tail[2].x + 3, 21));
 
     int pixels = 0;
-    for (const qv::BalloonRun& run : shape.Runs()) pixels += run.length;
+    for (const qv::BalloonRun& run : shape.Runs())
+        pixels += run.length;
     EXPECT_GT(pixels, 216 * 80 - 4 * 144);
     EXPECT_LT(pixels, 216 * 80 + 20 * 20);
 }

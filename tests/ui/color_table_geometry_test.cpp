@@ -42,10 +42,10 @@ TEST(ColorTableGeometry, HitTest) {
     const struct {
         int x, y, count, want;
     } cases[] = {
-        {5, 5, 256, 0},     {10, 5, 256, 0},    {11, 5, 256, 1},  // the shared line is the lower cell's
-        {5, 10, 256, 0},    {5, 11, 256, 16},   {160, 160, 256, 255},
-        {25, 5, 2, -1},     {15, 5, 2, 1},      {5, 15, 16, -1},  // past the count: no cell
-        {161, 5, 256, -1},  {-1, 5, 256, -1},   {5, 5, 0, -1},
+        {5, 5, 256, 0},    {10, 5, 256, 0},  {11, 5, 256, 1}, // the shared line is the lower cell's
+        {5, 10, 256, 0},   {5, 11, 256, 16}, {160, 160, 256, 255},
+        {25, 5, 2, -1},    {15, 5, 2, 1},    {5, 15, 16, -1}, // past the count: no cell
+        {161, 5, 256, -1}, {-1, 5, 256, -1}, {5, 5, 0, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(grid.HitTest(c.x, c.y, c.count), c.want) << c.x << "," << c.y << " of " << c.count;

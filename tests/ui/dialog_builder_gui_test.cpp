@@ -102,14 +102,15 @@ TEST(DialogBuilder, ARightAlignedLabelThatWouldBeCutGrowsToTheLeft) {
     const auto controls = qv::CDialogControls::Build(
         panel, {{ControlKind::Static, 1034, "Optimierte Datei:", 9, 61, 20, 8, wxALIGN_RIGHT, {0, 0, 0, 0}},
                 {ControlKind::Static, 1033, "A:", 10, 51, 50, 8, wxALIGN_RIGHT, {0, 0, 0, 0}}});
-    const wxRect table(panel->ConvertDialogToPixels(wxPoint(9, 61)), panel->ConvertDialogToPixels(wxSize(20, 8)));
+    const wxRect table(panel->ConvertDialogToPixels(wxPoint(9, 61)),
+                       panel->ConvertDialogToPixels(wxSize(20, 8)));
     const wxRect grown = controls->Control(1034)->GetRect();
     EXPECT_EQ(grown.GetRight(), table.GetRight());
     EXPECT_GE(grown.width, std::min(controls->Control(1034)->GetBestSize().x, table.GetRight() + 1));
     EXPECT_GT(grown.width, table.width);
     EXPECT_GE(grown.x, 0);
-    EXPECT_EQ(controls->Control(1033)->GetRect(),
-              wxRect(panel->ConvertDialogToPixels(wxPoint(10, 51)), panel->ConvertDialogToPixels(wxSize(50, 8))));
+    EXPECT_EQ(controls->Control(1033)->GetRect(), wxRect(panel->ConvertDialogToPixels(wxPoint(10, 51)),
+                                                         panel->ConvertDialogToPixels(wxSize(50, 8))));
     frame->Destroy();
     qvtest::Yield();
 }

@@ -43,7 +43,7 @@ int WrongPixels(const wxImage& canvas, uint32_t bits, int width, int height, int
             Rgba want{kBackground, kBackground, kBackground, 255};
             if (inside)
                 want = qvtest::TestColor(bits, plan.columns[size_t(x - plan.target.left)],
-                                          plan.rows[size_t(y - plan.target.top)]);
+                                         plan.rows[size_t(y - plan.target.top)]);
             wrong += canvas.GetRed(x, y) != want.r || canvas.GetGreen(x, y) != want.g ||
                      canvas.GetBlue(x, y) != want.b;
         }

@@ -22,7 +22,8 @@ public:
     const std::string& Path() const { return m_path; }
 
     // A 24-bit gradient of width x height saved in `format` (BMP by default).
-    std::string Image(const std::string& name, int width = 24, int height = 16, int format = FORMAT_BMP) const {
+    std::string Image(const std::string& name, int width = 24, int height = 16,
+                      int format = FORMAT_BMP) const {
         CxImage image(FORMAT_UNKNOWN);
         qvtest::MakeGradient24(image, width, height);
         const std::string path = m_path + name;
@@ -64,7 +65,8 @@ inline Decoded DecodeOutput(const std::string& path, qv::TargetFormat target) {
         const qvtest::PngDecoded png = qvtest::DecodePng(bytes);
         if (png.ok) {
             out = {int(png.width), int(png.height), 0};
-            if (const qvtest::PngChunk* plte = png.Find("PLTE")) out.paletteColors = int(plte->data.size() / 3);
+            if (const qvtest::PngChunk* plte = png.Find("PLTE"))
+                out.paletteColors = int(plte->data.size() / 3);
         }
         break;
     }

@@ -84,8 +84,10 @@ protected:
         // A run after another starts from the target format page: Back from the results page
         // stops at the output folder, past the format.
         int targetIndex = 0;
-        while (m_dlg->Page(targetIndex) != m_dlg->TargetFormatPage()) ++targetIndex;
-        for (int step = 0; step < 10 && m_dlg->GetPageIndex() > targetIndex; ++step) m_dlg->OnBack();
+        while (m_dlg->Page(targetIndex) != m_dlg->TargetFormatPage())
+            ++targetIndex;
+        for (int step = 0; step < 10 && m_dlg->GetPageIndex() > targetIndex; ++step)
+            m_dlg->OnBack();
         // The image list needs a file before it lets the wizard on; the run itself takes `job`.
         qv::CAddImagesPage* images = m_dlg->ImageListPage();
         if (images->GetFileCount() == 0) images->AddFiles(job.sources);
@@ -138,8 +140,10 @@ TEST_F(EncodeRunGuiTest, EachTargetRunsThroughToTheResults) {
         EXPECT_FALSE(m_dlg->NextButton()->IsEnabled());
         ASSERT_TRUE(WaitForResults()) << c.extension;
         const std::string ext = c.extension;
-        EXPECT_EQ(wizardtest::DecodeOutput(folder.Path() + "a." + ext, c.target), (wizardtest::Decoded{30, 20}));
-        EXPECT_EQ(wizardtest::DecodeOutput(folder.Path() + "c." + ext, c.target), (wizardtest::Decoded{9, 7}));
+        EXPECT_EQ(wizardtest::DecodeOutput(folder.Path() + "a." + ext, c.target),
+                  (wizardtest::Decoded{30, 20}));
+        EXPECT_EQ(wizardtest::DecodeOutput(folder.Path() + "c." + ext, c.target),
+                  (wizardtest::Decoded{9, 7}));
         EXPECT_FALSE(std::filesystem::exists(folder.Path() + "broken." + ext));
 
         EXPECT_EQ(Encode()->Progress()->GetRange(), 3);
@@ -207,7 +211,8 @@ TEST_F(EncodeRunGuiTest, APhotographIsWrittenAsTheConsoleWritesIt) {
                   1);
         std::fclose(quiet);
         const std::string name = std::string("landscape.") + (c.target == qv::TARGET_PNG8 ? "png" : c.word);
-        EXPECT_EQ(qvtest::ReadWholeFile(wizardOut.Path() + name), qvtest::ReadWholeFile(consoleIn.Path() + name))
+        EXPECT_EQ(qvtest::ReadWholeFile(wizardOut.Path() + name),
+                  qvtest::ReadWholeFile(consoleIn.Path() + name))
             << c.word;
         BackToTarget();
     }
@@ -262,7 +267,8 @@ TEST_F(EncodeRunGuiTest, ASecondRunFromTheButtonsTakesTheListAndTheSettingsAsThe
     Press(m_dlg->NextButton()); // ready
     Press(m_dlg->NextButton()); // the run
     ASSERT_TRUE(WaitForResults());
-    EXPECT_EQ(wizardtest::DecodeOutput(folder.Path() + "a.png", qv::TARGET_PNG24), (wizardtest::Decoded{20, 10}));
+    EXPECT_EQ(wizardtest::DecodeOutput(folder.Path() + "a.png", qv::TARGET_PNG24),
+              (wizardtest::Decoded{20, 10}));
 
     Press(m_dlg->BackButton());
     ASSERT_EQ(m_dlg->CurrentPage(), m_dlg->OutputFolderPage());
@@ -274,16 +280,19 @@ TEST_F(EncodeRunGuiTest, ASecondRunFromTheButtonsTakesTheListAndTheSettingsAsThe
     chosen = {folder.Image("b.bmp", 8, 6)};
     Press(images->AddButton());
     ASSERT_EQ(images->GetFileCount(), 2);
-    for (int page = 0; page < 3; ++page) Press(m_dlg->NextButton());
+    for (int page = 0; page < 3; ++page)
+        Press(m_dlg->NextButton());
     ASSERT_EQ(m_dlg->CurrentPage(), m_dlg->PageOf(qv::WizardPageKind::Ready));
     Press(m_dlg->NextButton());
     EXPECT_EQ(m_dlg->CurrentPage(), Encode());
     ASSERT_TRUE(WaitForResults());
-    EXPECT_EQ(wizardtest::DecodeOutput(folder.Path() + "a.gif", qv::TARGET_GIF), (wizardtest::Decoded{20, 10}));
+    EXPECT_EQ(wizardtest::DecodeOutput(folder.Path() + "a.gif", qv::TARGET_GIF),
+              (wizardtest::Decoded{20, 10}));
     EXPECT_EQ(wizardtest::DecodeOutput(folder.Path() + "b.gif", qv::TARGET_GIF), (wizardtest::Decoded{8, 6}));
     EXPECT_EQ(Results()->Text(qv::CResultsPage::kSummaryId), "2 Bilder bearbeitet 0 Fehler.");
-    EXPECT_EQ(Encode()->Log()->GetValue(),
-              wxString::FromUTF8("Kodiere von 'a.bmp' nach 'a.gif' ...\nKodiere von 'b.bmp' nach 'b.gif' ...\n"));
+    EXPECT_EQ(
+        Encode()->Log()->GetValue(),
+        wxString::FromUTF8("Kodiere von 'a.bmp' nach 'a.gif' ...\nKodiere von 'b.bmp' nach 'b.gif' ...\n"));
 }
 
 TEST_F(EncodeRunGuiTest, CancelAsksAndAYesStopsTheRunBeforeTheNextFile) {
@@ -323,8 +332,7 @@ TEST_F(EncodeRunGuiTest, CancelAsksAndAYesStopsTheRunBeforeTheNextFile) {
     // The file under way when the cancel came was finished; no later one was read or written.
     ASSERT_EQ(Encode()->Results().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "c.png"));
-    EXPECT_EQ(Encode()->Log()->GetValue(),
-              wxString::FromUTF8("Kodiere von 'a.bmp' nach 'a.png' ...\n"));
+    EXPECT_EQ(Encode()->Log()->GetValue(), wxString::FromUTF8("Kodiere von 'a.bmp' nach 'a.png' ...\n"));
 }
 
 } // namespace

@@ -53,7 +53,8 @@ std::vector<CEncodeResult> RunJob(const BatchJob& job, RecordingReports& reports
 
 std::set<std::string> FolderEntries(const std::string& folder) {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename());
     return names;
 }
 
@@ -79,13 +80,15 @@ TEST(EncodeRun, EveryTargetWritesAFileItsOwnLibraryReads) {
         const auto results = RunJob(job, reports, &completed);
         EXPECT_TRUE(completed);
         ASSERT_EQ(results.size(), 2u);
-        EXPECT_EQ(results[0], (CEncodeResult{job.sources[0], out.Path() + "a" + c.extension, qv::ENCODE_DONE}));
+        EXPECT_EQ(results[0],
+                  (CEncodeResult{job.sources[0], out.Path() + "a" + c.extension, qv::ENCODE_DONE}));
         EXPECT_EQ(wizardtest::DecodeOutput(results[0].m_outputPath, c.target), (wizardtest::Decoded{40, 30}))
             << c.extension;
         EXPECT_EQ(wizardtest::DecodeOutput(results[1].m_outputPath, c.target), (wizardtest::Decoded{17, 9}));
         EXPECT_EQ(reports.progress, (std::vector<int>{0, 0, 1, 2}));
         EXPECT_EQ(reports.range, 2);
-        EXPECT_EQ(reports.statuses, (std::vector<std::string>{"Kodiere Bild 1 of 2 ...", "Kodiere Bild 2 of 2 ..."}));
+        EXPECT_EQ(reports.statuses,
+                  (std::vector<std::string>{"Kodiere Bild 1 of 2 ...", "Kodiere Bild 2 of 2 ..."}));
         EXPECT_EQ(reports.log, std::string("Kodiere von 'a.bmp' nach 'a") + c.extension + "' ...\n" +
                                    "Kodiere von 'b.bmp' nach 'b" + c.extension + "' ...\n");
         EXPECT_TRUE(reports.questions.empty());
@@ -118,9 +121,9 @@ TEST(EncodeRun, DamagedAndUnwritableFilesFailAndTheRunGoesOn) {
     // Nothing half-written is left behind, and the sources are as they were.
     EXPECT_EQ(FolderEntries(folder.Path()),
               (std::set<std::string>{"damaged.bmp", "taken.bmp", "taken.png", "good.bmp", "good.png"}));
-    EXPECT_EQ(qvtest::ReadWholeFile(damaged), (std::vector<uint8_t>{'B', 'M', ' ', 'n', 'o', 't', ' ', 'r', 'e', 'a',
-                                                                    'l', 'l', 'y', ' ', 'a', ' ', 'b', 'i', 't', 'm',
-                                                                    'a', 'p'}));
+    EXPECT_EQ(qvtest::ReadWholeFile(damaged),
+              (std::vector<uint8_t>{'B', 'M', ' ', 'n', 'o', 't', ' ', 'r', 'e', 'a', 'l',
+                                    'l', 'y', ' ', 'a', ' ', 'b', 'i', 't', 'm', 'a', 'p'}));
 }
 
 // The disk filling up (here: the file-size limit reached) while a file is written is named on the
@@ -159,7 +162,8 @@ TEST(EncodeRun, AnOutputFolderThatCannotBeWrittenFailsEveryFileAndLeavesNothing)
     RecordingReports reports;
     const auto results = RunJob(job, reports);
     ASSERT_EQ(results.size(), 2u);
-    for (const CEncodeResult& result : results) EXPECT_EQ(result.m_status, qv::ENCODE_FAILED);
+    for (const CEncodeResult& result : results)
+        EXPECT_EQ(result.m_status, qv::ENCODE_FAILED);
     EXPECT_EQ(FolderEntries(folder.Path()), (std::set<std::string>{"a.bmp", "b.bmp"}));
 }
 
@@ -213,10 +217,10 @@ TEST(EncodeRun, AnExistingOutputIsReplacedOnlyWhenAllowed) {
         if (c.status == qv::ENCODE_DONE) {
             EXPECT_EQ(wizardtest::DecodeOutput(existing, qv::TARGET_PNG24), (wizardtest::Decoded{12, 10}));
         } else {
-            EXPECT_EQ(qvtest::ReadWholeFile(existing), (std::vector<uint8_t>{'o', 'l', 'd', ' ', 'c', 'o', 'n', 't',
-                                                                             'e', 'n', 't', 's'}));
-            EXPECT_EQ(reports.log, "Überspringe '" + source + "'. Überschreiben von '" + existing +
-                                       "' nicht erlaubt.\n");
+            EXPECT_EQ(qvtest::ReadWholeFile(existing),
+                      (std::vector<uint8_t>{'o', 'l', 'd', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't', 's'}));
+            EXPECT_EQ(reports.log,
+                      "Überspringe '" + source + "'. Überschreiben von '" + existing + "' nicht erlaubt.\n");
         }
     }
 }
@@ -272,8 +276,11 @@ TEST(EncodeRun, QualityAndColorsAreHeldToTheirRanges) {
         qv::TargetFormat target;
         int quality;
         uint8_t byte;
-    } cases[] = {{qv::TARGET_JPEG, 0, 1},       {qv::TARGET_JPEG, 150, 100}, {qv::TARGET_JPEG, 60, 60},
-                 {qv::TARGET_JPEG2000, 0, 3},   {qv::TARGET_JPEG2000, 300, 255}};
+    } cases[] = {{qv::TARGET_JPEG, 0, 1},
+                 {qv::TARGET_JPEG, 150, 100},
+                 {qv::TARGET_JPEG, 60, 60},
+                 {qv::TARGET_JPEG2000, 0, 3},
+                 {qv::TARGET_JPEG2000, 300, 255}};
     for (const auto& c : cases) {
         CxImage image(FORMAT_UNKNOWN);
         qvtest::MakeGradient24(image, 4, 4);

@@ -22,8 +22,7 @@ public:
     FakeWindow() : worker([this] { Wake(); }) {}
 
     // Runs the window thread's turns until `done` holds.
-    template <typename Pred>
-    void PumpUntil(Pred done) {
+    template <typename Pred> void PumpUntil(Pred done) {
         while (!done()) {
             {
                 std::unique_lock<std::mutex> lock(m_mutex);

@@ -63,8 +63,8 @@ TEST(FileSizeText, EveryTextReadsBackToARangeHoldingItsSize) {
             EXPECT_LE(range->low, c.size);
             EXPECT_GE(range->high, c.size);
             // Both ends of the range give the same text again.
-            const auto format = qv::FormatFileSize(c.size) == text ? qv::FormatFileSize
-                                                                    : qv::FormatFileSizeGrouped;
+            const auto format =
+                qv::FormatFileSize(c.size) == text ? qv::FormatFileSize : qv::FormatFileSizeGrouped;
             EXPECT_EQ(format(range->low), text);
             EXPECT_EQ(format(range->high), text);
         }
@@ -95,11 +95,32 @@ TEST(FileSizeText, ReadsTheRangeATextStandsFor) {
 }
 
 TEST(FileSizeText, RefusesTextsNoSizeGives) {
-    for (const char* text :
-         {" ", "bytes", "12", "12bytes", "12  bytes", " 12 bytes", "12 bytes ", "12 Bytes", "12 kb",
-          "12 GB", "-1 bytes", "+1 bytes", "1.5 MB", "007 bytes", "1,0000 bytes", ",123 bytes",
-          "1,23 bytes", "12,34,567 bytes", "1048576 bytes", "0 KB", "1 KB", "1048577 KB", "0 MB",
-          "1024 MB", "99999999999999999999999 bytes", "1 MB x"}) {
+    for (const char* text : {" ",
+                             "bytes",
+                             "12",
+                             "12bytes",
+                             "12  bytes",
+                             " 12 bytes",
+                             "12 bytes ",
+                             "12 Bytes",
+                             "12 kb",
+                             "12 GB",
+                             "-1 bytes",
+                             "+1 bytes",
+                             "1.5 MB",
+                             "007 bytes",
+                             "1,0000 bytes",
+                             ",123 bytes",
+                             "1,23 bytes",
+                             "12,34,567 bytes",
+                             "1048576 bytes",
+                             "0 KB",
+                             "1 KB",
+                             "1048577 KB",
+                             "0 MB",
+                             "1024 MB",
+                             "99999999999999999999999 bytes",
+                             "1 MB x"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(qv::ParseFileSizeText(text).has_value());
     }

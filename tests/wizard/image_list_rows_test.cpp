@@ -27,7 +27,8 @@ ImageRow Row(const char* name, const char* size, const char* folder, int image) 
 
 std::vector<int> Images(const ImageList& list) {
     std::vector<int> images;
-    for (size_t i = 0; i < list.Count(); ++i) images.push_back(list.Row(i).image);
+    for (size_t i = 0; i < list.Count(); ++i)
+        images.push_back(list.Row(i).image);
     return images;
 }
 

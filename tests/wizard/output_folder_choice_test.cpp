@@ -26,7 +26,7 @@ TEST(OutputFolderChoice, RadioButtonsAndPicker) {
     EXPECT_EQ(choice.OutputFolder(), "/srv/out/");
     EXPECT_FALSE(choice.ChooseFolder()); // a text already: no picker
     choice.ChooseSameFolder();
-    EXPECT_EQ(choice.FolderText(), "/srv/out"); // kept
+    EXPECT_EQ(choice.FolderText(), "/srv/out");     // kept
     EXPECT_EQ(choice.Check(), FolderCheck::Usable); // never tested then
     EXPECT_EQ(choice.OutputFolder(), "");
     choice.ChooseFolder();

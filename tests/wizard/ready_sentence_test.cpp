@@ -38,21 +38,27 @@ TEST(ReadySentence, EachFormatFolderAndOverwrite) {
     hidden.folderText = "/not/shown";
     ReadyChoices none = Choices(5, -1, "");
     const Case cases[] = {
-        {Choices(1, 0, "JPEG"),
-         "1 Datei ausgewählt. Zielformat JPEG, Qualitätsstufe 60. Schreibe in Originalordner; Zum Überschreiben Nachfragen."},
-        {png8, "12 Dateien ausgewählt. Zielformat PNG-8, 256 Farben, Dithering Diffusion. Schreibe in Zielordner /srv/Web; "
+        {Choices(1, 0, "JPEG"), "1 Datei ausgewählt. Zielformat JPEG, Qualitätsstufe 60. Schreibe in "
+                                "Originalordner; Zum Überschreiben Nachfragen."},
+        {png8, "12 Dateien ausgewählt. Zielformat PNG-8, 256 Farben, Dithering Diffusion. Schreibe in "
+               "Zielordner /srv/Web; "
                "überschreiben ohne Meldung."},
-        {Choices(3, 3, "PNG-24"),
-         "3 Dateien ausgewählt. Zielformat PNG-24. Schreibe in Originalordner; Zum Überschreiben Nachfragen."},
-        {gif, "2 Dateien ausgewählt. Zielformat GIF, 256 Farben, kein Dithering. Schreibe in Originalordner; Zum "
-              "Überschreiben Nachfragen."},
-        {j2k, "0 Dateien ausgewählt. Zielformat JPEG2000, Qualitätsstufe 150. Schreibe in Zielordner  /tmp/a & b/ ; "
+        {Choices(3, 3, "PNG-24"), "3 Dateien ausgewählt. Zielformat PNG-24. Schreibe in Originalordner; Zum "
+                                  "Überschreiben Nachfragen."},
+        {gif,
+         "2 Dateien ausgewählt. Zielformat GIF, 256 Farben, kein Dithering. Schreibe in Originalordner; Zum "
+         "Überschreiben Nachfragen."},
+        {j2k, "0 Dateien ausgewählt. Zielformat JPEG2000, Qualitätsstufe 150. Schreibe in Zielordner  /tmp/a "
+              "& b/ ; "
               "Zum Überschreiben Nachfragen."},
-        {hidden, "1 Datei ausgewählt. Zielformat JPEG, Qualitätsstufe 60. Schreibe in Originalordner; Zum Überschreiben "
+        {hidden, "1 Datei ausgewählt. Zielformat JPEG, Qualitätsstufe 60. Schreibe in Originalordner; Zum "
+                 "Überschreiben "
                  "Nachfragen."},
-        {none, "5 Dateien ausgewählt. Zielformat . Schreibe in Originalordner; Zum Überschreiben Nachfragen."},
+        {none,
+         "5 Dateien ausgewählt. Zielformat . Schreibe in Originalordner; Zum Überschreiben Nachfragen."},
     };
-    for (const Case& c : cases) EXPECT_EQ(qv::BuildReadySentence(c.choices), c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(qv::BuildReadySentence(c.choices), c.text);
 }
 
 TEST(ReadySentence, ColorCountsOutsideTheRangeSay256) {

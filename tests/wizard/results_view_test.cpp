@@ -23,7 +23,8 @@ struct FakeDisk {
 };
 
 TEST(ResultsView, EachOutcomeHasItsRow) {
-    FakeDisk disk{{{"/s/a.bmp", 3000}, {"/o/a.png", 1000}, {"/s/b.jpg", 500}, {"/s/c.bmp", 10}, {"/s/d.tif", 20}}};
+    FakeDisk disk{
+        {{"/s/a.bmp", 3000}, {"/o/a.png", 1000}, {"/s/b.jpg", 500}, {"/s/c.bmp", 10}, {"/s/d.tif", 20}}};
     const std::vector<CEncodeResult> records = {{"/s/a.bmp", "/o/a.png", qv::ENCODE_DONE},
                                                 {"/s/b.jpg", "/s/b.jpg", qv::ENCODE_SKIPPED_SAME},
                                                 {"/s/c.bmp", "/o/c.png", qv::ENCODE_FAILED},
@@ -34,10 +35,11 @@ TEST(ResultsView, EachOutcomeHasItsRow) {
     EXPECT_TRUE(view.rows[0].encoded);
     EXPECT_EQ(view.rows[0].cells, (Cells{"a.bmp", "3 KB", "a.png", "1000 bytes", ""}));
     EXPECT_FALSE(view.rows[1].encoded);
-    EXPECT_EQ(view.rows[1].cells,
-              (Cells{"b.jpg", "500 bytes", "", "", "Übersprungen (Quelle und Ziel haben den gleichen Namen)"}));
+    EXPECT_EQ(view.rows[1].cells, (Cells{"b.jpg", "500 bytes", "", "",
+                                         "Übersprungen (Quelle und Ziel haben den gleichen Namen)"}));
     EXPECT_EQ(view.rows[2].cells, (Cells{"c.bmp", "10 bytes", "", "", "Fehler"}));
-    EXPECT_EQ(view.rows[3].cells, (Cells{"d.tif", "20 bytes", "", "", "Übersprungen ('Nein' zum Überschreiben)"}));
+    EXPECT_EQ(view.rows[3].cells,
+              (Cells{"d.tif", "20 bytes", "", "", "Übersprungen ('Nein' zum Überschreiben)"}));
     EXPECT_EQ(view.summary, "4 Bilder bearbeitet 3 Fehler.");
     EXPECT_EQ(view.sourceTotal, "3,530 bytes");
     EXPECT_EQ(view.outputTotal, "1,000 bytes");

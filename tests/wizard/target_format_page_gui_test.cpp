@@ -45,14 +45,8 @@ protected:
         m_frame->Destroy();
         qvtest::Yield();
     }
-    template <typename T>
-    T* Quality(int id) {
-        return dynamic_cast<T*>(m_page->QualityPanel()->Control(id));
-    }
-    template <typename T>
-    T* Palette(int id) {
-        return dynamic_cast<T*>(m_page->PalettePanel()->Control(id));
-    }
+    template <typename T> T* Quality(int id) { return dynamic_cast<T*>(m_page->QualityPanel()->Control(id)); }
+    template <typename T> T* Palette(int id) { return dynamic_cast<T*>(m_page->PalettePanel()->Control(id)); }
     wxTextCtrl* Edit() { return Quality<wxTextCtrl>(CQualityOptionsDlg::kEditId); }
     wxSlider* Slider() { return Quality<wxSlider>(CQualityOptionsDlg::kSliderId); }
     wxChoice* Preset() { return Quality<wxChoice>(CQualityOptionsDlg::kPresetId); }
@@ -73,7 +67,8 @@ TEST_F(TargetFormatPageGuiTest, StartsWithJpegAndItsQualityPanel) {
     wxChoice* format = m_page->FormatList();
     ASSERT_EQ(format->GetCount(), 5u);
     const char* items[] = {"JPEG", "JPEG2000", "PNG-8", "PNG-24", "GIF"};
-    for (unsigned i = 0; i < 5; ++i) EXPECT_EQ(format->GetString(i), items[i]);
+    for (unsigned i = 0; i < 5; ++i)
+        EXPECT_EQ(format->GetString(i), items[i]);
     EXPECT_EQ(format->GetSelection(), 0);
     EXPECT_EQ(qv::GetAccessibleName(format), "Zielformat");
     EXPECT_TRUE(m_page->QualityPanel()->IsShown());
@@ -98,8 +93,11 @@ TEST_F(TargetFormatPageGuiTest, EachFormatShowsItsPanel) {
     const struct {
         int format;
         qv::COptionsPanel* panel;
-    } cases[] = {{4, m_page->PalettePanel()},   {3, m_page->NoOptionsPanel()}, {1, m_page->QualityPanel()},
-                 {2, m_page->PalettePanel()},   {0, m_page->QualityPanel()}};
+    } cases[] = {{4, m_page->PalettePanel()},
+                 {3, m_page->NoOptionsPanel()},
+                 {1, m_page->QualityPanel()},
+                 {2, m_page->PalettePanel()},
+                 {0, m_page->QualityPanel()}};
     for (const auto& c : cases) {
         Choose(m_page->FormatList(), c.format);
         EXPECT_EQ(m_page->ShownPanel(), c.panel) << c.format;

@@ -30,8 +30,8 @@ TEST(TargetOptions, EachFormatShowsItsPanelAndNoSelectionChangesNothing) {
         OptionsPanel panel;
         const char* text;
     } cases[] = {
-        {0, OptionsPanel::Quality, "JPEG"},   {1, OptionsPanel::Quality, "JPEG2000"},
-        {2, OptionsPanel::Palette, "PNG-8"},  {3, OptionsPanel::NoOptions, "PNG-24"},
+        {0, OptionsPanel::Quality, "JPEG"},  {1, OptionsPanel::Quality, "JPEG2000"},
+        {2, OptionsPanel::Palette, "PNG-8"}, {3, OptionsPanel::NoOptions, "PNG-24"},
         {4, OptionsPanel::Palette, "GIF"},
     };
     TargetOptions options;
@@ -105,7 +105,7 @@ TEST(TargetOptions, TheRunReadsTheTypedNumbersAndHoldsTheColorCount) {
     const struct {
         const char* colors;
         int expected;
-    } cases[] = {{"256", 256}, {"2", 2}, {"16", 16}, {"1", 256}, {"257", 256},
+    } cases[] = {{"256", 256}, {"2", 2},     {"16", 16},        {"1", 256},  {"257", 256},
                  {"", 256},    {"abc", 256}, {"64 Farben", 64}, {" 32", 32}, {"-8", 256}};
     for (const auto& c : cases) {
         TargetOptions options;
@@ -129,9 +129,17 @@ TEST(TargetOptions, NumbersReadLikeTypedFields) {
     const struct {
         const char* text;
         int32_t value;
-    } cases[] = {{"42", 42}, {"  42", 42}, {"+7", 7}, {"-7", -7}, {"12ab", 12}, {"ab", 0}, {"", 0},
-                 {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN}};
-    for (const auto& c : cases) EXPECT_EQ(qv::ReadTypedNumber(c.text), c.value) << c.text;
+    } cases[] = {{"42", 42},
+                 {"  42", 42},
+                 {"+7", 7},
+                 {"-7", -7},
+                 {"12ab", 12},
+                 {"ab", 0},
+                 {"", 0},
+                 {"99999999999", INT32_MAX},
+                 {"-99999999999", INT32_MIN}};
+    for (const auto& c : cases)
+        EXPECT_EQ(qv::ReadTypedNumber(c.text), c.value) << c.text;
 }
 
 } // namespace

@@ -13,8 +13,8 @@ struct PlaceCase {
 
 TEST(ThumbnailGeometry, FitsAndCentresInEachCell) {
     const PlaceCase cases[] = {
-        {1, 1, 96, {1, 1, 94, 94}},     {1, 1, 48, {1, 1, 46, 46}},     {1, 1, 16, {1, 1, 14, 14}},
-        {200, 100, 96, {1, 24, 94, 47}}, {200, 100, 48, {1, 12, 46, 23}}, {200, 100, 16, {1, 4, 14, 7}},
+        {1, 1, 96, {1, 1, 94, 94}},      {1, 1, 48, {1, 1, 46, 46}},        {1, 1, 16, {1, 1, 14, 14}},
+        {200, 100, 96, {1, 24, 94, 47}}, {200, 100, 48, {1, 12, 46, 23}},   {200, 100, 16, {1, 4, 14, 7}},
         {100, 200, 96, {24, 1, 47, 94}}, {6000, 4000, 96, {1, 17, 94, 62}},
     };
     for (const PlaceCase& c : cases)
@@ -48,7 +48,7 @@ TEST(ThumbnailGeometry, CellHasFrameWindowAndPicture) {
     auto same = [](qv::Rgb a, qv::Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
     EXPECT_TRUE(same(cell.At(0, 0), frame));
     EXPECT_TRUE(same(cell.At(95, 50), frame));
-    EXPECT_TRUE(same(cell.At(50, 1), window));  // above the picture, rows 1 to 23
+    EXPECT_TRUE(same(cell.At(50, 1), window)); // above the picture, rows 1 to 23
     EXPECT_TRUE(same(cell.At(50, 23), window));
     EXPECT_TRUE(same(cell.At(1, 24), (qv::Rgb{30, 20, 10})));
     EXPECT_TRUE(same(cell.At(94, 70), (qv::Rgb{30, 20, 10})));

@@ -16,7 +16,8 @@ class ThumbnailLoaderTest : public testing::Test {
 protected:
     void SetUp() override { m_folder = qvtest::MakeTempFolder(); }
     void TearDown() override { qvtest::RemoveTree(m_folder); }
-    std::string Jpeg(const std::string& name, const qvtest::Picture& picture, qvtest::LibjpegOptions options = {}) {
+    std::string Jpeg(const std::string& name, const qvtest::Picture& picture,
+                     qvtest::LibjpegOptions options = {}) {
         const std::string path = m_folder + "/" + name;
         EXPECT_TRUE(qvtest::WriteWholeFile(path, qvtest::WriteWithLibjpeg(picture, options)));
         return path;
@@ -27,7 +28,8 @@ protected:
 // The mean difference of the picture inside two cells.
 double MeanDifference(const qv::ThumbnailCell& a, const qv::ThumbnailCell& b) {
     double sum = 0;
-    for (size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
+    for (size_t i = 0; i < a.rgb.size(); ++i)
+        sum += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
     return sum / double(a.rgb.size());
 }
 
@@ -59,7 +61,8 @@ TEST_F(ThumbnailLoaderTest, EveryCellIsSampledFromThePictureItself) {
     uint32_t seed = 12345;
     for (int i = 0; i < picture.width * picture.height; ++i) {
         seed = seed * 1103515245u + 12345u;
-        picture.pixels.push_back(qvtest::Rgba{uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), 255});
+        picture.pixels.push_back(
+            qvtest::Rgba{uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), 255});
     }
     const std::string ppm = m_folder + "/noise.ppm";
     ASSERT_TRUE(qvtest::WriteNetpbm(ppm, picture));

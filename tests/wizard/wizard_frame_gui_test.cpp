@@ -63,8 +63,7 @@ protected:
     }
     CProbePage* AddProbe() {
         Make({{WizardPageKind::TargetFormat, [](wxWindow* p) { return new qv::CTargetFormatPage(p); }},
-              {WizardPageKind::AddImages,
-               [this](wxWindow* p) { return m_probe = new CProbePage(p, m_log); }},
+              {WizardPageKind::AddImages, [this](wxWindow* p) { return m_probe = new CProbePage(p, m_log); }},
               {WizardPageKind::Welcome, [](wxWindow* p) { return new qv::CWelcomePage(p); }}});
         return m_probe;
     }
@@ -117,7 +116,8 @@ TEST_F(WizardFrameGuiTest, BuildsFromItsTable) {
     // The pages there are, each with its dialog number as id, laid over the page area.
     ASSERT_EQ(m_dlg->GetPageCount(), 7);
     const int ids[] = {106, 108, 109, 113, 110, 111, 112};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(m_dlg->Page(i)->GetId(), ids[i]);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(m_dlg->Page(i)->GetId(), ids[i]);
     EXPECT_EQ(m_dlg->Page(2), m_dlg->TargetFormatPage());
     EXPECT_NE(m_dlg->PageOf(WizardPageKind::Results), nullptr);
     for (int i = 0; i < 7; ++i)
@@ -222,7 +222,8 @@ TEST_F(WizardFrameGuiTest, ControlsFollowTheirAnchorsWhenResized) {
     EXPECT_EQ(m_dlg->Control(1028)->GetRect().y, top.y);
     EXPECT_EQ(m_dlg->Control(1027)->GetRect().y, bottom.y + grown.y);
     EXPECT_EQ(m_dlg->Control(CBatchWizardDlg::kBannerId)->GetRect(), banner);
-    EXPECT_EQ(m_dlg->Control(CBatchWizardDlg::kCornerId)->GetPosition(), corner.GetPosition() + wxPoint(grown.x, 0));
+    EXPECT_EQ(m_dlg->Control(CBatchWizardDlg::kCornerId)->GetPosition(),
+              corner.GetPosition() + wxPoint(grown.x, 0));
     EXPECT_EQ(panel->GetSize(), panelStart.GetSize() + grown);
 }
 

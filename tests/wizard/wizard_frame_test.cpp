@@ -13,9 +13,10 @@ using qv::WizardFrame;
 using qv::WizardFrameView;
 using qv::WizardPageKind;
 
-const std::vector<WizardPageKind> kAllPages = {
-    WizardPageKind::Welcome, WizardPageKind::AddImages, WizardPageKind::TargetFormat,
-    WizardPageKind::OutputFolder, WizardPageKind::Ready, WizardPageKind::Encode, WizardPageKind::Results};
+const std::vector<WizardPageKind> kAllPages = {WizardPageKind::Welcome,      WizardPageKind::AddImages,
+                                               WizardPageKind::TargetFormat, WizardPageKind::OutputFolder,
+                                               WizardPageKind::Ready,        WizardPageKind::Encode,
+                                               WizardPageKind::Results};
 
 // Pages that answer as told and write down what they were asked, in order.
 class RecordingPages : public qv::WizardPageCalls {
@@ -61,8 +62,8 @@ TEST(WizardFrame, PagesComeInTheirOrderWithTheirDialogsAndBanners) {
         EXPECT_EQ(order[i].bannerId, banners[i]);
         EXPECT_EQ(qv::WizardPageSlotOf(order[i].kind).dialogId, dialogs[i]);
     }
-    EXPECT_EQ(qv::InWalkingOrder({WizardPageKind::TargetFormat, WizardPageKind::Welcome,
-                                  WizardPageKind::TargetFormat}),
+    EXPECT_EQ(qv::InWalkingOrder(
+                  {WizardPageKind::TargetFormat, WizardPageKind::Welcome, WizardPageKind::TargetFormat}),
               (std::vector<WizardPageKind>{WizardPageKind::Welcome, WizardPageKind::TargetFormat}));
 }
 
@@ -99,14 +100,16 @@ TEST(WizardFrame, AWholePassAndASecondRunFromTheResults) {
         const int from = frame.PageIndex();
         if (step.next) {
             EXPECT_TRUE(frame.Next(pages));
-            EXPECT_EQ(pages.calls, (std::vector<std::string>{"validate " + std::to_string(from),
-                                                             "show " + std::to_string(step.view.pageIndex),
-                                                             "activate " + std::to_string(step.view.pageIndex)}));
+            EXPECT_EQ(pages.calls,
+                      (std::vector<std::string>{"validate " + std::to_string(from),
+                                                "show " + std::to_string(step.view.pageIndex),
+                                                "activate " + std::to_string(step.view.pageIndex)}));
         } else {
             frame.Back(pages);
             // Only the page finally shown is told.
-            EXPECT_EQ(pages.calls, (std::vector<std::string>{"show " + std::to_string(step.view.pageIndex),
-                                                             "activate " + std::to_string(step.view.pageIndex)}));
+            EXPECT_EQ(pages.calls,
+                      (std::vector<std::string>{"show " + std::to_string(step.view.pageIndex),
+                                                "activate " + std::to_string(step.view.pageIndex)}));
         }
         EXPECT_EQ(frame.View(), step.view) << "from page " << from;
         EXPECT_EQ(pages.shown, step.view);
@@ -131,7 +134,8 @@ TEST(WizardFrame, APageThatRefusesKeepsTheWizardWhereItIs) {
 TEST(WizardFrame, CancelAsksTheCurrentPageOnly) {
     WizardFrame frame(kAllPages);
     RecordingPages pages;
-    for (int i = 0; i < 5; ++i) frame.Next(pages);
+    for (int i = 0; i < 5; ++i)
+        frame.Next(pages);
     pages.calls.clear();
     pages.cancellable[5] = false; // a run in progress that the user keeps
     EXPECT_FALSE(frame.Cancel(pages));
@@ -144,7 +148,8 @@ TEST(WizardFrame, CancelAsksTheCurrentPageOnly) {
 TEST(WizardFrame, AnIndexOutsideThePagesKeepsTheCurrentPage) {
     WizardFrame frame(kAllPages);
     RecordingPages pages;
-    for (int i = 0; i < 6; ++i) frame.Next(pages);
+    for (int i = 0; i < 6; ++i)
+        frame.Next(pages);
     ASSERT_EQ(frame.PageIndex(), 6);
     for (int index : {7, -1, 100}) {
         frame.ShowPage(index);

@@ -49,8 +49,7 @@ protected:
         chmod((m_folder + "/locked").c_str(), 0700);
         qvtest::RemoveTree(m_folder);
     }
-    template <typename P>
-    P* Show(P* page) {
+    template <typename P> P* Show(P* page) {
         page->Enable(true);
         m_frame->SetClientSize(page->GetSize());
         m_frame->Show();
@@ -59,7 +58,8 @@ protected:
     }
     std::string Jpeg(const std::string& name, int width, int height) {
         const std::string path = m_folder + "/" + name;
-        EXPECT_TRUE(qvtest::WriteWholeFile(path, qvtest::WriteWithLibjpeg(qvtest::MakeSmoothPicture(width, height), {})));
+        EXPECT_TRUE(qvtest::WriteWholeFile(
+            path, qvtest::WriteWithLibjpeg(qvtest::MakeSmoothPicture(width, height), {})));
         return path;
     }
     std::vector<std::string> SomeFiles() {
@@ -71,7 +71,8 @@ protected:
     }
     std::vector<std::string> Column(wxListCtrl* list, int column) {
         std::vector<std::string> texts;
-        for (long i = 0; i < list->GetItemCount(); ++i) texts.emplace_back(list->GetItemText(i, column).utf8_str());
+        for (long i = 0; i < list->GetItemCount(); ++i)
+            texts.emplace_back(list->GetItemText(i, column).utf8_str());
         return texts;
     }
 
@@ -165,7 +166,8 @@ TEST_F(PagesGuiTest, EmptyImageListRefusesNextWithBalloon) {
     EXPECT_FALSE(page->ValidatePage());
     ASSERT_EQ(balloons.size(), 1u);
     EXPECT_EQ(balloons[0].title, "Keine Imagedatei");
-    EXPECT_TRUE(balloons[0].text.StartsWith(wxString::FromUTF8("Klicken Sie auf \"Hinzufügen\", um mindestens")));
+    EXPECT_TRUE(
+        balloons[0].text.StartsWith(wxString::FromUTF8("Klicken Sie auf \"Hinzufügen\", um mindestens")));
     EXPECT_EQ(balloons[0].anchorWindow, page->AddButton());
     EXPECT_EQ(balloons[0].anchor, wxPoint(page->AddButton()->GetClientSize().x / 2, 0));
     EXPECT_EQ(balloons[0].options, 0x7Fu);

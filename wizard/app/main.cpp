@@ -34,4 +34,6 @@ class CBatchWizardApp : public CWinAppBase {
 
 wxIMPLEMENT_APP_NO_MAIN(qv::CBatchWizardApp);
 
-int main(int argc, char** argv) { return qv::RunWindowProgram(argc, argv); }
+int main(int argc, char** argv) {
+    return qv::RunWindowProgram(argc, argv);
+}

@@ -20,8 +20,7 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-template <typename... Args>
-std::string Format(int id, Args... args) {
+template <typename... Args> std::string Format(int id, Args... args) {
     const std::string form = WizardText(id);
     const int length = std::snprintf(nullptr, 0, form.c_str(), args...);
     if (length <= 0) return {};
@@ -100,13 +99,15 @@ bool EncodeAll(const BatchJob& job, EncodeReports& reports, const std::atomic<bo
         } else if (!job.overwrite && Exists(result.m_outputPath)) {
             const bool yes = !cancel && reports.AskOverwrite(outputName);
             if (!yes) {
-                reports.AppendLog(FormatEncodeText(kStringSkipDeclined, result.m_sourcePath, result.m_outputPath));
+                reports.AppendLog(
+                    FormatEncodeText(kStringSkipDeclined, result.m_sourcePath, result.m_outputPath));
                 result.m_status = ENCODE_SKIPPED_DECLINED;
                 convert = false;
             }
         }
         if (convert) {
-            reports.AppendLog(FormatEncodeText(kStringConverting, FileNameOf(result.m_sourcePath), outputName));
+            reports.AppendLog(
+                FormatEncodeText(kStringConverting, FileNameOf(result.m_sourcePath), outputName));
             std::string saveError;
             if (ConvertForTarget(result.m_sourcePath, result.m_outputPath, job.target, &saveError))
                 result.m_status = ENCODE_DONE;

@@ -54,9 +54,11 @@ std::string NameOfPath(const std::string& path) {
 std::string TypeText(const std::string& fileName) {
     const size_t dot = fileName.rfind('.');
     std::string ext = dot == std::string::npos ? std::string() : fileName.substr(dot);
-    while (!ext.empty() && IsBlank(ext.back())) ext.pop_back();
+    while (!ext.empty() && IsBlank(ext.back()))
+        ext.pop_back();
     size_t start = 0;
-    while (start < ext.size() && IsBlank(ext[start])) ++start;
+    while (start < ext.size() && IsBlank(ext[start]))
+        ++start;
     std::string type;
     for (size_t i = start; i < ext.size(); ++i) {
         const char c = ext[i];
@@ -125,7 +127,8 @@ std::string ImageList::FilePath(size_t index) const {
 
 std::vector<std::string> ImageList::Paths() const {
     std::vector<std::string> paths;
-    for (size_t i = 0; i < m_rows.size(); ++i) paths.push_back(FilePath(i));
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        paths.push_back(FilePath(i));
     return paths;
 }
 

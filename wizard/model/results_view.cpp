@@ -25,7 +25,9 @@ enum {
 struct SizeSum {
     std::uint64_t bytes = 0;
     std::uint64_t files = 0;
-    std::string Average() const { return files ? FormatFileSizeGrouped(bytes / files) : ResultsText(kZeroBytes); }
+    std::string Average() const {
+        return files ? FormatFileSizeGrouped(bytes / files) : ResultsText(kZeroBytes);
+    }
 };
 
 } // namespace
@@ -106,8 +108,9 @@ ResultsView BuildResultsView(const std::vector<CEncodeResult>& records, const Fi
         view.rows.push_back(std::move(row));
     }
     const size_t n = records.size();
-    view.summary = std::to_string(n) + " " + ResultsText(n == 1 ? kImage : kImages) + " " + ResultsText(kProcessed) +
-                   " " + std::to_string(failed) + " " + ResultsText(failed == 1 ? kError : kErrors) + ".";
+    view.summary = std::to_string(n) + " " + ResultsText(n == 1 ? kImage : kImages) + " " +
+                   ResultsText(kProcessed) + " " + std::to_string(failed) + " " +
+                   ResultsText(failed == 1 ? kError : kErrors) + ".";
     view.sourceTotal = FormatFileSizeGrouped(sources.bytes);
     view.outputTotal = FormatFileSizeGrouped(outputs.bytes);
     view.sourceAverage = sources.Average();

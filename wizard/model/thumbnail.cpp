@@ -56,7 +56,9 @@ ThumbnailCell ComposeThumbnail(const CxImage& picture, int cx, int cy, Rgb frame
             const int32_t column = NearestSource(x, place.width, sw);
             const RGBQUAD c = picture.PixelColorAt(column, memoryRow);
             const unsigned a = picture.HasAlpha() ? picture.AlphaAt(column, memoryRow) : 255;
-            auto blend = [a](unsigned over, unsigned under) { return uint8_t((over * a + under * (255 - a) + 127) / 255); };
+            auto blend = [a](unsigned over, unsigned under) {
+                return uint8_t((over * a + under * (255 - a) + 127) / 255);
+            };
             put(place.x + x, place.y + y,
                 Rgb{blend(c.rgbRed, window.r), blend(c.rgbGreen, window.g), blend(c.rgbBlue, window.b)});
         }

@@ -47,7 +47,8 @@ bool IsJpegFile(std::FILE* file) {
 // Each cell made from the picture itself, so that none is a resample of another.
 void MakeCells(const CxImage& picture, const ThumbnailColors& colors, LoadedThumbnails& result) {
     for (size_t i = 0; i < kThumbnailCells.size(); ++i)
-        result.cells[i] = ComposeThumbnail(picture, kThumbnailCells[i], kThumbnailCells[i], colors.frame, colors.window);
+        result.cells[i] =
+            ComposeThumbnail(picture, kThumbnailCells[i], kThumbnailCells[i], colors.frame, colors.window);
 }
 
 // The picture whole from the kit and its cells, made while it is the one full picture in memory.
@@ -73,8 +74,9 @@ std::optional<LoadedThumbnails> LoadThumbnails(const std::string& path, const Th
         CxStdioStream stream(file);
         // The largest cell's picture, fitted into its box less the frame.
         const int box = kThumbnailCells[0] - 2;
-        jpeg = ReadJpegReduced(stream, [box](int& w, int& h) { FitImageSize(w, h, box, box); }, picture, result.width,
-                               result.height);
+        jpeg = ReadJpegReduced(
+            stream, [box](int& w, int& h) { FitImageSize(w, h, box, box); }, picture, result.width,
+            result.height);
     }
     std::fclose(file);
     if (jpeg == ReducedJpeg::Failed) return std::nullopt;
@@ -90,7 +92,8 @@ ThumbnailBatch::ThumbnailBatch(std::vector<std::string> paths, ThumbnailColors c
     : m_paths(std::move(paths)), m_colors(colors), m_results(m_paths.size()), m_ready(m_paths.size(), false) {
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     threads = unsigned(std::min<size_t>(threads, m_paths.size()));
-    for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { Work(); });
+    for (unsigned i = 0; i < threads; ++i)
+        m_threads.emplace_back([this] { Work(); });
 }
 
 ThumbnailBatch::~ThumbnailBatch() {
@@ -98,7 +101,8 @@ ThumbnailBatch::~ThumbnailBatch() {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
     }
-    for (std::thread& thread : m_threads) thread.join();
+    for (std::thread& thread : m_threads)
+        thread.join();
 }
 
 void ThumbnailBatch::Work() {

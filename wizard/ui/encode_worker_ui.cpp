@@ -61,9 +61,10 @@ CEncodePage::CEncodePage(wxWindow* parent)
     : CWizardPage(parent, kDialogId, EncodePageTable()),
       m_worker([alive = std::weak_ptr<int>(m_alive), this] {
           // Called on the worker thread: only queue a turn of the window thread.
-          if (wxTheApp) wxTheApp->CallAfter([alive, this] {
-              if (alive.lock()) m_worker.Drain();
-          });
+          if (wxTheApp)
+              wxTheApp->CallAfter([alive, this] {
+                  if (alive.lock()) m_worker.Drain();
+              });
       }) {
     m_status = static_cast<wxStaticText*>(Control(kStatusId));
     SetAccessibleName(m_status, wxString::FromUTF8("Status"));

@@ -16,8 +16,8 @@
 #include "ui/file_dialog.h"
 #include "ui/id_table.h"
 #include "wizard/thumbnail_loader.h"
-#include "wizard/wizard_texts_ui.h"
 #include "wizard/wizard_texts.h"
+#include "wizard/wizard_texts_ui.h"
 
 namespace qv {
 
@@ -57,14 +57,13 @@ void ShowErrorBalloon(const BalloonRequest& r, const BalloonShower& shower) {
         shower(r);
         return;
     }
-    ShowBalloonTip(r.title, r.text, r.anchor, wxART_ERROR, r.options, r.anchorWindow, wxString(), r.timeoutMs);
+    ShowBalloonTip(r.title, r.text, r.anchor, wxART_ERROR, r.options, r.anchorWindow, wxString(),
+                   r.timeoutMs);
 }
 
 CAddImagesPage::CAddImagesPage(wxWindow* parent)
-    : CWizardPage(parent, kDialogId, AddImagesPageTable()),
-      m_thumbnails96(96, 96, false, 8),
-      m_thumbnails48(48, 48, false, 8),
-      m_thumbnails16(16, 16, false, 8) {
+    : CWizardPage(parent, kDialogId, AddImagesPageTable()), m_thumbnails96(96, 96, false, 8),
+      m_thumbnails48(48, 48, false, 8), m_thumbnails16(16, 16, false, 8) {
     Controls()->Control(kPlaceId)->Hide();
     m_list = new wxListCtrl(this, ToWindowId(kListId), wxDefaultPosition, wxDefaultSize,
                             wxLC_REPORT | wxLC_AUTOARRANGE | wxBORDER_THEME);
@@ -85,10 +84,14 @@ CAddImagesPage::CAddImagesPage(wxWindow* parent)
     AddButton()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CallAfter([this] { OnAddImages(); }); });
     RemoveButton()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemoveImages(); });
     ViewButton()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnViewMenu(); });
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnViewThumbnails(); }, ToWindowId(kViewThumbnailsId));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnViewIcons(); }, ToWindowId(kViewIconsId));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnViewList(); }, ToWindowId(kViewListId));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnViewDetails(); }, ToWindowId(kViewDetailsId));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnViewThumbnails(); }, ToWindowId(kViewThumbnailsId));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnViewIcons(); }, ToWindowId(kViewIconsId));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnViewList(); }, ToWindowId(kViewListId));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnViewDetails(); }, ToWindowId(kViewDetailsId));
     m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { UpdateRemoveButton(); });
     m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { UpdateRemoveButton(); });
     m_list->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& event) { ClickHeader(event.GetColumn(), 0); });
@@ -154,7 +157,8 @@ void CAddImagesPage::AddFiles(const std::vector<std::string>& paths) {
         m_thumbnails96.Add(ToBitmap(loaded->cells[0]));
         m_thumbnails48.Add(ToBitmap(loaded->cells[1]));
         m_thumbnails16.Add(ToBitmap(loaded->cells[2]));
-        m_rows.Append(MakeImageRow(batch.Path(i), loaded->width, loaded->height, m_thumbnails48.GetImageCount() - 1));
+        m_rows.Append(
+            MakeImageRow(batch.Path(i), loaded->width, loaded->height, m_thumbnails48.GetImageCount() - 1));
         const long item = m_list->InsertItem(m_list->GetItemCount(), wxString());
         ShowRow(item);
         SizeColumns();
@@ -176,12 +180,14 @@ void CAddImagesPage::ShowRow(long item) {
 }
 
 void CAddImagesPage::ShowAllRows() {
-    for (long item = 0; item < m_list->GetItemCount(); ++item) ShowRow(item);
+    for (long item = 0; item < m_list->GetItemCount(); ++item)
+        ShowRow(item);
 }
 
 void CAddImagesPage::SizeColumns() {
     if (!m_list->InReportView()) return;
-    for (int c = 0; c < kImageColumns; ++c) m_list->SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
+    for (int c = 0; c < kImageColumns; ++c)
+        m_list->SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
 }
 
 void CAddImagesPage::OnRemoveImages() {
@@ -189,7 +195,8 @@ void CAddImagesPage::OnRemoveImages() {
     for (long item = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item != -1;
          item = m_list->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
         selected.push_back(size_t(item));
-    for (auto it = selected.rbegin(); it != selected.rend(); ++it) m_list->DeleteItem(long(*it));
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+        m_list->DeleteItem(long(*it));
     m_rows.Remove(selected);
     UpdateRemoveButton();
 }
@@ -242,7 +249,8 @@ void CAddImagesPage::ClickHeader(int column, int button, bool headerAscending) {
     m_list->ShowSortIndicator(column, m_rows.SortAscending());
     ShowAllRows();
     for (long item = 0; item < m_list->GetItemCount(); ++item) {
-        const bool on = std::find(selected.begin(), selected.end(), m_rows.Row(size_t(item)).image) != selected.end();
+        const bool on =
+            std::find(selected.begin(), selected.end(), m_rows.Row(size_t(item)).image) != selected.end();
         m_list->SetItemState(item, on ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
     }
 }

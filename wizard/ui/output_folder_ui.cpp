@@ -30,7 +30,8 @@ const std::vector<ControlSpec>& OutputFolderPageTable() {
          7, 7, 314, 27, wxST_NO_AUTORESIZE, kFixed},
         {K::Edit, P::kFolderId, "", 20, 78, 244, 14, wxHSCROLL, {0, 0, 1, 0}},
         {K::Button, P::kBrowseId, "&Durchsuchen...", 269, 78, 55, 14, 0, {1, 0, 1, 0}},
-        {K::CheckBox, P::kOverwriteId, "&Bestehende Dateien ohne Warnung überschreiben", 7, 113, 177, 10, 0, kFixed},
+        {K::CheckBox, P::kOverwriteId, "&Bestehende Dateien ohne Warnung überschreiben", 7, 113, 177, 10, 0,
+         kFixed},
     };
     return table;
 }
@@ -39,17 +40,19 @@ constexpr unsigned kBalloonTimeoutMs = 20000;
 
 } // namespace
 
-COutputFolderPage::COutputFolderPage(wxWindow* parent) : CWizardPage(parent, kDialogId, OutputFolderPageTable()) {
+COutputFolderPage::COutputFolderPage(wxWindow* parent)
+    : CWizardPage(parent, kDialogId, OutputFolderPageTable()) {
     auto* intro = static_cast<wxStaticText*>(Control(kIntroId));
     intro->Wrap(intro->GetSize().x);
     // The dialog builder knows no radio buttons: these two are placed here, in dialog units.
-    m_rbSame = new wxRadioButton(this, ToWindowId(kSameFolderId),
-                                 wxString::FromUTF8("Kodierte Bilder im selben Ordner wie das Original &speichern"),
-                                 ConvertDialogToPixels(wxPoint(8, 43)), ConvertDialogToPixels(wxSize(233, 10)),
-                                 wxRB_GROUP);
-    m_rbChosen = new wxRadioButton(this, ToWindowId(kChosenFolderId),
-                                   wxString::FromUTF8("&Kodierte Bilder im folgendem Ordner speichern:"),
-                                   ConvertDialogToPixels(wxPoint(7, 62)), ConvertDialogToPixels(wxSize(179, 10)));
+    m_rbSame = new wxRadioButton(
+        this, ToWindowId(kSameFolderId),
+        wxString::FromUTF8("Kodierte Bilder im selben Ordner wie das Original &speichern"),
+        ConvertDialogToPixels(wxPoint(8, 43)), ConvertDialogToPixels(wxSize(233, 10)), wxRB_GROUP);
+    m_rbChosen =
+        new wxRadioButton(this, ToWindowId(kChosenFolderId),
+                          wxString::FromUTF8("&Kodierte Bilder im folgendem Ordner speichern:"),
+                          ConvertDialogToPixels(wxPoint(7, 62)), ConvertDialogToPixels(wxSize(179, 10)));
     m_rbSame->MoveAfterInTabOrder(intro);
     m_rbChosen->MoveAfterInTabOrder(m_rbSame);
     m_chkOverwrite = static_cast<wxCheckBox*>(Control(kOverwriteId));
@@ -61,7 +64,8 @@ COutputFolderPage::COutputFolderPage(wxWindow* parent) : CWizardPage(parent, kDi
     FolderField()->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         m_choice.SetFolderText(std::string(FolderField()->GetValue().utf8_str()));
     });
-    m_chkOverwrite->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_choice.SetOverwrite(m_chkOverwrite->IsChecked()); });
+    m_chkOverwrite->Bind(wxEVT_CHECKBOX,
+                         [this](wxCommandEvent&) { m_choice.SetOverwrite(m_chkOverwrite->IsChecked()); });
     Mirror();
 }
 

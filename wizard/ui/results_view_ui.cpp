@@ -69,14 +69,15 @@ CResultsPage::CResultsPage(wxWindow* parent) : CWizardPage(parent, kDialogId, Re
                                           wxDV_SINGLE | wxBORDER_SUNKEN);
     SetAccessibleName(m_resultList, wxString::FromUTF8("Ergebnisse"));
     const auto& headers = ResultsHeaders();
-    m_resultList->AppendIconTextColumn(wxString::FromUTF8(headers[0]), wxDATAVIEW_CELL_INERT, kColumnWidths[0]);
+    m_resultList->AppendIconTextColumn(wxString::FromUTF8(headers[0]), wxDATAVIEW_CELL_INERT,
+                                       kColumnWidths[0]);
     for (int column = 1; column < kResultsColumns; ++column)
         m_resultList->AppendTextColumn(wxString::FromUTF8(headers[size_t(column)]), wxDATAVIEW_CELL_INERT,
                                        kColumnWidths[column]);
     KeepOnPlace(this, Controls(), kListPlace, m_resultList);
     // Each value label is named by the caption beside it.
-    const std::pair<int, int> named[] = {{kSourceTotalId, 1053}, {kOutputTotalId, 1055},
-                                         {kSourceAverageId, 1054}, {kOutputAverageId, 1056}};
+    const std::pair<int, int> named[] = {
+        {kSourceTotalId, 1053}, {kOutputTotalId, 1055}, {kSourceAverageId, 1054}, {kOutputAverageId, 1056}};
     for (const auto& [value, caption] : named)
         SetAccessibleName(Control(value), static_cast<wxStaticText*>(Control(caption))->GetLabelText());
 }

@@ -23,9 +23,18 @@ constexpr int kPanelWidth = 318, kPanelHeight = 127; // dialog units
 const std::vector<ControlSpec>& TargetFormatPageTable() {
     static const std::vector<ControlSpec> table = {
         {K::Static, -1, "&Zielformat:", 7, 7, 43, 8, 0, kFixed},
-        {K::DropDownList, CTargetFormatPage::kFormatId, "JPEG\nJPEG2000\nPNG-8\nPNG-24\nGIF", 54, 5, 63, 57, 0, kFixed},
+        {K::DropDownList, CTargetFormatPage::kFormatId, "JPEG\nJPEG2000\nPNG-8\nPNG-24\nGIF", 54, 5, 63, 57,
+         0, kFixed},
         // Only the place of the panels: never shown.
-        {K::Area, CTargetFormatPage::kPlaceId, "(Kontrolloptionen Platzhalter)", 7, 23, 317, 127, 0, {0, 0, 1, 1}},
+        {K::Area,
+         CTargetFormatPage::kPlaceId,
+         "(Kontrolloptionen Platzhalter)",
+         7,
+         23,
+         317,
+         127,
+         0,
+         {0, 0, 1, 1}},
     };
     return table;
 }
@@ -58,8 +67,7 @@ const std::vector<ControlSpec>& PalettePanelTable() {
     return table;
 }
 
-template <typename T>
-T* Get(const COptionsPanel& panel, int id) {
+template <typename T> T* Get(const COptionsPanel& panel, int id) {
     auto* control = dynamic_cast<T*>(panel.Control(id));
     wxASSERT_MSG(control, "the panel's table lacks a control");
     return control;
@@ -81,19 +89,17 @@ COptionsPanel::COptionsPanel(wxWindow* parent, OptionsPanel which, const std::ve
 }
 
 CQualityOptionsDlg::CQualityOptionsDlg(wxWindow* parent, TargetOptions& options)
-    : COptionsPanel(parent, OptionsPanel::Quality, QualityPanelTable()),
-      m_options(options),
-      m_edtQuality(Get<wxTextCtrl>(*this, kEditId)),
-      m_spnQuality(Get<CUpDownCtrl>(*this, kSpinId)),
-      m_cboPreset(Get<wxChoice>(*this, kPresetId)),
-      m_sldQuality(Get<wxSlider>(*this, kSliderId)) {
+    : COptionsPanel(parent, OptionsPanel::Quality, QualityPanelTable()), m_options(options),
+      m_edtQuality(Get<wxTextCtrl>(*this, kEditId)), m_spnQuality(Get<CUpDownCtrl>(*this, kSpinId)),
+      m_cboPreset(Get<wxChoice>(*this, kPresetId)), m_sldQuality(Get<wxSlider>(*this, kSliderId)) {
     m_edtQuality->SetValidator(wxTextValidator(wxFILTER_DIGITS));
     m_sldQuality->SetRange(MIN_QUALITY, MAX_QUALITY);
     m_sldQuality->SetTickFreq(10);
     m_spnQuality->SetRange(MIN_QUALITY, MAX_QUALITY);
     // The field, its arrows, the presets and the slider are all named by the one label.
     const wxString name = wxString::FromUTF8("Qualitätsstufe");
-    for (wxWindow* control : std::initializer_list<wxWindow*>{m_edtQuality, m_spnQuality, m_cboPreset, m_sldQuality})
+    for (wxWindow* control :
+         std::initializer_list<wxWindow*>{m_edtQuality, m_spnQuality, m_cboPreset, m_sldQuality})
         SetAccessibleName(control, name);
 
     m_edtQuality->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
@@ -121,16 +127,15 @@ CQualityOptionsDlg::CQualityOptionsDlg(wxWindow* parent, TargetOptions& options)
 void CQualityOptionsDlg::Mirror() {
     SetTextIfChanged(m_edtQuality, m_options.QualityText());
     m_spnQuality->SetValue(m_options.QualitySpinPosition());
-    if (m_sldQuality->GetValue() != m_options.SliderPosition()) m_sldQuality->SetValue(m_options.SliderPosition());
+    if (m_sldQuality->GetValue() != m_options.SliderPosition())
+        m_sldQuality->SetValue(m_options.SliderPosition());
     if (m_cboPreset->GetSelection() != m_options.PresetSelection())
         m_cboPreset->SetSelection(m_options.PresetSelection());
 }
 
 CPaletteOptionsDlg::CPaletteOptionsDlg(wxWindow* parent, TargetOptions& options)
-    : COptionsPanel(parent, OptionsPanel::Palette, PalettePanelTable()),
-      m_options(options),
-      m_cboDither(Get<wxChoice>(*this, kDitherId)),
-      m_cboColors(Get<wxComboBox>(*this, kColorsId)),
+    : COptionsPanel(parent, OptionsPanel::Palette, PalettePanelTable()), m_options(options),
+      m_cboDither(Get<wxChoice>(*this, kDitherId)), m_cboColors(Get<wxComboBox>(*this, kColorsId)),
       m_spnColors(Get<CUpDownCtrl>(*this, kSpinId)) {
     m_spnColors->SetRange(MIN_COLORS, MAX_COLORS);
     SetAccessibleName(m_cboDither, "Dithering");

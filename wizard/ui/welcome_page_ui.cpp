@@ -8,10 +8,16 @@ namespace {
 
 const std::vector<ControlSpec>& WelcomePageTable() {
     static const std::vector<ControlSpec> table = {
-        {ControlKind::Static, CWelcomePage::kTextId,
+        {ControlKind::Static,
+         CWelcomePage::kTextId,
          "Der Velbrook Quorvane 2004 Batch Wizard wird Sie durch den Prozess der Stapelverarbeitung "
          "mehrerer Bilder auf Ihrem Computer führen. Klicken Sie auf Weiter, um den Prozess zu starten.",
-         7, 7, 317, 50, wxST_NO_AUTORESIZE, {0, 0, 1, 1}},
+         7,
+         7,
+         317,
+         50,
+         wxST_NO_AUTORESIZE,
+         {0, 0, 1, 1}},
     };
     return table;
 }

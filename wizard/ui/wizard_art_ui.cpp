@@ -21,8 +21,10 @@ void DrawPicture(wxDC& dc, const wxRect& r) {
     const int sun = std::max(2, r.width / 8);
     dc.DrawCircle(r.x + r.width * 3 / 4, r.y + r.height / 3, sun);
     dc.SetBrush(wxBrush(wxColour(86, 150, 80)));
-    const wxPoint hill[] = {{r.x + 1, r.GetBottom()}, {r.x + r.width / 3, r.y + r.height / 2},
-                            {r.x + r.width * 2 / 3, r.GetBottom() - r.height / 6}, {r.GetRight(), r.y + r.height / 2},
+    const wxPoint hill[] = {{r.x + 1, r.GetBottom()},
+                            {r.x + r.width / 3, r.y + r.height / 2},
+                            {r.x + r.width * 2 / 3, r.GetBottom() - r.height / 6},
+                            {r.GetRight(), r.y + r.height / 2},
                             {r.GetRight(), r.GetBottom()}};
     dc.DrawPolygon(5, hill);
 }

@@ -6,10 +6,10 @@
 
 #include "ui/id_table.h"
 #include "wizard/encode_worker_ui.h"
-#include "wizard/results_view_ui.h"
 #include "wizard/image_list_ui.h"
 #include "wizard/output_folder_ui.h"
 #include "wizard/ready_sentence_ui.h"
+#include "wizard/results_view_ui.h"
 #include "wizard/target_options_ui.h"
 #include "wizard/welcome_page_ui.h"
 #include "wizard/wizard_art_ui.h"
@@ -52,8 +52,7 @@ std::vector<WizardPageMaker> DefaultWizardPages() {
 }
 
 CBatchWizardDlg::CBatchWizardDlg(wxWindow* parent, std::vector<WizardPageMaker> pages)
-    : wxDialog(parent, ToWindowId(kDialogId), wxString::FromUTF8(kCaption), wxDefaultPosition,
-               wxDefaultSize,
+    : wxDialog(parent, ToWindowId(kDialogId), wxString::FromUTF8(kCaption), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxMINIMIZE_BOX |
                    wxFULL_REPAINT_ON_RESIZE | wxTAB_TRAVERSAL) {
     SetIcon(WizardIcon());
@@ -88,7 +87,8 @@ CBatchWizardDlg::~CBatchWizardDlg() = default;
 
 void CBatchWizardDlg::MakePages(std::vector<WizardPageMaker> makers) {
     std::vector<WizardPageKind> kinds;
-    for (const WizardPageMaker& maker : makers) kinds.push_back(maker.kind);
+    for (const WizardPageMaker& maker : makers)
+        kinds.push_back(maker.kind);
     kinds = InWalkingOrder(kinds);
     for (WizardPageKind kind : kinds) {
         for (const WizardPageMaker& maker : makers) {
@@ -110,9 +110,11 @@ void CBatchWizardDlg::BindCommands() {
     m_btnNext->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNext(); });
     m_btnBack->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBack(); });
     // The Cancel button, and Escape, which presses it.
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
     // Enter never ends the wizard.
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, wxID_OK);
+    Bind(
+        wxEVT_BUTTON, [](wxCommandEvent&) {}, wxID_OK);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
         if (event.CanVeto() && !m_frame->Cancel(*this)) {
             event.Veto();
@@ -125,7 +127,8 @@ void CBatchWizardDlg::BindCommands() {
 void CBatchWizardDlg::PlacePages() {
     m_controls->Relayout();
     const wxRect place = m_controls->Control(kPlaceId)->GetRect();
-    for (CWizardPage* page : m_pages) page->SetSize(place);
+    for (CWizardPage* page : m_pages)
+        page->SetSize(place);
     m_corner->Move(GetClientSize().x - kCornerArtSize, 0);
 }
 

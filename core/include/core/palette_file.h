@@ -26,7 +26,7 @@ enum class PaletteReadStatus {
 
 struct PaletteReadResult {
     PaletteReadStatus status = PaletteReadStatus::UnknownContents;
-    int count = 0;                                      // 0 to 256 when Ok
+    int count = 0;                                       // 0 to 256 when Ok
     std::array<RGBQUAD, kPaletteFileMaxColors> colors{}; // entries from `count` on are zero
     bool ok() const { return status == PaletteReadStatus::Ok; }
 };

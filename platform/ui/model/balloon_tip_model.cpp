@@ -9,14 +9,22 @@ namespace {
 
 BalloonOptions BitOf(BalloonMouse event) {
     switch (event) {
-    case BalloonMouse::LeftDown: return BALLOON_CLOSE_ON_LBUTTON_DOWN;
-    case BalloonMouse::LeftUp: return BALLOON_CLOSE_ON_LBUTTON_UP;
-    case BalloonMouse::MiddleDown: return BALLOON_CLOSE_ON_MBUTTON_DOWN;
-    case BalloonMouse::MiddleUp: return BALLOON_CLOSE_ON_MBUTTON_UP;
-    case BalloonMouse::RightDown: return BALLOON_CLOSE_ON_RBUTTON_DOWN;
-    case BalloonMouse::RightUp: return BALLOON_CLOSE_ON_RBUTTON_UP;
-    case BalloonMouse::Move: return BALLOON_CLOSE_ON_MOUSE_MOVE;
-    case BalloonMouse::DoubleClick: return 0;
+    case BalloonMouse::LeftDown:
+        return BALLOON_CLOSE_ON_LBUTTON_DOWN;
+    case BalloonMouse::LeftUp:
+        return BALLOON_CLOSE_ON_LBUTTON_UP;
+    case BalloonMouse::MiddleDown:
+        return BALLOON_CLOSE_ON_MBUTTON_DOWN;
+    case BalloonMouse::MiddleUp:
+        return BALLOON_CLOSE_ON_MBUTTON_UP;
+    case BalloonMouse::RightDown:
+        return BALLOON_CLOSE_ON_RBUTTON_DOWN;
+    case BalloonMouse::RightUp:
+        return BALLOON_CLOSE_ON_RBUTTON_UP;
+    case BalloonMouse::Move:
+        return BALLOON_CLOSE_ON_MOUSE_MOVE;
+    case BalloonMouse::DoubleClick:
+        return 0;
     }
     return 0;
 }
@@ -48,10 +56,14 @@ bool InBody(const BalloonRect& body, int x, int y) {
     const double ry = std::min(kBalloonCorner, body.Height()) / 2.0;
     const double px = x + 0.5, py = y + 0.5;
     double cx = px, cy = py; // the nearest centre of a corner ellipse, or the pixel itself
-    if (px < body.left + rx) cx = body.left + rx;
-    else if (px > body.right - rx) cx = body.right - rx;
-    if (py < body.top + ry) cy = body.top + ry;
-    else if (py > body.bottom - ry) cy = body.bottom - ry;
+    if (px < body.left + rx)
+        cx = body.left + rx;
+    else if (px > body.right - rx)
+        cx = body.right - rx;
+    if (py < body.top + ry)
+        cy = body.top + ry;
+    else if (py > body.bottom - ry)
+        cy = body.bottom - ry;
     if (rx <= 0 || ry <= 0) return true;
     const double dx = (px - cx) / rx, dy = (py - cy) / ry;
     return dx * dx + dy * dy <= 1.0;
@@ -119,7 +131,8 @@ BalloonLayout PlaceBalloon(BalloonPoint anchor, BalloonSize size, const BalloonR
     layout.tail[0] = {tailRight ? baseLeft : baseRight, baseY};
     layout.tail[1] = {tipX, tipY};
     layout.tail[2] = {tailRight ? baseRight : baseLeft, baseY};
-    for (BalloonPoint& p : layout.tail) p.x = std::max(kBalloonBorder, std::min(p.x, w - kBalloonBorder));
+    for (BalloonPoint& p : layout.tail)
+        p.x = std::max(kBalloonBorder, std::min(p.x, w - kBalloonBorder));
 
     BalloonPoint& tip = layout.tail[1];
     int left = anchor.x - tip.x;
@@ -140,8 +153,10 @@ BalloonLayout PlaceBalloon(BalloonPoint anchor, BalloonSize size, const BalloonR
     layout.window = {left, top, left + w, top + h};
 
     BalloonRect client{kBalloonBorder, kBalloonBorder, w - kBalloonBorder, h - kBalloonBorder};
-    if (tailOnTop) client.top += kBalloonTail;
-    else client.bottom -= kBalloonTail;
+    if (tailOnTop)
+        client.top += kBalloonTail;
+    else
+        client.bottom -= kBalloonTail;
     client.right = std::max(client.right, client.left);
     client.bottom = std::max(client.bottom, client.top);
     layout.client = client;

@@ -37,9 +37,9 @@ struct ModeChoice {
     DisplayMode current;
     // Starts as all zeros and stays so when no mode is offered.
     DisplayMode recommended;
-    std::vector<DisplayMode> modes;  // in list order
-    std::vector<std::string> texts;  // ModeText of each, sorted
-    int selected = -1;               // -1 for an empty list
+    std::vector<DisplayMode> modes; // in list order
+    std::vector<std::string> texts; // ModeText of each, sorted
+    int selected = -1;              // -1 for an empty list
 };
 // `enumerated` in the system's order. A mode becomes the recommended one when it has more bits
 // than the recommended one (whatever its frequency), or as many bits and a higher frequency that
@@ -65,7 +65,7 @@ enum class DisplayChangeIcon { None, Information, Error };
 struct DisplayChangeOutcome {
     int messageId = 0; // 0: no message
     DisplayChangeIcon icon = DisplayChangeIcon::None;
-    bool goOn = true;  // false: start-up ends
+    bool goOn = true; // false: start-up ends
 };
 // Start-up's table: 0, -3 and unknown results go on silently; 1 informs and ends; -5 says so and
 // goes on in the old mode; -4, -1 and -2 say so and end. The messages are texts 32816 to 32820

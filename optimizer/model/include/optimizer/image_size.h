@@ -44,7 +44,7 @@ public:
     const std::string& WidthText() const { return m_widthText; }
     const std::string& HeightText() const { return m_heightText; }
     const std::string& PercentText() const { return m_percentText; }
-    bool Locked() const { return m_locked; }          // also: the lock icon shows
+    bool Locked() const { return m_locked; }         // also: the lock icon shows
     bool PercentEnabled() const { return m_locked; } // the percentage means nothing unlocked
     bool ApplyEnabled() const { return m_applyEnabled; }
     int QualitySelection() const { return m_quality; }

@@ -10,10 +10,10 @@
 // next start (the splash picture) or the next Open.
 namespace qv {
 
-extern const char* const kOptionsSection;         // "Options"
-extern const char* const kShowSplashKey;          // "ShowSplash", default 1
-extern const char* const kApplyOnLoadKey;         // "ApplyOnLoad", default 1
-extern const char* const kDefaultImageFolderKey;  // "DefaultImageFolder", default empty
+extern const char* const kOptionsSection;        // "Options"
+extern const char* const kShowSplashKey;         // "ShowSplash", default 1
+extern const char* const kApplyOnLoadKey;        // "ApplyOnLoad", default 1
+extern const char* const kDefaultImageFolderKey; // "DefaultImageFolder", default empty
 
 struct OptionsValues {
     bool showSplash = true;

@@ -43,7 +43,9 @@ public:
     // folder picker behind the browse button (empty answer: nothing picked).
     void SetMessageSink(std::function<void(const wxString& text)> sink) { m_showMessage = std::move(sink); }
     void SetFolderProbe(FolderProbe probe) { m_probe = std::move(probe); }
-    void SetFolderPicker(std::function<std::string(const std::string& start)> picker) { m_pick = std::move(picker); }
+    void SetFolderPicker(std::function<std::string(const std::string& start)> picker) {
+        m_pick = std::move(picker);
+    }
 
     // OK as the button does it.
     void OnOk();

@@ -18,12 +18,14 @@ std::optional<std::string> DesktopEntryExec(const std::string& fileText);
 // it are dropped, then `target` appended as one argument. %% stands for %; the other field codes
 // are left out. Nothing when the value names no program or has an unterminated quote before the
 // cut.
-std::optional<std::vector<std::string>> OpenCommandFromExec(const std::string& exec, const std::string& target);
+std::optional<std::vector<std::string>> OpenCommandFromExec(const std::string& exec,
+                                                            const std::string& target);
 
 // The commands of a $BROWSER value, tried in order: entries separated by ':', each split at
 // blanks; "%s" in an argument stands for `target`, and without one the target is appended as one
 // argument.
-std::vector<std::vector<std::string>> BrowserVariableCommands(const std::string& value, const std::string& target);
+std::vector<std::vector<std::string>> BrowserVariableCommands(const std::string& value,
+                                                              const std::string& target);
 
 // The desktop file of the application with this desktop-file id, looked up in the XDG data folders
 // ($XDG_DATA_HOME, else ~/.local/share, then $XDG_DATA_DIRS, else /usr/local/share:/usr/share);

@@ -96,8 +96,7 @@ private:
 
 // Shows a balloon and forgets it: with `icon` (wxART_ERROR and the like; empty for none) at the
 // small-icon size, deleting itself when it closes. A balloon that cannot be made is dropped.
-void ShowBalloonTip(const wxString& title, const wxString& text, const wxPoint& anchor,
-                    const wxArtID& icon, BalloonOptions options, wxWindow* anchorWindow,
-                    const wxString& link, unsigned timeoutMs);
+void ShowBalloonTip(const wxString& title, const wxString& text, const wxPoint& anchor, const wxArtID& icon,
+                    BalloonOptions options, wxWindow* anchorWindow, const wxString& link, unsigned timeoutMs);
 
 } // namespace qv

@@ -14,7 +14,7 @@ enum ImageColumn { kColName, kColSize, kColType, kColModified, kColDimensions, k
 
 struct ImageListColumn {
     int stringId; // its heading
-    int width; // pixels
+    int width;    // pixels
     bool alignRight;
 };
 const std::array<ImageListColumn, kImageColumns>& ImageListColumns();

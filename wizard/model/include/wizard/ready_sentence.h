@@ -7,13 +7,13 @@ namespace qv {
 
 struct ReadyChoices {
     int files = 0;
-    int formatIndex = -1;    // the format list's selection: 0 JPEG ... 4 GIF, -1 none
-    std::string formatName;  // that item's text
-    int quality = 0;         // the quality field's number as typed, not held to a range
-    int colors = 256;        // outside 2..256 the sentence says 256
-    bool diffusion = false;  // "Streuung" picked
+    int formatIndex = -1;   // the format list's selection: 0 JPEG ... 4 GIF, -1 none
+    std::string formatName; // that item's text
+    int quality = 0;        // the quality field's number as typed, not held to a range
+    int colors = 256;       // outside 2..256 the sentence says 256
+    bool diffusion = false; // "Streuung" picked
     bool chosenFolder = false;
-    std::string folderText;  // shown exactly as typed
+    std::string folderText; // shown exactly as typed
     bool overwrite = false;
 };
 

@@ -35,7 +35,8 @@ class CAddImagesPage : public CWizardPage {
 public:
     static constexpr int kDialogId = 108;
     static constexpr int kListId = 1005, kAddId = 1006, kRemoveId = 1007, kViewId = 1025;
-    static constexpr int kViewThumbnailsId = 32773, kViewIconsId = 1022, kViewListId = 1026, kViewDetailsId = 1021;
+    static constexpr int kViewThumbnailsId = 32773, kViewIconsId = 1022, kViewListId = 1026,
+                         kViewDetailsId = 1021;
 
     explicit CAddImagesPage(wxWindow* parent);
     ~CAddImagesPage() override;

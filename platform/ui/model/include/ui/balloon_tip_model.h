@@ -64,10 +64,10 @@ int GetAnchorQuadrant(BalloonPoint anchor, const BalloonRect& workArea);
 // A balloon's place on the screen and its shape in window coordinates.
 struct BalloonLayout {
     int quadrant = 0;
-    BalloonRect window;             // on the screen
-    BalloonRect body;               // the rounded body, in the window
-    BalloonPoint tail[3];           // the tail's triangle; tail[1] is its tip
-    BalloonRect client;             // where title and message go, in the window
+    BalloonRect window;   // on the screen
+    BalloonRect body;     // the rounded body, in the window
+    BalloonPoint tail[3]; // the tail's triangle; tail[1] is its tip
+    BalloonRect client;   // where title and message go, in the window
     bool operator==(const BalloonLayout& o) const;
 };
 
