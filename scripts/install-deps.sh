@@ -9,7 +9,7 @@ build_packages=(
   libwxgtk3.2-dev libgtk-3-dev
 )
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev clang-format
   imagemagick libjpeg-turbo-progs libopenjp2-tools giflib-tools libtiff-tools gifsicle netpbm
   # Whole programs driven through their accessibility tree: a private D-Bus session, the AT-SPI
   # registry, the Python bindings that read the tree, and a window manager for placement and raise.
