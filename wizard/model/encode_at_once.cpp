@@ -127,23 +127,7 @@ bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::ato
         const std::string outputName = FileNameOf(result.m_outputPath);
         // The earlier files that touch this one's paths are on disk, as in a serial run.
         batch.WaitReleased(after[i]);
-        bool convert = true;
-        if (IsSameFile(result.m_sourcePath, result.m_outputPath)) {
-            reports.AppendLog(FormatEncodeText(kStringSkipSame, outputName));
-            result.m_status = ENCODE_SKIPPED_SAME;
-            convert = false;
-        } else if (!job.overwrite && Exists(result.m_outputPath)) {
-            const bool yes = !cancel && reports.AskOverwrite(outputName);
-            if (!yes) {
-                reports.AppendLog(
-                    FormatEncodeText(kStringSkipDeclined, result.m_sourcePath, result.m_outputPath));
-                result.m_status = ENCODE_SKIPPED_DECLINED;
-                convert = false;
-            }
-        }
-        if (convert) {
-            reports.AppendLog(
-                FormatEncodeText(kStringConverting, FileNameOf(result.m_sourcePath), outputName));
+        if (ReadyToConvert(job, reports, cancel, result)) {
             // Written at its turn, as file after file writes it; the encoding was done ahead.
             int32_t size = 0;
             std::string saveError;

@@ -71,6 +71,23 @@ bool ConvertForTarget(const std::string& source, const std::string& output, cons
     return false;
 }
 
+bool ReadyToConvert(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
+                    CEncodeResult& result) {
+    const std::string outputName = FileNameOf(result.m_outputPath);
+    if (IsSameFile(result.m_sourcePath, result.m_outputPath)) {
+        reports.AppendLog(FormatEncodeText(kStringSkipSame, outputName));
+        result.m_status = ENCODE_SKIPPED_SAME;
+        return false;
+    }
+    if (!job.overwrite && Exists(result.m_outputPath) && (cancel || !reports.AskOverwrite(outputName))) {
+        reports.AppendLog(FormatEncodeText(kStringSkipDeclined, result.m_sourcePath, result.m_outputPath));
+        result.m_status = ENCODE_SKIPPED_DECLINED;
+        return false;
+    }
+    reports.AppendLog(FormatEncodeText(kStringConverting, FileNameOf(result.m_sourcePath), outputName));
+    return true;
+}
+
 bool EncodeAll(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
                std::vector<CEncodeResult>& results) {
     const FileBatchLimits limits =
@@ -91,23 +108,7 @@ bool EncodeAll(const BatchJob& job, EncodeReports& reports, const std::atomic<bo
         result.m_sourcePath = job.sources[size_t(i)];
         result.m_outputPath = OutputPathFor(job, result.m_sourcePath);
         const std::string outputName = FileNameOf(result.m_outputPath);
-        bool convert = true;
-        if (IsSameFile(result.m_sourcePath, result.m_outputPath)) {
-            reports.AppendLog(FormatEncodeText(kStringSkipSame, outputName));
-            result.m_status = ENCODE_SKIPPED_SAME;
-            convert = false;
-        } else if (!job.overwrite && Exists(result.m_outputPath)) {
-            const bool yes = !cancel && reports.AskOverwrite(outputName);
-            if (!yes) {
-                reports.AppendLog(
-                    FormatEncodeText(kStringSkipDeclined, result.m_sourcePath, result.m_outputPath));
-                result.m_status = ENCODE_SKIPPED_DECLINED;
-                convert = false;
-            }
-        }
-        if (convert) {
-            reports.AppendLog(
-                FormatEncodeText(kStringConverting, FileNameOf(result.m_sourcePath), outputName));
+        if (ReadyToConvert(job, reports, cancel, result)) {
             std::string saveError;
             if (ConvertForTarget(result.m_sourcePath, result.m_outputPath, job.target, &saveError))
                 result.m_status = ENCODE_DONE;

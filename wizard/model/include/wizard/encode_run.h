@@ -39,6 +39,12 @@ bool ConvertForTarget(const std::string& source, const std::string& output, cons
 // the depth they were loaded with; the others are raised to true colour and given their quality.
 void PrepareForTarget(CxImage& image, const TargetJob& target);
 
+// One file's turn before its conversion: skips it (logged, with its status set) when it is its own
+// output or when the overwrite question is declined, or due after a cancel; otherwise logs the
+// conversion and returns true.
+bool ReadyToConvert(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
+                    CEncodeResult& result);
+
 // The run: one record per source, in order, appended to `results` as each file ends. Before each
 // file `cancel` is looked at; when set, the run ends there. A question still due after the cancel
 // was set is answered No without asking. True when the run went through all files.
