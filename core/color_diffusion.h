@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "color_index_rows.h"
+
 namespace colordiffusion {
 
 inline uint8_t ClampChannel(int v) {
@@ -48,6 +50,65 @@ private:
 inline Bgr Pushed(const Bgr& v, int16_t Shares::*weight, const Shares& b, const Shares& g, const Shares& r) {
     return Bgr{ClampChannel(v.blue + b.*weight), ClampChannel(v.green + g.*weight),
                ClampChannel(v.red + r.*weight)};
+}
+
+// Where one row of the pass stands between two calls of DiffuseColumns. The pixels that still
+// receive error travel in registers: the one being written (`value`; once the row below is done
+// only its left neighbour pushes into it, and nothing reads it afterwards) and, in the row above,
+// the three the current pixel pushes into: `done` (column x - 1, which gets its last push now and
+// goes back to memory), `middle` (x) and `ahead` (x + 1). Each still gets its pushes one by one,
+// in order.
+struct RowFront {
+    Bgr value, done, middle, ahead;
+    uint8_t index = 0;
+
+    // The row's first pixel and, when there is a row above, its first two.
+    void Start(const uint8_t* row, const uint8_t* above, int32_t width) {
+        value = LoadBgr(row);
+        if (above) {
+            middle = LoadBgr(above);
+            if (width > 1) ahead = LoadBgr(above + 3);
+        }
+    }
+};
+
+// Columns from..to-1 of row y. Iteration x writes column x's index, pushes its error and loads
+// pixel x + 1 (which the row below must have finished), and stores column x - 1 of the row above
+// for good; the last column of the row also stores its own column above. The loop has no other
+// exit, so the compiler keeps the whole front in registers.
+template <class Search, class Palette>
+inline void DiffuseColumns(int32_t from, int32_t to, int32_t width, int32_t y, const uint8_t* row,
+                           uint8_t* above, uint8_t* indices, const IndexRows& out, Search& search,
+                           const Palette* palette, const ShareTable& shares, RowFront& front) {
+    Bgr value = front.value, done = front.done, middle = front.middle, ahead = front.ahead;
+    uint8_t index = front.index;
+    for (int32_t x = from; x < to; ++x) {
+        index = search.Find(uint8_t(value.red), uint8_t(value.green), uint8_t(value.blue));
+        out.Store(indices, x, y, index);
+        const Palette& chosen = palette[index];
+        const Shares& b = shares[value.blue - chosen.rgbBlue];
+        const Shares& g = shares[value.green - chosen.rgbGreen];
+        const Shares& r = shares[value.red - chosen.rgbRed];
+        const bool hasRight = x + 1 < width;
+        if (above) {
+            uint8_t* q = above + 3 * size_t(x);
+            if (x > 0) StoreBgr(q - 3, Pushed(done, &Shares::aboveLeft, b, g, r));
+            done = Pushed(middle, &Shares::above, b, g, r);
+            if (hasRight) {
+                middle = Pushed(ahead, &Shares::aboveRight, b, g, r);
+                if (x + 2 < width) ahead = LoadBgr(q + 6);
+            } else {
+                StoreBgr(q, done); // the last column gets nothing more
+            }
+        }
+        if (!hasRight) break;
+        value = Pushed(LoadBgr(row + 3 * size_t(x + 1)), &Shares::right, b, g, r);
+    }
+    front.value = value;
+    front.done = done;
+    front.middle = middle;
+    front.ahead = ahead;
+    front.index = index;
 }
 
 } // namespace colordiffusion

@@ -6,6 +6,7 @@
 #include "color_quantizer_node.h"
 #include "color_quantizer_testing.h"
 #include "core/color_quantizer.h"
+#include "system/processor_load.h"
 #include "system/thread_pool.h"
 
 namespace {
@@ -97,10 +98,12 @@ void SetQuantizerListCapForTesting(long entries) {
 
 CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColorInParallel(const uint8_t* rows, int32_t width,
                                                                        int32_t height, uint32_t stride) {
-    const unsigned threads = qv::ThreadBudget();
     const int64_t pixels = int64_t(width) * height;
-    if (threads < 2 || pixels < kParallelPixels || m_leafLimit > kMaxParallelLeaves)
+    if (qv::ThreadBudget() < 2 || pixels < kParallelPixels || m_leafLimit > kMaxParallelLeaves)
         return ParallelScan::kNotTaken;
+    // The bands are replayed in order, so a band whose thread waits for a processor holds up all.
+    const unsigned threads = qv::WorkersForMachineLoad(qv::ThreadBudget());
+    if (threads < 2) return ParallelScan::kNotTaken;
     const unsigned bands = unsigned(height) < threads ? unsigned(height) : threads;
     const auto bandRows = [&](unsigned band, int32_t& first, int32_t& end) {
         first = int32_t(int64_t(height) * band / bands);

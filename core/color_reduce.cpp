@@ -26,11 +26,9 @@
 
 using colordiffusion::Bgr;
 using colordiffusion::ClampChannel;
-using colordiffusion::LoadBgr;
-using colordiffusion::Pushed;
-using colordiffusion::Shares;
+using colordiffusion::DiffuseColumns;
+using colordiffusion::RowFront;
 using colordiffusion::ShareTable;
-using colordiffusion::StoreBgr;
 
 namespace {
 
@@ -118,43 +116,15 @@ bool ReduceTrueColor(CxImage& source, const RGBQUAD* palette, uint32_t searchCou
             red = row[3 * size_t(width - 1) + 2];
         }
     } else {
-        // The pixels that still receive error travel in registers: the one being written
-        // (`value`; once the row below is done only its left neighbour pushes into it, and
-        // nothing reads it afterwards) and, in the row above, the three the current pixel pushes
-        // into: `done` (column x - 1, which gets its last push now and goes back to memory),
-        // `middle` (x) and `ahead` (x + 1). Each still gets its pushes one by one, in order.
         const ShareTable shares;
         for (int32_t y = 0; y < height; ++y) {
             const uint8_t* row = source.PixelRowAt(y);
             uint8_t* above = y + 1 < height ? source.PixelRowAt(y + 1) : nullptr;
-            uint8_t* indices = out.Row(y);
-            Bgr value = LoadBgr(row), done, middle, ahead;
-            if (above) {
-                middle = LoadBgr(above);
-                if (width > 1) ahead = LoadBgr(above + 3);
-            }
-            for (int32_t x = 0; x < width; ++x) {
-                index = search.Find(uint8_t(value.red), uint8_t(value.green), uint8_t(value.blue));
-                out.Store(indices, x, y, index);
-                const RGBQUAD& chosen = palette[index];
-                const Shares& b = shares[value.blue - chosen.rgbBlue];
-                const Shares& g = shares[value.green - chosen.rgbGreen];
-                const Shares& r = shares[value.red - chosen.rgbRed];
-                const bool hasRight = x + 1 < width;
-                if (above) {
-                    uint8_t* q = above + 3 * size_t(x);
-                    if (x > 0) StoreBgr(q - 3, Pushed(done, &Shares::aboveLeft, b, g, r));
-                    done = Pushed(middle, &Shares::above, b, g, r);
-                    if (hasRight) {
-                        middle = Pushed(ahead, &Shares::aboveRight, b, g, r);
-                        if (x + 2 < width) ahead = LoadBgr(q + 6);
-                    } else {
-                        StoreBgr(q, done); // the last column gets nothing more
-                    }
-                }
-                if (!hasRight) break;
-                value = Pushed(LoadBgr(row + 3 * size_t(x + 1)), &Shares::right, b, g, r);
-            }
+            RowFront front;
+            front.Start(row, above, width);
+            DiffuseColumns(0, width, width, y, row, above, out.Row(y), out, search, palette, shares, front);
+            const Bgr& value = front.value;
+            index = front.index;
             red = value.red;
             green = value.green;
             blue = value.blue;

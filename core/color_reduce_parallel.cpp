@@ -217,48 +217,21 @@ private:
         // Column c is final once the row below has finished min(c + 2, width) iterations.
         const auto needFor = [width](int32_t column) { return column + 2 < width ? column + 2 : width; };
 
+        // Each block of columns waits once, up front, for every pixel of its own row it loads,
+        // and publishes once at its end, so the columns in between run the serial loop itself.
+        RowFront front;
         if (seen < needFor(0)) waitFor(needFor(0));
-        int32_t ready = seen; // a local copy the loop compares against
-        Bgr value = LoadBgr(row), done, middle, ahead;
-        if (above) {
-            middle = LoadBgr(above);
-            if (width > 1) ahead = LoadBgr(above + 3);
+        front.Start(row, above, width);
+        for (int32_t from = 0; from < width; from += kColumnBlock) {
+            const int32_t to = width - from > kColumnBlock ? from + kColumnBlock : width;
+            // The block's last iteration loads pixel `to` when there is one.
+            const int32_t need = needFor(to < width ? to : width - 1);
+            if (seen < need) waitFor(need);
+            DiffuseColumns(from, to, width, y, row, above, indices, out, search, palette, shares, front);
+            mine.Publish(to);
         }
-        uint8_t index = 0;
-        int32_t nextPublish = kColumnBlock;
-        for (int32_t x = 0; x < width; ++x) {
-            index = search.Find(uint8_t(value.red), uint8_t(value.green), uint8_t(value.blue));
-            out.Store(indices, x, y, index);
-            const RGBQUAD& chosen = palette[index];
-            const Shares& b = shares[value.blue - chosen.rgbBlue];
-            const Shares& g = shares[value.green - chosen.rgbGreen];
-            const Shares& r = shares[value.red - chosen.rgbRed];
-            const bool hasRight = x + 1 < width;
-            if (above) {
-                uint8_t* q = above + 3 * size_t(x);
-                if (x > 0) StoreBgr(q - 3, Pushed(done, &Shares::aboveLeft, b, g, r));
-                done = Pushed(middle, &Shares::above, b, g, r);
-                if (hasRight) {
-                    middle = Pushed(ahead, &Shares::aboveRight, b, g, r);
-                    if (x + 2 < width) ahead = LoadBgr(q + 6);
-                } else {
-                    StoreBgr(q, done); // the last column gets nothing more
-                }
-            }
-            if (!hasRight) break;
-            if (x + 1 == nextPublish) {
-                mine.Publish(x + 1);
-                nextPublish += kColumnBlock;
-            }
-            const int32_t need = needFor(x + 1);
-            if (ready < need) {
-                waitFor(need);
-                ready = seen;
-            }
-            value = Pushed(LoadBgr(row + 3 * size_t(x + 1)), &Shares::right, b, g, r);
-        }
-        mine.Publish(width);
-        if (y == m_height - 1) m_last = LastPixel{value.red, value.green, value.blue, index};
+        if (y == m_height - 1)
+            m_last = LastPixel{front.value.red, front.value.green, front.value.blue, front.index};
     }
 
     CxImage& m_source;
@@ -288,30 +261,12 @@ unsigned WavefrontWorkers(int32_t width, int32_t height, unsigned threads) {
     return workers < 1 ? 1u : unsigned(workers);
 }
 
-// Workers the processors that are free at the start can run. A row waits for the row below, so
-// a worker that is taken off its processor stalls every worker behind it: where the machine's
-// processors are busy with other work the front moves at the pace of their time slices, slower
-// than one thread alone, while a serial pass only shares its processor.
-unsigned WorkersForMachineLoad(unsigned workers) {
-    if (t_pixelsPerWorker != 0) return workers;
-    // The least of a few looks, so that a thread passing through does not count.
-    unsigned running = qv::RunnableThreads();
-    for (int look = 0; look < 2 && running > 1; ++look) {
-        const unsigned again = qv::RunnableThreads();
-        if (again < running) running = again;
-    }
-    return WavefrontWorkersForLoad(workers, qv::OnlineProcessors(), running);
+// Tests that set the sizes run the wavefront whatever the machine's load.
+unsigned WavefrontWorkersForMachine(unsigned workers) {
+    return t_pixelsPerWorker != 0 ? workers : qv::WorkersForMachineLoad(workers);
 }
 
 } // namespace
-
-unsigned WavefrontWorkersForLoad(unsigned workers, unsigned processors, unsigned runnable) {
-    if (runnable == 0) return workers; // not known: the budget decides
-    // The calling thread is one of the runnable ones, and its processor is one to count on.
-    const unsigned others = runnable - 1;
-    const unsigned free = others >= processors ? 1 : processors - others;
-    return workers < free ? workers : free;
-}
 
 void SetWavefrontSizesForTesting(int64_t pixelsPerWorker, int32_t columnsPerWorker) {
     t_pixelsPerWorker = pixelsPerWorker > 0 ? pixelsPerWorker : 0;
@@ -323,7 +278,7 @@ bool ReduceTrueColorInParallel(CxImage& source, const RGBQUAD* palette, uint32_t
     const int32_t width = source.Width(), height = source.Height();
     // One worker would only pay for the shared search: the serial pass does it better.
     const unsigned workers =
-        diffusion ? WorkersForMachineLoad(WavefrontWorkers(width, height, threads)) : threads;
+        diffusion ? WavefrontWorkersForMachine(WavefrontWorkers(width, height, threads)) : threads;
     if (workers < 2) return false;
     std::unique_ptr<SharedNearestColorSearch> search(new (std::nothrow) SharedNearestColorSearch);
     if (!search || !search->Init(palette, searchCount)) return false;

@@ -11,8 +11,3 @@ void SetInPlaceReductionForTesting(bool enabled);
 // the calling thread's reductions (0, 0: the sizes measured for real pictures). While it is set,
 // the wavefront takes its workers whatever the machine's load.
 void SetWavefrontSizesForTesting(int64_t pixelsPerWorker, int32_t columnsPerWorker);
-
-// The wavefront's workers on a machine with `processors` processors of which `runnable` threads
-// (the caller among them) are running or waiting to run: no more than the free processors can
-// run, at least one (no wavefront). A runnable count of 0 (not known) leaves the workers as they are.
-unsigned WavefrontWorkersForLoad(unsigned workers, unsigned processors, unsigned runnable);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "png_unfilter.h"
+#include "system/processor_load.h"
 #include "system/thread_pool.h"
 
 namespace qv {
@@ -310,7 +311,9 @@ private:
 bool PngPipelineTakes(const PngShape& shape, bool interlaced, unsigned channels) {
     if (interlaced || shape.bitDepth > 8 || ThreadBudget() < 2) return false;
     const size_t rowBytes = (size_t(shape.width) * channels * unsigned(shape.bitDepth) + 7) / 8;
-    return (rowBytes + 1) * shape.height >= g_minimumBytes.load(std::memory_order_relaxed);
+    if ((rowBytes + 1) * shape.height < g_minimumBytes.load(std::memory_order_relaxed)) return false;
+    // Each stage waits for the other: with no processor free for the second, one thread is faster.
+    return WorkersForMachineLoad(2) == 2;
 }
 
 void SetPngPipelineMinimumBytes(size_t bytes) {

@@ -20,7 +20,8 @@ namespace qv {
 // which then finds the same pixels or the same failure as ever.
 
 // True when the pipeline takes an image of this shape: budget above one thread, not interlaced,
-// 1 to 8 bits a sample and at least the minimum of inflated bytes.
+// 1 to 8 bits a sample, at least the minimum of inflated bytes, and a processor free for the
+// second thread.
 bool PngPipelineTakes(const PngShape& shape, bool interlaced, unsigned channels);
 
 // Tests set a smaller minimum (0 goes back to the default) so that small fixtures take it too,

@@ -627,7 +627,12 @@ class Session:
         while stack:
             current = stack.pop()
             yield current
-            children = [current.getChildAtIndex(i) for i in range(current.childCount)]
+            try:
+                children = [current.getChildAtIndex(i) for i in range(current.childCount)]
+            except Exception:  # the tree changes under us while the program works
+                # The node went away while it was walked (a window closing, a row replaced):
+                # it shows nothing any more, and neither do its children.
+                continue
             stack.extend(reversed([c for c in children if c is not None]))
 
     def _describe(self, node, depth, lines):

@@ -6,6 +6,7 @@
 #include "color_test_images.h"
 #include "core/color_quantizer.h"
 #include "core/color_quantizer_testing.h"
+#include "system/processor_load.h"
 #include "system/thread_pool.h"
 
 namespace {
@@ -36,7 +37,9 @@ struct QuantizerThreadCase {
 
 class QuantizerOnThreads : public ::testing::TestWithParam<QuantizerThreadCase> {
 protected:
+    void SetUp() override { qv::SetMachineLoadIgnoredForTesting(true); }
     void TearDown() override {
+        qv::SetMachineLoadIgnoredForTesting(false);
         qv::SetThreadBudget(0);
         SetQuantizerShortcutsForTesting(true);
         SetQuantizerListCapForTesting(-1);

@@ -6,6 +6,7 @@
 #include "color_test_images.h"
 #include "core/color_depth.h"
 #include "core/color_reduce_testing.h"
+#include "system/processor_load.h"
 #include "system/thread_pool.h"
 
 namespace {
@@ -137,7 +138,7 @@ TEST(WavefrontOnABusyMachine, TakesOnlyTheFreeProcessors) {
         {3, 2, 2, 1},  {2, 1, 1, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(WavefrontWorkersForLoad(c.workers, c.processors, c.runnable), c.expected)
+        EXPECT_EQ(qv::WorkersForLoad(c.workers, c.processors, c.runnable), c.expected)
             << c.workers << " workers, " << c.processors << " processors, " << c.runnable << " runnable";
 }
 

@@ -9,6 +9,7 @@
 #include "png_channels.h"
 #include "support/png_chunks.h"
 #include "support/test_images.h"
+#include "system/processor_load.h"
 #include "system/thread_pool.h"
 
 using namespace qvtest;
@@ -140,8 +141,12 @@ void ExpectSame(const Reading& serial, const Reading& piped) {
 
 class PngPipeline : public ::testing::Test {
 protected:
-    void SetUp() override { qv::SetPngPipelineMinimumBytes(1); }
+    void SetUp() override {
+        qv::SetPngPipelineMinimumBytes(1);
+        qv::SetMachineLoadIgnoredForTesting(true);
+    }
     void TearDown() override {
+        qv::SetMachineLoadIgnoredForTesting(false);
         qv::SetPngPipelineMinimumBytes(0);
         qv::SetThreadBudget(0);
     }

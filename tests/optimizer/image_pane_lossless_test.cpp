@@ -85,10 +85,11 @@ void ExpectShownIsTheDecode(const CxImage& shown, const std::vector<uint8_t>& by
     ASSERT_EQ(decoded.GetDibSize(), shown.GetDibSize());
     EXPECT_EQ(std::memcmp(decoded.GetDib(), shown.GetDib(), decoded.GetDibSize()), 0);
     ASSERT_EQ(decoded.HasAlpha(), shown.HasAlpha());
-    if (decoded.HasAlpha())
+    if (decoded.HasAlpha()) {
         EXPECT_EQ(
             std::memcmp(decoded.AlphaPlane(), shown.AlphaPlane(), size_t(decoded.Width()) * decoded.Height()),
             0);
+    }
     ExpectSameInfo(decoded.Info(), shown.Info());
 }
 
@@ -121,8 +122,9 @@ TEST(ImagePaneLossless, WhatIsShownIsWhatADecodeOfTheResultGives) {
                 pane.OptimizeImage(FORMAT_PNG, 60, target.dither, 200, nullptr, false, target.trueColor), 0u);
             ExpectShownIsTheDecode(pane.OptimizedImage(), sink.encoded);
             // The photograph's true colours are shown from the loaded pixels, with no frame more.
-            if (source.kind == Source::Photo && source.width >= 300 && target.trueColor && !target.resize)
+            if (source.kind == Source::Photo && source.width >= 300 && target.trueColor && !target.resize) {
                 EXPECT_FALSE(pane.OptimizedImage().OwnsPixels());
+            }
             // A second optimization starts from the same working image.
             if (target.resize) continue;
             ASSERT_GT(
