@@ -1,7 +1,5 @@
 #include "png_pipeline.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -10,7 +8,9 @@
 #include <mutex>
 #include <vector>
 
+#include "png_idat_inflater.h"
 #include "png_unfilter.h"
+#include "rgb_order.h"
 #include "system/processor_load.h"
 #include "system/thread_pool.h"
 
@@ -22,119 +22,8 @@ constexpr size_t kDefaultMinimumBytes = size_t(1) << 20;
 std::atomic<size_t> g_minimumBytes{kDefaultMinimumBytes};
 std::atomic<size_t> g_imagesRead{0};
 
-constexpr size_t kInputBytes = size_t(64) << 10; // read from the stream at a time
-constexpr size_t kBlockBytes = size_t(1) << 20;  // inflated rows are kept in blocks of about this
-constexpr size_t kBlocksAhead = 8;               // how far inflating may run ahead of the rows' store
-
-uint32_t BigEndian32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-// The data of consecutive IDAT chunks, each checked against its CRC once it has been read.
-class IdatSource {
-public:
-    IdatSource(CxStream& stream, uint32_t firstLength)
-        : m_stream(stream), m_left(firstLength),
-          m_crc(uint32_t(crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4))), m_buffer(kInputBytes) {}
-
-    // The next piece of data; false on a bad CRC, a short read or a chunk other than IDAT.
-    bool Next(const uint8_t*& data, size_t& length) {
-        while (m_left == 0)
-            if (!EndChunk() || !StartChunk()) return false;
-        const size_t n = std::min<size_t>(m_left, m_buffer.size());
-        if (m_stream.Read(m_buffer.data(), 1, n) != n) return false;
-        m_crc = uint32_t(crc32(m_crc, m_buffer.data(), uInt(n)));
-        m_left -= uint32_t(n);
-        data = m_buffer.data();
-        length = n;
-        return true;
-    }
-
-    // After the end of the zlib stream: the chunk it ended in must hold nothing more.
-    bool Finish() { return m_left == 0 && EndChunk(); }
-
-private:
-    bool EndChunk() {
-        uint8_t crc[4];
-        return m_stream.Read(crc, 1, 4) == 4 && BigEndian32(crc) == m_crc;
-    }
-
-    bool StartChunk() {
-        uint8_t header[8];
-        if (m_stream.Read(header, 1, 8) != 8 || std::memcmp(header + 4, "IDAT", 4) != 0) return false;
-        m_left = BigEndian32(header);
-        if (m_left > 0x7FFFFFFFu) return false;
-        m_crc = uint32_t(crc32(0, header + 4, 4));
-        return true;
-    }
-
-    CxStream& m_stream;
-    uint32_t m_left;
-    uint32_t m_crc;
-    std::vector<uint8_t> m_buffer;
-};
-
-// zlib fed from the IDAT chunks, configured as libpng configures it (the window the stream's
-// header names; the Adler-32 checked).
-class IdatInflater {
-public:
-    IdatInflater(CxStream& stream, uint32_t firstLength) : m_source(stream, firstLength) {
-        m_ready = inflateInit2(&m_z, 0) == Z_OK;
-    }
-    ~IdatInflater() {
-        if (m_ready) inflateEnd(&m_z);
-    }
-
-    // Exactly length bytes; false on any damage or when the stream ends early.
-    bool Fill(uint8_t* out, size_t length) {
-        if (!m_ready || m_ended) return false;
-        m_z.next_out = out;
-        m_z.avail_out = uInt(length);
-        while (m_z.avail_out > 0) {
-            if (m_z.avail_in == 0 && !Feed()) return false;
-            const int ret = inflate(&m_z, Z_NO_FLUSH);
-            if (ret == Z_STREAM_END) {
-                m_ended = true;
-                return m_z.avail_out == 0;
-            }
-            if (ret != Z_OK) return false;
-        }
-        return true;
-    }
-
-    // After the last row: the stream must end with nothing left over.
-    bool Finish() {
-        if (!m_ready) return false;
-        while (!m_ended) {
-            uint8_t spare;
-            m_z.next_out = &spare;
-            m_z.avail_out = 1;
-            if (m_z.avail_in == 0 && !Feed()) return false;
-            const int ret = inflate(&m_z, Z_NO_FLUSH);
-            if (m_z.avail_out == 0) return false; // more image data than rows
-            if (ret == Z_STREAM_END)
-                m_ended = true;
-            else if (ret != Z_OK)
-                return false;
-        }
-        return m_z.avail_in == 0 && m_source.Finish();
-    }
-
-private:
-    bool Feed() {
-        const uint8_t* data = nullptr;
-        size_t length = 0;
-        if (!m_source.Next(data, length)) return false;
-        m_z.next_in = const_cast<Bytef*>(data);
-        m_z.avail_in = uInt(length);
-        return true;
-    }
-
-    IdatSource m_source;
-    z_stream m_z{};
-    bool m_ready = false;
-    bool m_ended = false;
-};
+constexpr size_t kBlockBytes = size_t(1) << 20; // inflated rows are kept in blocks of about this
+constexpr size_t kBlocksAhead = 4;              // how far inflating may run ahead of the rows' store
 
 // Inflated rows (filter byte first) in blocks: the inflating thread takes a block for each run
 // of rows, the storing thread hands it back once the row after its last has been unfiltered.
@@ -150,6 +39,18 @@ public:
             std::free(b);
         for (uint8_t* b : m_spare)
             std::free(b);
+    }
+
+    // The blocks inflating may run ahead by, allocated before the picture's memory is faulted
+    // in: a block mapped meanwhile would wait for the faulting threads.
+    bool Reserve() {
+        const size_t count = std::min(kBlocksAhead, m_blocks.size());
+        for (; m_live < count; ++m_live) {
+            auto* block = static_cast<uint8_t*>(std::malloc(m_stride * m_rowsPerBlock));
+            if (!block) return false;
+            m_spare.push_back(block);
+        }
+        return true;
     }
 
     size_t RowsPerBlock() const { return m_rowsPerBlock; }
@@ -267,19 +168,10 @@ public:
             }
             return true;
         case PNG_COLOR_TYPE_RGB:
-            for (size_t x = 0; x < width; ++x, dst += 3, src += 3) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-            }
+            CopyReversingTriples(dst, src, width);
             return true;
         case PNG_COLOR_TYPE_RGB_ALPHA:
-            for (size_t x = 0; x < width; ++x, dst += 3, src += 4) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-                alpha[x] = src[3];
-            }
+            SplitReversingQuads(dst, alpha, src, width);
             return true;
         default:
             return false;
@@ -335,17 +227,24 @@ bool ReadPngRowsPipelined(const PngPipelineJob& job, CxImage& image) {
     IdatInflater inflater(*job.stream, job.firstIdatBytes);
     RowBlocks blocks(stride, s.height);
     std::atomic<bool> failed{false};
-    if (!blocks.Take(0, failed) || !inflater.Fill(blocks.Row(0), stride) || blocks.Row(0)[0] > 4)
+    if (!blocks.Reserve() || !blocks.Take(0, failed) || !inflater.Fill(blocks.Row(0), stride) ||
+        blocks.Row(0)[0] > 4)
         return false;
-    if (!job.makeImage()) return false;
 
     RowProgress progress;
-    progress.Publish(1);
     RowStore store(s, job.paletteCount, image);
     const std::vector<uint8_t> zeros(rowBytes, 0);
     const size_t perBlock = blocks.RowsPerBlock();
 
     auto inflateRows = [&] {
+        // The picture is made once both threads run: starting the second maps its stack, which
+        // would wait for the threads that fault the picture's memory in.
+        if (!job.makeImage()) {
+            failed.store(true);
+            progress.Stop();
+            return;
+        }
+        progress.Publish(1);
         for (uint32_t y = 1; y < s.height && !failed.load(std::memory_order_relaxed); ++y) {
             if (y % perBlock == 0 && !blocks.Take(y / perBlock, failed)) break;
             if (!inflater.Fill(blocks.Row(y), stride)) break;

@@ -37,7 +37,8 @@ struct PngPipelineJob {
     int paletteCount;
     // Makes the image (palette, transparency, alpha plane) once the first row has inflated with
     // a valid filter type, so that a few bytes claiming a large picture fail before the big
-    // allocation. False: the image could not be made.
+    // allocation. It may run on a worker thread, so it must not raise a libpng error. False: the
+    // image could not be made.
     std::function<bool()> makeImage;
 };
 

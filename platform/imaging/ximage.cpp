@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "imaging/picture_hook.h"
+#include "rgb_order.h"
 #include "system/huge_pages.h"
 
 CxImage::CxImage(int imageType) {
@@ -194,11 +195,7 @@ const uint8_t* CxImage::PixelRowAt(int32_t y) const {
 }
 
 void CxImage::SwapRedBlue(uint8_t* buffer, size_t len) {
-    for (size_t i = 0; i + 2 < len; i += 3) {
-        uint8_t t = buffer[i];
-        buffer[i] = buffer[i + 2];
-        buffer[i + 2] = t;
-    }
+    qv::CopyReversingTriples(buffer, buffer, len / 3);
 }
 
 void CxImage::SetLastError(const char* text) {

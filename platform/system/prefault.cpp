@@ -3,50 +3,68 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <system_error>
+
+#include "system/processor_load.h"
+#include "system/thread_pool.h"
 
 namespace {
 
 constexpr size_t kMinimumBlock = size_t(16) << 20;
-constexpr uintptr_t kStep = uintptr_t(2) << 20;
-
-void Walk(uintptr_t begin, uintptr_t end, const std::atomic<bool>& stop) {
-#ifdef MADV_POPULATE_WRITE
-    while (end > begin && !stop.load(std::memory_order_relaxed)) {
-        const uintptr_t from = end - begin > kStep ? end - kStep : begin;
-        // An older kernel without this advice refuses it; the reader then faults as usual.
-        if (madvise(reinterpret_cast<void*>(from), size_t(end - from), MADV_POPULATE_WRITE) != 0) return;
-        end = from;
-    }
-#else
-    (void)begin;
-    (void)end;
-    (void)stop;
-#endif
-}
+constexpr uintptr_t kPiece = uintptr_t(2) << 20;
+constexpr unsigned kMostWalkers = 4;
+constexpr unsigned kReaderThreads = 2;
 
 } // namespace
 
 namespace qv {
 
+void Prefault::Walk() {
+    // Starting a thread maps its stack, which waits for every walk in progress to leave the
+    // address space's lock; so all walkers are started before any walks.
+    while (!m_go.load(std::memory_order_acquire))
+        std::this_thread::yield();
+#ifdef MADV_POPULATE_WRITE
+    while (!m_stop.load(std::memory_order_relaxed)) {
+        const size_t piece = m_nextPiece.fetch_add(1, std::memory_order_relaxed);
+        const uintptr_t span = m_last - m_first;
+        if (piece >= (span + kPiece - 1) / kPiece) return;
+        const uintptr_t end = m_last - piece * kPiece;
+        const uintptr_t from = end - m_first > kPiece ? end - kPiece : m_first;
+        // An older kernel without this advice refuses it; the reader then faults as usual.
+        if (madvise(reinterpret_cast<void*>(from), size_t(end - from), MADV_POPULATE_WRITE) != 0) return;
+    }
+#endif
+}
+
 void Prefault::Start(uint8_t* begin, size_t length) {
-    if (m_thread.joinable() || !begin || length < kMinimumBlock) return;
+    if (!m_walkers.empty() || !begin || length < kMinimumBlock) return;
     const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
     // Only whole pages inside the block: the pages around it may belong to no mapping.
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
-    const uintptr_t last = (reinterpret_cast<uintptr_t>(begin) + length) & ~(page - 1);
-    if (last <= first) return;
+    m_first = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
+    m_last = (reinterpret_cast<uintptr_t>(begin) + length) & ~(page - 1);
+    if (m_last <= m_first) return;
     m_stop.store(false);
+    m_nextPiece.store(0);
+    const unsigned free = WorkersForMachineLoad(ThreadBudget());
+    const unsigned walkers = std::clamp(free > kReaderThreads ? free - kReaderThreads : 1u, 1u, kMostWalkers);
+    m_go.store(false);
     try {
-        m_thread = std::thread(Walk, first, last, std::cref(m_stop));
+        for (unsigned w = 0; w < walkers; ++w)
+            m_walkers.emplace_back(&Prefault::Walk, this);
     } catch (const std::system_error&) {
-        // No thread to be had: the reader faults the pages itself.
+        // No more threads to be had: the ones started, or the reader itself, fault the pages.
     }
+    m_go.store(true, std::memory_order_release);
 }
 
 void Prefault::Join() {
     m_stop.store(true);
-    if (m_thread.joinable()) m_thread.join();
+    m_go.store(true);
+    for (std::thread& walker : m_walkers)
+        walker.join();
+    m_walkers.clear();
 }
 
 } // namespace qv

@@ -225,6 +225,27 @@ TEST_F(PngPipeline, PaethPairsAcrossBlocksGiveTheSerialRoadsImage) {
     EXPECT_EQ(qv::PngPipelineImagesRead(), before + 1);
 }
 
+std::vector<uint8_t> DeflateWithWindow(const std::vector<uint8_t>& raw, int windowBits) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
+    std::vector<uint8_t> packed(deflateBound(&z, uLong(raw.size())));
+    z.next_in = const_cast<Bytef*>(raw.data());
+    z.avail_in = uInt(raw.size());
+    z.next_out = packed.data();
+    z.avail_out = uInt(packed.size());
+    deflate(&z, Z_FINISH);
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    return packed;
+}
+
+// The zlib header's window field, with its check bits made right again.
+void SetWindowBits(std::vector<uint8_t>& packed, int windowBits) {
+    packed[0] = uint8_t((windowBits - 8) << 4 | 8);
+    packed[1] = uint8_t(packed[1] & 0xE0);
+    packed[1] = uint8_t(packed[1] | (31 - (unsigned(packed[0]) << 8 | packed[1]) % 31) % 31);
+}
+
 std::vector<uint8_t> Damaged(const std::string& how) {
     std::vector<uint8_t> raw = RawRows(kRgb, kWidth, kHeight);
     std::vector<uint8_t> packed = Deflate(raw);
@@ -252,6 +273,13 @@ std::vector<uint8_t> Damaged(const std::string& how) {
     } else if (how == "too few rows") {
         raw.resize(raw.size() - RowBytes(kRgb, kWidth) - 1);
         packed = Deflate(raw);
+    } else if (how == "small window") {
+        packed = DeflateWithWindow(raw, 9);
+    } else if (how == "window smaller than its distances") {
+        SetWindowBits(packed, 9); // made with the full window: distances beyond 512 bytes
+    } else if (how == "preset dictionary") {
+        packed[1] |= 0x20;
+        SetWindowBits(packed, 15); // the check bits again, with the flag
     }
     PutIdats(out, packed, 517);
     const size_t firstIdat = Start(kRgb, kWidth, kHeight).size();
@@ -278,13 +306,31 @@ INSTANTIATE_TEST_SUITE_P(Read, PngPipelineDamage,
                          ::testing::Values("bad filter", "bad filter after paeth", "paeth row missing",
                                            "bad data", "bad check", "no stream end", "extra data",
                                            "too many rows", "too few rows", "bad crc", "last crc",
-                                           "truncated", "not idat"),
+                                           "truncated", "not idat", "small window",
+                                           "window smaller than its distances", "preset dictionary"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& ch : name)
                                  if (ch == ' ') ch = '_';
                              return name;
                          });
+
+// One byte of the compressed stream changed, at positions all through it: whatever the inflater
+// makes of each, the pipeline ends as the serial road does, with the same pixels or the same
+// failure.
+TEST_F(PngPipeline, EveryDamagedStreamEndsAsTheSerialRoadEnds) {
+    const std::vector<uint8_t> raw = RawRows(kRgb, kWidth, kHeight, kTypeRuns);
+    const std::vector<uint8_t> packed = Deflate(raw);
+    for (size_t k = 0; k < 160; ++k) {
+        std::vector<uint8_t> damaged = packed;
+        const size_t at = 2 + (k * 37) % (damaged.size() - 2);
+        damaged[at] ^= uint8_t(1u << (k % 8));
+        std::vector<uint8_t> file = Start(kRgb, kWidth, kHeight);
+        PutIdats(file, damaged, 517);
+        SCOPED_TRACE("byte " + std::to_string(at));
+        ExpectSame(Read(file, 1), Read(file, 8));
+    }
+}
 
 TEST_F(PngPipeline, PaletteIndexOutOfRangeFailsAsSerially) {
     const std::vector<uint8_t> file = MakeFile(PipelineCase{"", PNG_COLOR_TYPE_PALETTE, 8, 40, false, false});

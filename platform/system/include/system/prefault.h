@@ -4,13 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 namespace qv {
 
-// Faults in the pages of a freshly allocated pixel block on another core while a reader fills
+// Faults in the pages of a freshly allocated pixel block on other cores while a reader fills
 // it, so that the reader's thread does not wait for the kernel to zero each page. The pages'
 // contents are never touched: a page the reader has already written stays as it is. Rows are
 // stored bottom-up and decoded top-down, so the block is walked from its end.
+//
+// Several walkers take the next 2 MiB piece from the end in turn, up to the processors free
+// beside a reader of two threads: where the memory comes from a virtual machine's host, zeroing
+// a fresh huge page costs more than a fast reader takes to fill it, and one walker would set the
+// reader's pace.
 class Prefault {
 public:
     Prefault() = default;
@@ -24,8 +30,13 @@ public:
     void Join();
 
 private:
-    std::thread m_thread;
+    void Walk();
+
+    std::vector<std::thread> m_walkers;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_go{false};
+    std::atomic<size_t> m_nextPiece{0}; // counted from the block's end
+    uintptr_t m_first = 0, m_last = 0;  // the whole pages inside the block
 };
 
 } // namespace qv
