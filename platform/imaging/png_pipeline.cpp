@@ -24,6 +24,7 @@ std::atomic<size_t> g_imagesRead{0};
 
 constexpr size_t kBlockBytes = size_t(1) << 20; // inflated rows are kept in blocks of about this
 constexpr size_t kBlocksAhead = 4;              // how far inflating may run ahead of the rows' store
+constexpr size_t kRowsHeld = 5; // the storing thread's row above and the four it reverses at once
 
 // Inflated rows (filter byte first) in blocks: the inflating thread takes a block for each run
 // of rows, the storing thread hands it back once the row after its last has been unfiltered.
@@ -33,7 +34,8 @@ class RowBlocks {
 public:
     RowBlocks(size_t stride, uint32_t height)
         : m_stride(stride), m_rowsPerBlock(std::max<size_t>(1, kBlockBytes / stride)),
-          m_blocks((height + m_rowsPerBlock - 1) / m_rowsPerBlock, nullptr) {}
+          m_blocks((height + m_rowsPerBlock - 1) / m_rowsPerBlock, nullptr),
+          m_limit(std::max(kBlocksAhead, (kRowsHeld + m_rowsPerBlock - 1) / m_rowsPerBlock + 2)) {}
     ~RowBlocks() {
         for (uint8_t* b : m_blocks)
             std::free(b);
@@ -44,7 +46,7 @@ public:
     // The blocks inflating may run ahead by, allocated before the picture's memory is faulted
     // in: a block mapped meanwhile would wait for the faulting threads.
     bool Reserve() {
-        const size_t count = std::min(kBlocksAhead, m_blocks.size());
+        const size_t count = std::min(m_limit, m_blocks.size());
         for (; m_live < count; ++m_live) {
             auto* block = static_cast<uint8_t*>(std::malloc(m_stride * m_rowsPerBlock));
             if (!block) return false;
@@ -58,8 +60,8 @@ public:
 
     bool Take(size_t block, const std::atomic<bool>& failed) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_freed.wait(
-            lock, [&] { return !m_spare.empty() || !m_storing || m_live < kBlocksAhead || failed.load(); });
+        m_freed.wait(lock,
+                     [&] { return !m_spare.empty() || !m_storing || m_live < m_limit || failed.load(); });
         if (failed.load()) return false;
         if (!m_spare.empty()) {
             m_blocks[block] = m_spare.back();
@@ -99,6 +101,8 @@ private:
     const size_t m_rowsPerBlock;
     std::vector<uint8_t*> m_blocks;
     std::vector<uint8_t*> m_spare;
+    // Blocks while storing: enough for the rows the storing thread holds and one to inflate into.
+    const size_t m_limit;
     size_t m_live = 0;
     bool m_storing = false;
     std::mutex m_mutex;
@@ -263,20 +267,37 @@ bool ReadPngRowsPipelined(const PngPipelineJob& job, CxImage& image) {
         for (uint32_t y = 0; y < s.height;) {
             if (!progress.WaitFor(y) || failed.load()) break;
             uint8_t* row = blocks.Row(y);
-            // A row and the one after it are reversed together when both have the same type.
-            const bool pair = PngFilterPairs(row[0]) && y + 1 < s.height;
-            if (pair && !progress.WaitFor(y + 1)) break;
-            uint8_t* next = pair ? blocks.Row(y + 1) : nullptr;
-            const bool unfiltered =
-                pair ? UnfilterPngRows(row[0], row + 1, next[0], next + 1, previous, rowBytes, pixelBytes)
-                     : UnfilterPngRow(row[0], row + 1, previous, rowBytes, pixelBytes);
-            if (!unfiltered || !store.Store(row + 1, int32_t(s.height - 1 - y)) ||
-                (pair && !store.Store(next + 1, int32_t(s.height - 2 - y)))) {
+            // Four rows of one type, or a row and the one after it, are reversed together.
+            const uint8_t filter = row[0];
+            uint32_t count = 1;
+            if (PngFilterPairs(filter) && y + 1 < s.height) {
+                count = 2;
+                if (y + 3 < s.height) {
+                    if (!progress.WaitFor(y + 3)) break;
+                    if (blocks.Row(y + 1)[0] == filter && blocks.Row(y + 2)[0] == filter &&
+                        blocks.Row(y + 3)[0] == filter)
+                        count = 4;
+                } else if (!progress.WaitFor(y + 1)) {
+                    break;
+                }
+            }
+            uint8_t* rows[4] = {row + 1};
+            for (uint32_t k = 1; k < count; ++k)
+                rows[k] = blocks.Row(y + k) + 1;
+            const bool unfiltered = count == 4 ? UnfilterPngQuad(filter, rows, previous, rowBytes, pixelBytes)
+                                    : count == 2
+                                        ? UnfilterPngRows(filter, rows[0], blocks.Row(y + 1)[0], rows[1],
+                                                          previous, rowBytes, pixelBytes)
+                                        : UnfilterPngRow(filter, rows[0], previous, rowBytes, pixelBytes);
+            bool stored = unfiltered;
+            for (uint32_t k = 0; k < count && stored; ++k)
+                stored = store.Store(rows[k], int32_t(s.height - 1 - y - k));
+            if (!stored) {
                 failed.store(true);
                 break;
             }
-            y += pair ? 2 : 1;
-            previous = (pair ? next : row) + 1;
+            y += count;
+            previous = rows[count - 1];
             // Blocks wholly above the last row done are no longer read.
             for (; nextGiveBack < (y - 1) / perBlock; ++nextGiveBack)
                 blocks.GiveBack(nextGiveBack);

@@ -234,6 +234,80 @@ void UnfilterPairPixels(uint8_t* row, uint8_t* next, const uint8_t* previous, si
     StorePixelBits<bpp>(next + bytes - bpp, step(0, LoadPixelBits<bpp, false>(next + bytes - bpp), 0).second);
 }
 
+// Four consecutive rows of one filter type in one loop, each a pixel behind the one before, in two
+// registers of two rows each: the second register's upper pixels are the first's results of the
+// step before, so the two chains of predictors run side by side. Lanes of a row outside its
+// pixels see zeros and give zeros, which are the left and upper-left pixels of a row's first
+// pixel. bytes is a whole number of pixels, at least one.
+template <class Predictor, unsigned bpp>
+void UnfilterQuadPixels(uint8_t* const rows[4], const uint8_t* previous, size_t bytes) {
+    const __m128i zero = _mm_setzero_si128();
+    // Results: rows 0 and 1 at pixels s and s - 1, rows 2 and 3 at s - 2 and s - 3.
+    __m128i front = zero, back = zero, frontUpperLeft = zero, backUpperLeft = zero;
+    const auto step = [&](uint32_t above, const uint32_t filtered[4], uint32_t out[4]) {
+        const __m128i frontUpper =
+            _mm_unpacklo_epi64(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(above)), zero), front);
+        const __m128i backUpper = _mm_unpacklo_epi64(_mm_srli_si128(front, 8), back);
+        front = Predictor::Apply(front, frontUpper, frontUpperLeft, PixelPair(filtered[0], filtered[1]));
+        back = Predictor::Apply(back, backUpper, backUpperLeft, PixelPair(filtered[2], filtered[3]));
+        frontUpperLeft = frontUpper;
+        backUpperLeft = backUpper;
+        const __m128i packedFront = _mm_packus_epi16(front, front), packedBack = _mm_packus_epi16(back, back);
+        out[0] = uint32_t(_mm_cvtsi128_si32(packedFront));
+        out[1] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(packedFront, 4)));
+        out[2] = uint32_t(_mm_cvtsi128_si32(packedBack));
+        out[3] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(packedBack, 4)));
+    };
+    const size_t pixels = bytes / bpp;
+    // Where some row is outside its pixels: each lane checked, narrow loads only.
+    const auto edgeStep = [&](size_t s) {
+        uint32_t filtered[4] = {}, out[4];
+        for (size_t k = 0; k < 4; ++k)
+            if (s >= k && s - k < pixels) filtered[k] = LoadPixelBits<bpp, false>(rows[k] + (s - k) * bpp);
+        step(s < pixels ? LoadPixelBits<bpp, false>(previous + s * bpp) : 0, filtered, out);
+        for (size_t k = 0; k < 4; ++k)
+            if (s >= k && s - k < pixels) StorePixelBits<bpp>(rows[k] + (s - k) * bpp, out[k]);
+    };
+    size_t s = 0;
+    for (; s < 3 && s < pixels; ++s)
+        edgeStep(s);
+    // Every row inside its pixels, and a byte after each pixel loaded.
+    for (; s + 1 < pixels; ++s) {
+        const size_t i = s * bpp;
+        const uint32_t filtered[4] = {
+            LoadPixelBits<bpp, true>(rows[0] + i), LoadPixelBits<bpp, true>(rows[1] + i - bpp),
+            LoadPixelBits<bpp, true>(rows[2] + i - 2 * bpp), LoadPixelBits<bpp, true>(rows[3] + i - 3 * bpp)};
+        uint32_t out[4];
+        step(LoadPixelBits<bpp, true>(previous + i), filtered, out);
+        StorePixelBits<bpp>(rows[0] + i, out[0]);
+        StorePixelBits<bpp>(rows[1] + i - bpp, out[1]);
+        StorePixelBits<bpp>(rows[2] + i - 2 * bpp, out[2]);
+        StorePixelBits<bpp>(rows[3] + i - 3 * bpp, out[3]);
+    }
+    for (; s < pixels + 3; ++s)
+        edgeStep(s);
+}
+
+template <class Predictor>
+bool UnfilterQuadAs(uint8_t* const rows[4], const uint8_t* previous, size_t bytes, unsigned bpp) {
+    switch (bpp) {
+    case 1:
+        UnfilterQuadPixels<Predictor, 1>(rows, previous, bytes);
+        return true;
+    case 2:
+        UnfilterQuadPixels<Predictor, 2>(rows, previous, bytes);
+        return true;
+    case 3:
+        UnfilterQuadPixels<Predictor, 3>(rows, previous, bytes);
+        return true;
+    case 4:
+        UnfilterQuadPixels<Predictor, 4>(rows, previous, bytes);
+        return true;
+    default:
+        return false;
+    }
+}
+
 template <class Predictor>
 bool UnfilterPairAs(uint8_t* row, uint8_t* next, const uint8_t* previous, size_t bytes, unsigned bpp) {
     switch (bpp) {
@@ -302,7 +376,34 @@ bool UnfilterPair(uint8_t filter, uint8_t* row, uint8_t* next, const uint8_t* pr
 #endif
 }
 
+bool UnfilterQuad(uint8_t filter, uint8_t* const rows[4], const uint8_t* previous, size_t bytes,
+                  unsigned bpp) {
+#ifdef __SSE2__
+    if (bytes == 0 || bpp == 0 || bytes % bpp != 0) return false;
+    switch (filter) {
+    case 1:
+        return UnfilterQuadAs<SubStep>(rows, rows[0], bytes, bpp);
+    case 3:
+        return UnfilterQuadAs<AverageStep>(rows, previous, bytes, bpp);
+    case 4:
+        return UnfilterQuadAs<PaethStep>(rows, previous, bytes, bpp);
+    default:
+        return false;
+    }
+#else
+    (void)filter, (void)rows, (void)previous, (void)bytes, (void)bpp;
+    return false;
+#endif
+}
+
 } // namespace
+
+bool UnfilterPngQuad(uint8_t filter, uint8_t* const rows[4], const uint8_t* previous, size_t bytes,
+                     unsigned pixelBytes) {
+    if (UnfilterQuad(filter, rows, previous, bytes, pixelBytes)) return true;
+    return UnfilterPngRows(filter, rows[0], filter, rows[1], previous, bytes, pixelBytes) &&
+           UnfilterPngRows(filter, rows[2], filter, rows[3], rows[1], bytes, pixelBytes);
+}
 
 bool UnfilterPngRows(uint8_t filter, uint8_t* row, uint8_t nextFilter, uint8_t* next, const uint8_t* previous,
                      size_t bytes, unsigned pixelBytes) {

@@ -19,7 +19,13 @@ bool UnfilterPngRow(uint8_t filter, uint8_t* row, const uint8_t* previous, size_
 bool UnfilterPngRows(uint8_t filter, uint8_t* row, uint8_t nextFilter, uint8_t* next, const uint8_t* previous,
                      size_t bytes, unsigned pixelBytes);
 
-// True for the filter types UnfilterPngRows reverses faster in pairs.
+// The same for four consecutive rows of one filter type (rows[0] below previous, each next one
+// below the one before), four chains side by side for Sub, Average and Paeth. False for a filter
+// type above 4.
+bool UnfilterPngQuad(uint8_t filter, uint8_t* const rows[4], const uint8_t* previous, size_t bytes,
+                     unsigned pixelBytes);
+
+// True for the filter types UnfilterPngRows reverses faster in pairs (and UnfilterPngQuad in fours).
 inline bool PngFilterPairs(uint8_t filter) {
     return filter == 1 || filter == 3 || filter == 4;
 }

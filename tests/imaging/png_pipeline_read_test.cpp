@@ -35,9 +35,9 @@ size_t RowBytes(const PipelineCase& c, uint32_t width) {
 }
 
 // Filter types row by row, repeated: each type in turn, or runs of one type (rows of the same
-// type are reversed in pairs) of odd and even lengths, alone, before other types and last.
+// type are reversed in fours and pairs) of lengths 1 to 5, alone, before other types and last.
 const std::vector<uint8_t> kEachType{0, 1, 2, 3, 4};
-const std::vector<uint8_t> kTypeRuns{4, 4, 4, 1, 4, 4, 2, 4, 3, 3, 3, 4, 4, 0, 1, 1, 3, 4, 3, 3, 1, 4};
+const std::vector<uint8_t> kTypeRuns{4, 4, 4, 4, 1, 4, 4, 2, 3, 3, 3, 3, 3, 4, 0, 1, 1, 1, 3, 4, 4, 4, 4, 4};
 const std::vector<uint8_t> kAllPaeth{4};
 
 std::vector<uint8_t> RawRows(const PipelineCase& c, uint32_t width, uint32_t height,

@@ -81,11 +81,35 @@ TEST_P(PngUnfilterRows, GiveTheDefinitionsBytes) {
     }
 }
 
+// Four rows of one type reversed together, as four rows one after the other; every type.
+TEST_P(PngUnfilterRows, FourOfOneTypeGiveTheDefinitionsBytes) {
+    const RowsCase c = GetParam();
+    uint32_t seed = 7 + unsigned(c.bytes) * 3 + c.bpp;
+    for (uint8_t filter = 0; filter <= 4; ++filter) {
+        const std::vector<uint8_t> previous = Noise(c.bytes, seed);
+        std::vector<std::vector<uint8_t>> want(4), got(4);
+        for (int k = 0; k < 4; ++k)
+            want[k] = got[k] = Noise(c.bytes, seed);
+        for (int k = 0; k < 4; ++k)
+            ReferenceUnfilter(filter, want[k].data(), k == 0 ? previous.data() : want[k - 1].data(), c.bytes,
+                              c.bpp);
+        uint8_t* rows[4] = {got[0].data(), got[1].data(), got[2].data(), got[3].data()};
+        ASSERT_TRUE(qv::UnfilterPngQuad(filter, rows, previous.data(), c.bytes, c.bpp));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(got[k], want[k]) << "type " << int(filter) << ", row " << k;
+    }
+    uint8_t* rows[4] = {};
+    std::vector<uint8_t> row(c.bytes);
+    for (uint8_t*& r : rows)
+        r = row.data();
+    EXPECT_FALSE(qv::UnfilterPngQuad(5, rows, row.data(), c.bytes, c.bpp));
+}
+
 INSTANTIATE_TEST_SUITE_P(Widths, PngUnfilterRows,
-                         ::testing::Values(RowsCase{1, 1}, RowsCase{1, 2}, RowsCase{1, 97}, RowsCase{2, 2},
-                                           RowsCase{2, 4}, RowsCase{2, 130}, RowsCase{3, 3}, RowsCase{3, 6},
-                                           RowsCase{3, 183}, RowsCase{4, 4}, RowsCase{4, 8},
-                                           RowsCase{4, 244}),
+                         ::testing::Values(RowsCase{1, 1}, RowsCase{1, 2}, RowsCase{1, 5}, RowsCase{1, 97},
+                                           RowsCase{2, 2}, RowsCase{2, 4}, RowsCase{2, 130}, RowsCase{3, 3},
+                                           RowsCase{3, 6}, RowsCase{3, 9}, RowsCase{3, 183}, RowsCase{4, 4},
+                                           RowsCase{4, 8}, RowsCase{4, 16}, RowsCase{4, 244}),
                          [](const auto& info) {
                              return std::to_string(info.param.bpp) + "Bytes" +
                                     std::to_string(info.param.bytes);
