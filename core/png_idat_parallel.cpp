@@ -1,14 +1,17 @@
 #include "png_idat_parallel.h"
 
+#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
+#include "deflate_joinable.h"
 #include "png_row_filter.h"
 #include "system/thread_pool.h"
 
@@ -16,15 +19,16 @@ namespace qv {
 
 namespace {
 
-// About 1 MiB of filtered rows a block. On 24-megapixel pictures the files then stay within a few
-// hundredths of a percent of libpng's for photographs and within 0.2 % for screen graphics, whose
-// rows shrink 120-fold; a palette image of that size still makes 24 blocks.
-constexpr size_t kDefaultBlockBytes = size_t(1) << 20;
-constexpr size_t kDictionaryBytes = size_t(32) << 10;
-// Filtered rows go to deflate in pieces of about this size.
-constexpr size_t kStagedBytes = size_t(64) << 10;
-// libpng's defaults for the image data: level 6 (Z_DEFAULT_COMPRESSION), a 32 KiB window and
-// memory level 8; images of at most 16 KiB it compresses with a smaller window.
+// About 512 KiB of filtered rows a block: a palette image of 24 megapixels makes 47 of them, which
+// keep eight threads evenly busy, and blocks compressed without the data before them still come
+// out smaller than libpng's one stream, on photographs and screen graphics alike.
+constexpr size_t kDefaultBlockBytes = size_t(512) << 10;
+// libdeflate's level 7: on photographs and screen graphics at least as small as libpng's zlib
+// level 6, at about half its processor time (level 6 would be faster still, but larger).
+constexpr int kLevel = 7;
+// libpng's defaults for the image data, which the stream's header names as libpng's does: level 6
+// (Z_DEFAULT_COMPRESSION), a 32 KiB window and memory level 8; images of at most 16 KiB it
+// compresses with a smaller window.
 constexpr int kWindowBits = 15;
 constexpr int kMemLevel = 8;
 constexpr size_t kSmallImageBytes = 16384;
@@ -109,102 +113,34 @@ struct BlockQueue {
     IdatChunks* chunks = nullptr;
 };
 
-// One block's raw deflate stream, fed in pieces.
-class BlockDeflater {
-public:
-    explicit BlockDeflater(int strategy) {
-        std::memset(&m_z, 0, sizeof(m_z));
-        m_open =
-            deflateInit2(&m_z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -kWindowBits, kMemLevel, strategy) == Z_OK;
-    }
-    ~BlockDeflater() {
-        if (m_open) deflateEnd(&m_z);
-    }
-    BlockDeflater(const BlockDeflater&) = delete;
-    BlockDeflater& operator=(const BlockDeflater&) = delete;
-
-    bool Open() const { return m_open; }
-
-    bool Prime(const uint8_t* dictionary, size_t size) {
-        return deflateSetDictionary(&m_z, dictionary, uInt(size)) == Z_OK;
-    }
-
-    // Compresses `size` bytes onto the end of `out`; Z_SYNC_FLUSH or Z_FINISH end the block.
-    bool Feed(const uint8_t* data, size_t size, int flush, std::vector<uint8_t>& out) {
-        m_z.next_in = const_cast<Bytef*>(data);
-        m_z.avail_in = uInt(size);
-        for (;;) {
-            if (out.size() - m_z.total_out < kOutputStep)
-                out.resize(std::max(2 * out.size(), out.size() + kOutputStep));
-            m_z.next_out = out.data() + m_z.total_out;
-            m_z.avail_out = uInt(out.size() - m_z.total_out);
-            const int status = deflate(&m_z, flush);
-            if (status == Z_STREAM_ERROR) return false;
-            // Everything taken, and a flush complete once deflate leaves output space over.
-            if (flush == Z_FINISH ? status == Z_STREAM_END : m_z.avail_in == 0 && m_z.avail_out > 0) break;
-        }
-        out.resize(m_z.total_out);
-        return true;
-    }
-
-private:
-    static constexpr size_t kOutputStep = size_t(64) << 10;
-    z_stream m_z;
-    bool m_open = false;
-};
-
 class BlockCoder {
 public:
     BlockCoder(const PngRowLayout& layout, const PngRowSource& source, uint32_t rowsPerBlock, unsigned count)
         : m_layout(layout), m_source(source), m_rowsPerBlock(rowsPerBlock), m_count(count) {}
 
-    // Filters the rows before the block that make its dictionary, then the block's own rows, a
-    // few at a time straight into deflate, so a block holds little more than its output.
+    // Filters the block's rows (the first against the row before it) and compresses them in one
+    // piece.
     bool Code(unsigned index, Block& block) const {
         const size_t stride = m_layout.rowBytes + 1;
         const uint32_t first = index * m_rowsPerBlock;
         const uint32_t end = std::min(m_layout.height, first + m_rowsPerBlock);
-        const uint32_t primingRows =
-            std::min<uint32_t>(first, uint32_t((kDictionaryBytes + stride - 1) / stride));
-
-        BlockDeflater deflater(Strategy(m_layout.filters));
-        if (!deflater.Open()) return false;
         std::vector<uint8_t> rows(2 * m_layout.rowBytes, 0), scratch(stride);
-        std::vector<uint8_t> priming(size_t(primingRows) * stride);
-        std::vector<uint8_t> staged(std::max<size_t>(1, kStagedBytes / stride) * stride);
+        std::vector<uint8_t> filtered(size_t(end - first) * stride);
         uint8_t* previous = rows.data();
         uint8_t* current = previous + m_layout.rowBytes;
-        auto filterRow = [&](uint32_t row, uint8_t* out) {
-            m_source(row, current);
-            FilterPngRow(current, previous, m_layout.rowBytes, m_layout.pixelBytes, m_layout.filters, out,
-                         scratch.data());
-            std::swap(previous, current);
-        };
-
-        if (primingRows > 0) {
-            const uint32_t from = first - primingRows;
-            if (from > 0) m_source(from - 1, previous);
-            for (uint32_t r = from; r < first; ++r)
-                filterRow(r, priming.data() + size_t(r - from) * stride);
-            const size_t dictionary = std::min(priming.size(), kDictionaryBytes);
-            if (!deflater.Prime(priming.data() + priming.size() - dictionary, dictionary)) return false;
-        }
-
-        uint32_t adler = uint32_t(adler32(0, nullptr, 0));
-        size_t used = 0;
+        if (first > 0) m_source(first - 1, previous);
         for (uint32_t r = first; r < end; ++r) {
-            filterRow(r, staged.data() + used);
-            used += stride;
-            if (used == staged.size() || r + 1 == end) {
-                adler = uint32_t(adler32(adler, staged.data(), uInt(used)));
-                const int flush = r + 1 < end ? Z_NO_FLUSH : index + 1 < m_count ? Z_SYNC_FLUSH : Z_FINISH;
-                if (!deflater.Feed(staged.data(), used, flush, block.packed)) return false;
-                used = 0;
-            }
+            m_source(r, current);
+            FilterPngRow(current, previous, m_layout.rowBytes, m_layout.pixelBytes, m_layout.filters,
+                         filtered.data() + size_t(r - first) * stride, scratch.data());
+            std::swap(previous, current);
         }
-        block.adler = adler;
-        block.rawBytes = size_t(end - first) * stride;
-        return true;
+        block.adler = libdeflate_adler32(1, filtered.data(), filtered.size());
+        block.rawBytes = filtered.size();
+        std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+            libdeflate_alloc_compressor(kLevel), libdeflate_free_compressor);
+        return compressor && CompressJoinable(compressor.get(), filtered.data(), filtered.size(),
+                                              index + 1 == m_count, block.packed);
     }
 
 private:

@@ -9,11 +9,10 @@
 namespace qv {
 
 // The image data of a PNG filtered and deflated on the core's threads. The rows are cut into
-// blocks of whole rows; each block is filtered and compressed on its own, primed with the 32 KiB
-// of filtered data before it and ended with a sync flush, so the blocks join into one zlib stream
-// whose Adler-32 is combined from theirs. The filters are the ones libpng would choose, and the
-// level, window and strategy are libpng's defaults, so only the compressed bytes differ from
-// libpng's own IDAT, and by very little.
+// blocks of whole rows; each block is filtered and compressed on its own by libdeflate and ended
+// as zlib's sync flush ends a block, so the blocks join into one zlib stream whose Adler-32 is
+// combined from theirs. The filters are the ones libpng would choose, so only the compressed
+// bytes differ from libpng's own IDAT: fewer of them on photographs and screen graphics.
 
 struct PngRowLayout {
     uint32_t width = 0, height = 0;
