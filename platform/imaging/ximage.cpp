@@ -8,6 +8,7 @@
 #include "imaging/picture_hook.h"
 #include "rgb_order.h"
 #include "system/huge_pages.h"
+#include "system/thread_pool.h"
 
 CxImage::CxImage(int imageType) {
     m_info.imageType = imageType;
@@ -55,6 +56,22 @@ void* AllocateZeroed(size_t total) {
     void* block = std::calloc(1, total);
     if (block) qv::AdviseHugePages(block, total);
     return block;
+}
+
+// A large block is copied in pieces on the pool's threads: the copy's time is mostly the
+// kernel's first touch of each fresh page (on a virtual machine several times the copy itself),
+// and the pieces take their faults side by side.
+void CopyOnEveryCore(uint8_t* to, const uint8_t* from, size_t size) {
+    constexpr size_t kParallelBytes = size_t(16) << 20;
+    const unsigned pieces = qv::ThreadBudget();
+    if (size < kParallelBytes || pieces < 2) {
+        std::memcpy(to, from, size);
+        return;
+    }
+    qv::ParallelFor(pieces, [&](unsigned k) {
+        const size_t begin = size * k / pieces, end = size * (k + 1) / pieces;
+        std::memcpy(to + begin, from + begin, end - begin);
+    });
 }
 
 } // namespace
@@ -161,7 +178,7 @@ bool CxImage::CopyFrom(const CxImage& other, bool pixels, bool /*selection*/, bo
         const size_t n = other.GetDibSize();
         dib = static_cast<uint8_t*>(AllocateZeroed(n));
         if (!dib) return false;
-        std::memcpy(dib, other.m_dib, n);
+        CopyOnEveryCore(dib, other.m_dib, n);
         if (alpha && other.m_alpha) {
             const size_t a = size_t(other.Width()) * size_t(other.Height());
             plane = static_cast<uint8_t*>(AllocateZeroed(a));
