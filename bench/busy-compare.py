@@ -74,11 +74,14 @@ def main():
                 continue
             times = {"default": [], "1 thread": []}
             same = True
-            for _ in range(args.runs):
-                for label, env in (("default", default_env), ("1 thread", serial_env)):
+            settings = [("default", default_env), ("1 thread", serial_env)]
+            for run in range(args.runs):
+                # The order turns every run: beside busy loops the first run of a pair is the slower
+                # one, whichever setting it has.
+                for label, env in settings if run % 2 == 0 else settings[::-1]:
                     times[label].append(wall_seconds([qv] + options, work, env))
-                    kept = os.path.join(work, output + "." + label.replace(" ", ""))
-                    os.replace(os.path.join(work, output), kept)
+                    os.replace(os.path.join(work, output), os.path.join(work, output + "." + label.replace(" ", "")))
+                kept = os.path.join(work, output + ".1thread")
                 if output.endswith(".jpg"):
                     same = same and open(kept, "rb").read() == open(os.path.join(work, output + ".default"),
                                                                      "rb").read()
