@@ -46,6 +46,7 @@ bool FinalBlockBits(const uint8_t* data, size_t size, uint64_t& finalHeader, uin
 bool CompressJoinable(libdeflate_compressor* compressor, const uint8_t* data, size_t size, bool last,
                       std::vector<uint8_t>& out) {
     const size_t start = out.size();
+    // Five bytes over the bound: room for the stored block, so that nothing after this allocates.
     try {
         out.resize(start + libdeflate_deflate_compress_bound(compressor, size) + 5);
     } catch (...) {
