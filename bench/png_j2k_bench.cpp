@@ -49,7 +49,7 @@ bool WritePpm(const std::string& path, const CxImage& image) {
     bool ok = true;
     for (int32_t y = image.Height() - 1; ok && y >= 0; --y)
         for (int32_t x = 0; ok && x < image.Width(); ++x) {
-            const RGBQUAD c = image.PixelColorAt(x, y);
+            const RGBQUAD c = image.PixelColourAt(x, y);
             const uint8_t rgb[3] = {c.rgbRed, c.rgbGreen, c.rgbBlue};
             ok = std::fwrite(rgb, 3, 1, f) == 1;
         }
@@ -60,8 +60,8 @@ bool WritePpm(const std::string& path, const CxImage& image) {
 bool MapTo332(const CxImage& source, CxImage& image) {
     if (!image.Create(source.Width(), source.Height(), 8, FORMAT_BMP)) return false;
     for (uint32_t i = 0; i < 256; ++i)
-        image.SetPaletteColorAt(i, uint8_t((i >> 5 & 7) * 255 / 7), uint8_t((i >> 2 & 7) * 255 / 7),
-                                uint8_t((i & 3) * 255 / 3));
+        image.SetPaletteColourAt(i, uint8_t((i >> 5 & 7) * 255 / 7), uint8_t((i >> 2 & 7) * 255 / 7),
+                                 uint8_t((i & 3) * 255 / 3));
     for (int32_t y = 0; y < source.Height(); ++y) {
         const uint8_t* in = source.PixelRowAt(y);
         uint8_t* out = image.PixelRowAt(y);

@@ -6,7 +6,7 @@
 // Ties keep the lower index; an exact match ends the search.
 uint8_t NearestPaletteIndex(CxImage& image, RGBQUAD color) {
     if (!image.HasPixels() || image.ColorsUsed() == 0) return 0;
-    NearestColorCache& cache = image.Info().nearestColorCache;
+    NearestColorCache& cache = image.Info().nearestColourCache;
     const uint32_t key = RgbQuadToU32(color);
     if (cache.valid && cache.lastColor == key) return cache.lastIndex;
     cache.lastColor = key;
@@ -18,7 +18,7 @@ uint8_t NearestPaletteIndex(CxImage& image, RGBQUAD color) {
     return cache.lastIndex;
 }
 
-void WritePixelColor(CxImage& image, int32_t x, int32_t y, RGBQUAD color, bool setAlpha) {
+void WritePixelColour(CxImage& image, int32_t x, int32_t y, RGBQUAD color, bool setAlpha) {
     if (!image.HasPixels() || x < 0 || y < 0 || x >= image.Width() || y >= image.Height()) return;
     if (image.ColorsUsed()) {
         image.SetPixelIndexAt(x, y, NearestPaletteIndex(image, color));

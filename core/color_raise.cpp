@@ -20,14 +20,14 @@ bool RaiseColorDepth(CxImage& image, int32_t bits) {
         // index outside the palette names no colour and leaves the colour as it was.
         const int32_t t = image.Info().transparentIndex;
         if (t >= 0 && uint32_t(t) < image.ColorsUsed())
-            target.Info().transparentColor = image.PaletteColorAt(uint32_t(t));
+            target.Info().transparentColor = image.PaletteColourAt(uint32_t(t));
         target.CopySelectionFrom(image);
         target.CopyAlphaFrom(image);
         if (image.HasAlpha() && !target.HasAlpha()) return false;
         if (image.PaletteHasAlpha() && !image.HasAlpha() && !target.MakeAlphaPlane()) return false;
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x)
-                WritePixelColor(target, x, y, image.PixelColorAt(x, y), true);
+                WritePixelColour(target, x, y, image.PixelColourAt(x, y), true);
     } else {
         AssignPalette(target, image.PaletteData(), image.ColorsUsed());
         target.CopySelectionFrom(image);

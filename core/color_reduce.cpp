@@ -62,20 +62,20 @@ void ReduceByPixelOperations(CxImage& source, CxImage& target, bool diffusion) {
     const int32_t height = source.Height();
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
-            const RGBQUAD c = source.PixelColorAt(x, y);
-            WritePixelColor(target, x, y, c, false);
+            const RGBQUAD c = source.PixelColourAt(x, y);
+            WritePixelColour(target, x, y, c, false);
             if (!diffusion) continue;
-            const RGBQUAD chosen = target.PixelColorAt(x, y);
+            const RGBQUAD chosen = target.PixelColourAt(x, y);
             const int er = int(c.rgbRed) - chosen.rgbRed;
             const int eg = int(c.rgbGreen) - chosen.rgbGreen;
             const int eb = int(c.rgbBlue) - chosen.rgbBlue;
             const auto push = [&](int32_t nx, int32_t ny, int weight) {
                 if (nx < 0 || ny < 0 || nx >= width || ny >= height) return;
-                RGBQUAD n = source.PixelColorAt(nx, ny);
+                RGBQUAD n = source.PixelColourAt(nx, ny);
                 n.rgbRed = ClampChannel(n.rgbRed + weight * er / 16);
                 n.rgbGreen = ClampChannel(n.rgbGreen + weight * eg / 16);
                 n.rgbBlue = ClampChannel(n.rgbBlue + weight * eb / 16);
-                WritePixelColor(source, nx, ny, n, false);
+                WritePixelColour(source, nx, ny, n, false);
             };
             push(x + 1, y, 7);
             push(x - 1, y + 1, 2);
@@ -168,8 +168,8 @@ bool PrepareTarget(CxImage& target, const CxImage& image, int32_t width, int32_t
         if (palette) {
             AssignPalette(target, palette, 2);
         } else {
-            target.SetPaletteColorAt(0, 0, 0, 0);
-            target.SetPaletteColorAt(1, 255, 255, 255);
+            target.SetPaletteColourAt(0, 0, 0, 0);
+            target.SetPaletteColourAt(1, 255, 255, 255);
         }
         break;
     default:
@@ -215,7 +215,7 @@ bool ReduceInPlace(CxImage& image, bool diffusion, const RGBQUAD* palette, uint3
     LastPixel last;
     if (!ReduceTrueColorOnThreads(image, holder.PaletteData(), SearchCount(holder), out, diffusion, last))
         return false;
-    LeaveCacheAt(holder.Info().nearestColorCache, image, last);
+    LeaveCacheAt(holder.Info().nearestColourCache, image, last);
 
     for (size_t y = 0; y < settled; ++y)
         std::memcpy(early.data() + y * size_t(width), wideRows + y * wide, size_t(width));
@@ -258,7 +258,7 @@ bool ReduceColorDepth(CxImage& image, uint32_t bits, bool diffusion, const RGBQU
     // entries the caller handed in.
     if (bits != 1 && bits != 4 && bits != 8) return false;
 
-    const RGBQUAD transparent = image.TransparentColor();
+    const RGBQUAD transparent = image.TransparentColour();
     if (!(bits == 8 && image.Bpp() == 24 && t_inPlace &&
           ReduceInPlace(image, diffusion, palette, important))) {
         CxImage target;
@@ -272,7 +272,7 @@ bool ReduceColorDepth(CxImage& image, uint32_t bits, bool diffusion, const RGBQU
         LastPixel last;
         if (image.Bpp() == 24 &&
             ReduceTrueColorOnThreads(image, target.PaletteData(), SearchCount(target), out, diffusion, last))
-            LeaveCacheAt(target.Info().nearestColorCache, image, last);
+            LeaveCacheAt(target.Info().nearestColourCache, image, last);
         else
             ReduceByPixelOperations(image, target, diffusion);
         image.TakeOver(target);

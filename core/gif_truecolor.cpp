@@ -11,7 +11,7 @@ constexpr int32_t kTileHeight = 15;
 
 } // namespace
 
-bool CxGifWriter::WriteTrueColorGif(CxStream& stream) {
+bool CxGifWriter::WriteTrueColourGif(CxStream& stream) {
     WriteGifHeader(stream);
     WriteGifComment(stream);
 
@@ -34,15 +34,15 @@ bool CxGifWriter::WriteTrueColorGif(CxStream& stream) {
             }
             if (transparent) {
                 tile.m_info.transparentIndex = 0;
-                tile.SetPaletteEntry(0, TransparentColor());
+                tile.SetPaletteEntry(0, TransparentColour());
             }
             // Each pixel first takes its own entry; the lowest entry of the same colour wins,
             // so repeated colours share one index and the runs stay long.
             for (int32_t yy = 0; yy < th; ++yy) {
                 for (int32_t xx = 0; xx < tw; ++xx) {
                     const uint32_t k = uint32_t(yy * kTileWidth + xx + 1) % 256;
-                    tile.SetPaletteEntry(k, PixelColorAt(x + xx, height - y - th + yy));
-                    tile.SetPixelIndexAt(xx, yy, NearestPaletteIndex(tile, tile.PaletteColorAt(k)));
+                    tile.SetPaletteEntry(k, PixelColourAt(x + xx, height - y - th + yy));
+                    tile.SetPixelIndexAt(xx, yy, NearestPaletteIndex(tile, tile.PaletteColourAt(k)));
                 }
             }
             tile.m_info.xOffset = x;

@@ -15,7 +15,7 @@ bool CxGifWriter::WriteGif(CxStream& stream) {
     if (CheckEncodable(&stream)) return false;
     if (!CheckGifFields()) return false;
     m_writeFailed = false;
-    if (Bpp() > 8) return WriteTrueColorGif(stream);
+    if (Bpp() > 8) return WriteTrueColourGif(stream);
 
     WriteGifHeader(stream);
     WriteGifControlExtension(stream);
@@ -71,7 +71,7 @@ void CxGifWriter::PutGifWord(int32_t value, CxStream& stream) {
 void CxGifWriter::WriteColorTable(CxStream& stream, uint32_t entries) {
     uint8_t rgb[3 * 256];
     for (uint32_t i = 0; i < entries; ++i) {
-        const RGBQUAD c = PaletteColorAt(i);
+        const RGBQUAD c = PaletteColourAt(i);
         rgb[3 * i] = c.rgbRed;
         rgb[3 * i + 1] = c.rgbGreen;
         rgb[3 * i + 2] = c.rgbBlue;

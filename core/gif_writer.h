@@ -49,7 +49,7 @@ private:
     void WriteGifControlExtension(CxStream& stream);
     void WriteGifComment(CxStream& stream);
     void WriteGifImageBlock(CxStream& stream, bool localTable);
-    bool WriteTrueColorGif(CxStream& stream);
+    bool WriteTrueColourGif(CxStream& stream);
     // Writes the trailer, flushes and turns any write failure into the writer's error text.
     bool FinishGif(CxStream& stream);
     void WriteColorTable(CxStream& stream, uint32_t entries);

@@ -69,7 +69,7 @@ uint32_t PaletteEntryCount(const CxImage& image) {
 // Opacity 0 for every pixel of a 24-bit image whose red, green and blue are the transparent
 // colour's; the fourth bytes are not compared.
 void ClearTransparentColor(CxImage& image) {
-    const RGBQUAD t = image.TransparentColor();
+    const RGBQUAD t = image.TransparentColour();
     const size_t width = size_t(image.Width());
     for (int32_t y = 0; y < image.Height(); ++y) {
         const uint8_t* p = image.PixelRowAt(y);
@@ -180,14 +180,8 @@ bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* erro
     }
     const bool alpha = image.HasAlpha();
 
-    int colorType = PNG_COLOR_TYPE_RGB;
-    int bitDepth = 8;
-    if (alpha) {
-        colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-    } else if (palette) {
-        colorType = PNG_COLOR_TYPE_PALETTE;
-        bitDepth = int(image.Bpp());
-    }
+    const int colorType = image.ColourKind();
+    const int bitDepth = colorType == PNG_COLOR_TYPE_PALETTE ? int(image.Bpp()) : 8;
     png_set_IHDR(res.png, res.info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
 
@@ -221,7 +215,7 @@ bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* erro
         const uint32_t n = PaletteEntryCount(image);
         if (info.alphaPalette) {
             for (uint32_t i = 0; i < n; ++i)
-                opacity[i] = image.PaletteColorAt(i).rgbReserved;
+                opacity[i] = image.PaletteColourAt(i).rgbReserved;
             opacities = int(n);
         }
         res.palette = static_cast<png_colorp>(std::malloc(sizeof(png_color) * n));

@@ -14,12 +14,12 @@ namespace {
 void Fill(CxImage& image, int32_t w, int32_t h, uint32_t bits) {
     image.Create(w, h, bits, FORMAT_BMP);
     for (uint32_t i = 0; i < image.ColorsUsed(); ++i)
-        image.SetPaletteColorAt(i, uint8_t(i * 29), uint8_t(255 - i * 7), uint8_t(i * 3));
+        image.SetPaletteColourAt(i, uint8_t(i * 29), uint8_t(255 - i * 7), uint8_t(i * 3));
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             if (bits == 24)
-                WritePixelColor(image, x, y, MakeRgbQuad(uint8_t(x * 40), uint8_t(y * 30), uint8_t(x ^ y)),
-                                false);
+                WritePixelColour(image, x, y, MakeRgbQuad(uint8_t(x * 40), uint8_t(y * 30), uint8_t(x ^ y)),
+                                 false);
             else
                 image.SetPixelIndexAt(x, y, uint8_t((x + 2 * y) % image.ColorsUsed()));
         }
@@ -27,7 +27,7 @@ void Fill(CxImage& image, int32_t w, int32_t h, uint32_t bits) {
 
 void MakeGrey(CxImage& image) {
     for (uint32_t i = 0; i < image.ColorsUsed(); ++i)
-        image.SetPaletteColorAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+        image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
 }
 
 } // namespace

@@ -72,8 +72,8 @@ bool TakeLosslessResult(CxImage& encoded, int format, CxImage* loaded, CxImage& 
     *encoded.HeaderMutable() = header;
     if (bits == 8)
         for (uint32_t i = 0; i < 256; ++i) {
-            const RGBQUAD color = encoded.PaletteColorAt(i);
-            encoded.SetPaletteColorAt(i, color.rgbRed, color.rgbGreen, color.rgbBlue, 0);
+            const RGBQUAD color = encoded.PaletteColourAt(i);
+            encoded.SetPaletteColourAt(i, color.rgbRed, color.rgbGreen, color.rgbBlue, 0);
         }
     encoded.Info() = decodedInfo;
     shown.TakeOver(encoded);

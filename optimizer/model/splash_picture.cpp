@@ -60,11 +60,11 @@ void DrawText(CxImage& picture, const char* text, int left, int top, int cell, u
 bool DrawSplashPicture(CxImage& picture) {
     if (!picture.Create(kSplashWidth, kSplashHeight, 8, FORMAT_PNG)) return false;
     for (uint32_t i = 0; i < 128; ++i)
-        picture.SetPaletteColorAt(i, uint8_t(10 + i / 4), uint8_t(30 + i), uint8_t(90 + i));
+        picture.SetPaletteColourAt(i, uint8_t(10 + i / 4), uint8_t(30 + i), uint8_t(90 + i));
     for (uint32_t i = 0; i < 64; ++i)
-        picture.SetPaletteColorAt(kOrangeFirst + i, 255, uint8_t(110 + 2 * i), uint8_t(20 + i / 2));
-    picture.SetPaletteColorAt(kWhite, 255, 255, 255);
-    picture.SetPaletteColorAt(kShadow, 8, 20, 60);
+        picture.SetPaletteColourAt(kOrangeFirst + i, 255, uint8_t(110 + 2 * i), uint8_t(20 + i / 2));
+    picture.SetPaletteColourAt(kWhite, 255, 255, 255);
+    picture.SetPaletteColourAt(kShadow, 8, 20, 60);
 
     const double centreX = kSplashWidth / 2.0, centreY = 112.0, outer = 70.0, inner = 46.0;
     for (int y = 0; y < kSplashHeight; ++y)

@@ -27,7 +27,7 @@ void TakePalette(png_structp png, png_infop info, CxImage& image) {
     int count = 0;
     png_get_PLTE(png, info, &palette, &count);
     for (int i = 0; i < count; ++i)
-        image.SetPaletteColorAt(uint32_t(i), palette[i].red, palette[i].green, palette[i].blue);
+        image.SetPaletteColourAt(uint32_t(i), palette[i].red, palette[i].green, palette[i].blue);
 
     png_bytep alpha = nullptr;
     int transCount = 0;
@@ -47,12 +47,12 @@ void TakePalette(png_structp png, png_infop info, CxImage& image) {
     if (clearCount == 0 && partial == 0) return;
     if (clearCount == 1 && partial == 0) {
         image.Info().transparentIndex = clear;
-        image.Info().transparentColor = image.PaletteColorAt(uint32_t(clear));
+        image.Info().transparentColor = image.PaletteColourAt(uint32_t(clear));
         return;
     }
     image.Info().alphaPalette = true;
     for (int i = 0; i < count; ++i) {
-        RGBQUAD c = image.PaletteColorAt(uint32_t(i));
+        RGBQUAD c = image.PaletteColourAt(uint32_t(i));
         c.rgbReserved = i < transCount ? alpha[i] : 255;
         image.SetPaletteEntry(uint32_t(i), c);
     }

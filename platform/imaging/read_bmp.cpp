@@ -256,7 +256,7 @@ bool ReadBmp(CxStream& stream, CxImage& image) {
     if (!image.Create(int32_t(width), int32_t(height), bits <= 8 ? bits : 24, FORMAT_BMP)) return false;
     for (uint32_t i = 0; i < paletteCount; ++i) {
         const uint8_t* e = file.data() + h.paletteOffset + i * h.paletteEntrySize;
-        image.SetPaletteColorAt(i, e[2], e[1], e[0]); // the fourth byte is reserved: kept 0
+        image.SetPaletteColourAt(i, e[2], e[1], e[0]); // the fourth byte is reserved: kept 0
     }
 
     if (rle) {

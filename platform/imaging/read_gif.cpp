@@ -110,8 +110,8 @@ bool ReadGif(CxStream& stream, CxImage& image) {
     auto makeCanvas = [&]() {
         if (!image.Create(int32_t(canvasWidth), int32_t(canvasHeight), bits, FORMAT_GIF)) return false;
         for (int i = 0; i < colors && i < int(image.ColorsUsed()); ++i)
-            image.SetPaletteColorAt(uint32_t(i), map->Colors[i].Red, map->Colors[i].Green,
-                                    map->Colors[i].Blue);
+            image.SetPaletteColourAt(uint32_t(i), map->Colors[i].Red, map->Colors[i].Green,
+                                     map->Colors[i].Blue);
         if (fill != 0) {
             // Every index of the canvas, padding included, as whole bytes.
             const uint8_t pattern = bits == 8 ? fill : bits == 4 ? uint8_t(fill << 4 | fill) : uint8_t(0xFF);
@@ -148,7 +148,7 @@ bool ReadGif(CxStream& stream, CxImage& image) {
     if (haveGcb) info.frameDelay = gcb.DelayTime;
     if (transparent >= 0) {
         info.transparentIndex = transparent;
-        info.transparentColor = image.PaletteColorAt(uint32_t(transparent));
+        info.transparentColor = image.PaletteColourAt(uint32_t(transparent));
     }
     return true;
 }

@@ -41,8 +41,8 @@ void TakeHeaderPalette(const uint8_t* header, uint32_t bits, CxImage& image) {
         blank &= header[16 + i] == 0;
     if (blank) {
         if (bits == 1) {
-            image.SetPaletteColorAt(0, 0, 0, 0);
-            image.SetPaletteColorAt(1, 255, 255, 255);
+            image.SetPaletteColourAt(0, 0, 0, 0);
+            image.SetPaletteColourAt(1, 255, 255, 255);
         } else {
             image.ApplyStockPalette();
         }
@@ -50,7 +50,7 @@ void TakeHeaderPalette(const uint8_t* header, uint32_t bits, CxImage& image) {
     }
     for (uint32_t i = 0; i < entries; ++i) {
         const uint8_t* c = header + 16 + 3 * i;
-        image.SetPaletteColorAt(i, c[0], c[1], c[2]);
+        image.SetPaletteColourAt(i, c[0], c[1], c[2]);
     }
 }
 
@@ -102,7 +102,7 @@ bool ReadPcx(CxStream& stream, CxImage& image) {
         if (f.size() >= kHeaderSize + kTrailingPaletteSize && f[at] == 0x0C) {
             for (uint32_t i = 0; i < 256; ++i) {
                 const uint8_t* c = &f[at + 1 + 3 * i];
-                image.SetPaletteColorAt(i, c[0], c[1], c[2]);
+                image.SetPaletteColourAt(i, c[0], c[1], c[2]);
             }
         } else {
             SetIdentityGreyPalette(image);

@@ -211,8 +211,8 @@ bool ReadPalette(TIFF* tif, const TiffLayout& l, CxImage& image) {
         if (red[i] > 255 || green[i] > 255 || blue[i] > 255) eightBit = false;
     const int shift = eightBit ? 0 : 8;
     for (uint32_t i = 0; i < entries; ++i)
-        image.SetPaletteColorAt(i, uint8_t(red[i] >> shift), uint8_t(green[i] >> shift),
-                                uint8_t(blue[i] >> shift));
+        image.SetPaletteColourAt(i, uint8_t(red[i] >> shift), uint8_t(green[i] >> shift),
+                                 uint8_t(blue[i] >> shift));
     return true;
 }
 
@@ -228,8 +228,8 @@ bool DecodeNative(TIFF* tif, const TiffLayout& l, CxImage& image, TiffMessages& 
     if (palette) {
         if (!ReadPalette(tif, l, image)) return FailWith(image, messages.error, "TIFF: palette missing");
     } else if (depth == 1) {
-        image.SetPaletteColorAt(inverted ? 1 : 0, 0, 0, 0);
-        image.SetPaletteColorAt(inverted ? 0 : 1, 255, 255, 255);
+        image.SetPaletteColourAt(inverted ? 1 : 0, 0, 0, 0);
+        image.SetPaletteColourAt(inverted ? 0 : 1, 255, 255, 255);
     } else if (!rgb) {
         SetIdentityGreyPalette(image);
     }

@@ -9,13 +9,13 @@
 // The grey palette of an 8-bit grey image: entry i = (i, i, i) for every entry of the palette.
 inline void SetIdentityGreyPalette(CxImage& image) {
     for (uint32_t i = 0; i < image.ColorsUsed(); ++i)
-        image.SetPaletteColorAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+        image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
 }
 
 // Entry 0 black, entry 1 white.
 inline void SetBlackWhitePalette(CxImage& image) {
-    image.SetPaletteColorAt(0, 0, 0, 0);
-    image.SetPaletteColorAt(1, 255, 255, 255);
+    image.SetPaletteColourAt(0, 0, 0, 0);
+    image.SetPaletteColourAt(1, 255, 255, 255);
 }
 
 // Maps a sample of 0..maxValue onto 0..255 with rounding; values above maxValue give 255.

@@ -149,7 +149,7 @@ private:
                 std::memcpy(p, in + 3 * size_t(x), 3);
                 if (m_channels == 4) p[3] = alpha ? alpha[x] : 255;
             } else {
-                const RGBQUAD c = m_src.PaletteColorAt(m_src.PixelIndexAt(x, y));
+                const RGBQUAD c = m_src.PaletteColourAt(m_src.PixelIndexAt(x, y));
                 p[0] = c.rgbBlue;
                 p[1] = c.rgbGreen;
                 p[2] = c.rgbRed;
@@ -213,7 +213,7 @@ bool ResampleSmooth(const CxImage& src, CxImage& out, int32_t width, int32_t hei
         // opacities live in the alpha plane.
         CxImageInfo& info = out.Info();
         if (info.transparentIndex >= 0 && uint32_t(info.transparentIndex) < src.ColorsUsed()) {
-            info.transparentColor = src.PaletteColorAt(uint32_t(info.transparentIndex));
+            info.transparentColor = src.PaletteColourAt(uint32_t(info.transparentIndex));
             info.transparentColor.rgbReserved = 0;
         }
         info.alphaPalette = false;

@@ -53,7 +53,7 @@ std::unique_ptr<opj_image_t, ImageDeleter> MakeImage(const CxImage& image, bool 
         const int32_t y = image.Height() - 1 - py;
         for (int32_t x = 0; x < image.Width(); ++x) {
             const size_t i = size_t(py) * w + size_t(x);
-            const RGBQUAD c = image.PixelColorAt(x, y);
+            const RGBQUAD c = image.PixelColourAt(x, y);
             if (grey) {
                 img->comps[0].data[i] = image.PixelIndexAt(x, y);
             } else {

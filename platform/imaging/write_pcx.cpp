@@ -48,7 +48,7 @@ bool WritePcx(CxImage& image, CxStream& stream) {
     StoreU16(header + 14, uint32_t(std::clamp(image.Info().yDpi, 0, 65535)));
     if (bpp <= 4)
         for (uint32_t i = 0; i < image.ColorsUsed(); ++i) {
-            const RGBQUAD c = image.PaletteColorAt(i);
+            const RGBQUAD c = image.PaletteColourAt(i);
             header[16 + 3 * i] = c.rgbRed;
             header[17 + 3 * i] = c.rgbGreen;
             header[18 + 3 * i] = c.rgbBlue;
@@ -83,7 +83,7 @@ bool WritePcx(CxImage& image, CxStream& stream) {
         std::vector<uint8_t> palette(1 + 768, 0);
         palette[0] = 0x0C;
         for (uint32_t i = 0; i < 256; ++i) {
-            const RGBQUAD c = image.PaletteColorAt(i);
+            const RGBQUAD c = image.PaletteColourAt(i);
             palette[1 + 3 * i] = c.rgbRed;
             palette[2 + 3 * i] = c.rgbGreen;
             palette[3 + 3 * i] = c.rgbBlue;

@@ -15,7 +15,7 @@ bool IsColor(RGBQUAD c, uint8_t v) {
 // Entry 0 and 1 are black and white, in either order.
 bool IsBlackWhite(const CxImage& image) {
     if (image.Bpp() != 1) return false;
-    const RGBQUAD a = image.PaletteColorAt(0), b = image.PaletteColorAt(1);
+    const RGBQUAD a = image.PaletteColourAt(0), b = image.PaletteColourAt(1);
     return (IsColor(a, 0) && IsColor(b, 255)) || (IsColor(a, 255) && IsColor(b, 0));
 }
 
@@ -38,7 +38,7 @@ void MakePixmapRow(const CxImage& image, int32_t y, std::vector<uint8_t>& row) {
         return;
     }
     for (int32_t x = 0; x < image.Width(); ++x) {
-        const RGBQUAD c = image.PaletteColorAt(image.PixelIndexAt(x, y));
+        const RGBQUAD c = image.PaletteColourAt(image.PixelIndexAt(x, y));
         row[3 * size_t(x)] = c.rgbRed;
         row[3 * size_t(x) + 1] = c.rgbGreen;
         row[3 * size_t(x) + 2] = c.rgbBlue;
@@ -53,7 +53,7 @@ bool WritePnm(CxImage& image, CxStream& stream) {
     const bool bitmap = IsBlackWhite(image);
     const bool grey = !bitmap && image.Bpp() == 8 && image.HasGreyPalette();
     // A set bit in the file is black.
-    const bool invert = bitmap && IsColor(image.PaletteColorAt(0), 0);
+    const bool invert = bitmap && IsColor(image.PaletteColourAt(0), 0);
 
     char header[64];
     int n;

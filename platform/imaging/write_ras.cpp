@@ -27,7 +27,7 @@ bool WriteRas(CxImage& image, CxStream& stream) {
     const uint32_t depth = bpp == 1 ? 1 : bpp <= 8 ? 8 : 24;
     const uint32_t width = uint32_t(image.Width()), height = uint32_t(image.Height());
     const size_t rowBytes = ((size_t(width) * depth + 15) / 16) * 2;
-    const RGBQUAD first = image.PaletteColorAt(0), second = image.PaletteColorAt(1);
+    const RGBQUAD first = image.PaletteColourAt(0), second = image.PaletteColourAt(1);
     const bool blackWhite =
         bpp == 1 && ((IsGrey(first, 0) && IsGrey(second, 255)) || (IsGrey(first, 255) && IsGrey(second, 0)));
     const bool invertBits = blackWhite && IsGrey(first, 0);
@@ -45,7 +45,7 @@ bool WriteRas(CxImage& image, CxStream& stream) {
     // The colour map: all reds, then all greens, then all blues.
     for (int plane = 0; plane < 3; ++plane)
         for (uint32_t i = 0; i < colors; ++i) {
-            const RGBQUAD c = image.PaletteColorAt(i);
+            const RGBQUAD c = image.PaletteColourAt(i);
             head.push_back(plane == 0 ? c.rgbRed : plane == 1 ? c.rgbGreen : c.rgbBlue);
         }
     bool ok = stream.Write(head.data(), 1, head.size()) == head.size();

@@ -32,7 +32,7 @@ bool WriteTga(CxImage& image, CxStream& stream) {
     if (ok && mapped) {
         std::vector<uint8_t> map(size_t(colors) * 3);
         for (uint32_t i = 0; i < colors; ++i) {
-            const RGBQUAD c = image.PaletteColorAt(i);
+            const RGBQUAD c = image.PaletteColourAt(i);
             map[3 * i] = c.rgbBlue;
             map[3 * i + 1] = c.rgbGreen;
             map[3 * i + 2] = c.rgbRed;

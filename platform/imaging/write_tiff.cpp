@@ -57,7 +57,7 @@ bool WriteHeader(TIFF* tif, const CxImage& image, Layout layout) {
         const uint32_t entries = 1u << bps;
         std::vector<uint16_t> red(entries), green(entries), blue(entries);
         for (uint32_t i = 0; i < entries; ++i) {
-            const RGBQUAD c = image.PaletteColorAt(i);
+            const RGBQUAD c = image.PaletteColourAt(i);
             red[i] = uint16_t(c.rgbRed * 257);
             green[i] = uint16_t(c.rgbGreen * 257);
             blue[i] = uint16_t(c.rgbBlue * 257);
@@ -86,7 +86,7 @@ void FillRow(const CxImage& image, Layout layout, int32_t pictureRow, std::vecto
         break;
     case Layout::Rgba:
         for (int32_t x = 0; x < w; ++x) {
-            const RGBQUAD c = image.PixelColorAt(x, y);
+            const RGBQUAD c = image.PixelColourAt(x, y);
             row[4 * x] = c.rgbRed;
             row[4 * x + 1] = c.rgbGreen;
             row[4 * x + 2] = c.rgbBlue;

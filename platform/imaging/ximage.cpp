@@ -283,11 +283,11 @@ void CxImage::SetPixelIndexAt(int32_t x, int32_t y, uint8_t index) {
     }
 }
 
-RGBQUAD CxImage::PixelColorAt(int32_t x, int32_t y) const {
+RGBQUAD CxImage::PixelColourAt(int32_t x, int32_t y) const {
     RGBQUAD c{0, 0, 0, 0};
     if (!m_dib || x < 0 || y < 0 || x >= Width() || y >= Height()) return c;
     if (ColorsUsed()) {
-        c = PaletteColorAt(PixelIndexAt(x, y));
+        c = PaletteColourAt(PixelIndexAt(x, y));
     } else {
         const uint8_t* p = PixelRowAt(y) + 3 * size_t(x);
         c.rgbBlue = p[0];
@@ -306,7 +306,7 @@ const RGBQUAD* CxImage::PaletteData() const {
     return (m_dib && ColorsUsed()) ? reinterpret_cast<const RGBQUAD*>(m_dib + 40) : nullptr;
 }
 
-RGBQUAD CxImage::PaletteColorAt(uint32_t index) const {
+RGBQUAD CxImage::PaletteColourAt(uint32_t index) const {
     const RGBQUAD* pal = PaletteData();
     if (!pal || index >= ColorsUsed()) return RGBQUAD{0, 0, 0, 0};
     return pal[index];
@@ -324,7 +324,7 @@ bool CxImage::PaletteRgbAt(uint32_t index, uint8_t& red, uint8_t& green, uint8_t
     return true;
 }
 
-void CxImage::SetPaletteColorAt(uint32_t index, uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth) {
+void CxImage::SetPaletteColourAt(uint32_t index, uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth) {
     SetPaletteEntry(index, MakeRgbQuad(red, green, blue, fourth));
 }
 
@@ -397,9 +397,9 @@ bool CxImage::HasGreyPalette() const {
     return true;
 }
 
-RGBQUAD CxImage::TransparentColor() const {
+RGBQUAD CxImage::TransparentColour() const {
     if (ColorsUsed() && m_info.transparentIndex >= 0)
-        return PaletteColorAt(uint32_t(m_info.transparentIndex));
+        return PaletteColourAt(uint32_t(m_info.transparentIndex));
     return m_info.transparentColor;
 }
 

@@ -44,10 +44,10 @@ TEST(NearestPaletteIndex, NoPaletteGivesZeroAndLeavesTheCache) {
     EXPECT_EQ(NearestPaletteIndex(empty, MakeRgbQuad(1, 2, 3)), 0);
     CxImage rgb;
     rgb.Create(2, 2, 24, FORMAT_BMP);
-    rgb.Info().nearestColorCache = NearestColorCache{0x123456u, 9, 1};
+    rgb.Info().nearestColourCache = NearestColorCache{0x123456u, 9, 1};
     EXPECT_EQ(NearestPaletteIndex(rgb, MakeRgbQuad(1, 2, 3)), 0);
-    EXPECT_EQ(rgb.Info().nearestColorCache.lastColor, 0x123456u);
-    EXPECT_EQ(rgb.Info().nearestColorCache.lastIndex, 9);
+    EXPECT_EQ(rgb.Info().nearestColourCache.lastColor, 0x123456u);
+    EXPECT_EQ(rgb.Info().nearestColourCache.lastIndex, 9);
 }
 
 TEST(NearestPaletteIndex, CacheIsKeyedOnAllFourBytesAndClearedByPaletteWrites) {
@@ -55,23 +55,23 @@ TEST(NearestPaletteIndex, CacheIsKeyedOnAllFourBytesAndClearedByPaletteWrites) {
     image.Create(2, 2, 8, FORMAT_BMP);
     const std::vector<RGBQUAD> ramp = RedRamp();
     AssignPalette(image, ramp.data(), 256);
-    EXPECT_EQ(image.Info().nearestColorCache.valid, 0);
+    EXPECT_EQ(image.Info().nearestColourCache.valid, 0);
     const RGBQUAD c = MakeRgbQuad(40, 0, 0, 7);
     EXPECT_EQ(NearestPaletteIndex(image, c), 40);
-    EXPECT_EQ(image.Info().nearestColorCache.valid, 1);
-    EXPECT_EQ(image.Info().nearestColorCache.lastColor, RgbQuadToU32(c));
-    EXPECT_EQ(image.Info().nearestColorCache.lastIndex, 40);
+    EXPECT_EQ(image.Info().nearestColourCache.valid, 1);
+    EXPECT_EQ(image.Info().nearestColourCache.lastColor, RgbQuadToU32(c));
+    EXPECT_EQ(image.Info().nearestColourCache.lastIndex, 40);
     // A cached answer is given without a search, even when it no longer fits the palette.
-    image.Info().nearestColorCache.lastIndex = 99;
+    image.Info().nearestColourCache.lastIndex = 99;
     EXPECT_EQ(NearestPaletteIndex(image, c), 99);
     EXPECT_EQ(NearestPaletteIndex(image, MakeRgbQuad(40, 0, 0, 8)), 40); // other fourth byte: a miss
-    image.Info().nearestColorCache.lastIndex = 99;
-    image.SetPaletteColorAt(200, 1, 1, 1);
-    EXPECT_EQ(image.Info().nearestColorCache.valid, 0);
+    image.Info().nearestColourCache.lastIndex = 99;
+    image.SetPaletteColourAt(200, 1, 1, 1);
+    EXPECT_EQ(image.Info().nearestColourCache.valid, 0);
     EXPECT_EQ(NearestPaletteIndex(image, MakeRgbQuad(40, 0, 0, 8)), 40);
-    image.Info().nearestColorCache.lastIndex = 99;
+    image.Info().nearestColourCache.lastIndex = 99;
     AssignPalette(image, ramp.data(), 1);
-    EXPECT_EQ(image.Info().nearestColorCache.valid, 0);
+    EXPECT_EQ(image.Info().nearestColourCache.valid, 0);
 }
 
 TEST(NearestPaletteIndex, ColorsImportantBoundsTheSearch) {
@@ -94,27 +94,27 @@ TEST(NearestPaletteIndex, ColorsImportantBoundsTheSearch) {
 
 // ---- pixel writes, palette assignment, search limit ----------------------------------------------
 
-TEST(WritePixelColor, OutsideTheImageWritesNothing) {
+TEST(WritePixelColour, OutsideTheImageWritesNothing) {
     CxImage image;
     image.Create(3, 2, 24, FORMAT_BMP);
     std::vector<uint8_t> before(image.GetDib(), image.GetDib() + image.GetDibSize());
     for (auto xy : std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {3, 2}, {-5, 7}})
-        WritePixelColor(image, xy.first, xy.second, MakeRgbQuad(9, 9, 9), true);
+        WritePixelColour(image, xy.first, xy.second, MakeRgbQuad(9, 9, 9), true);
     EXPECT_EQ(0, std::memcmp(before.data(), image.GetDib(), before.size()));
 }
 
-TEST(WritePixelColor, TrueColorWritesBytesAndAlphaOnlyWhenAsked) {
+TEST(WritePixelColour, TrueColorWritesBytesAndAlphaOnlyWhenAsked) {
     CxImage image;
     image.Create(2, 1, 24, FORMAT_BMP);
-    WritePixelColor(image, 1, 0, MakeRgbQuad(10, 20, 30, 40), true); // no plane: nothing for alpha
+    WritePixelColour(image, 1, 0, MakeRgbQuad(10, 20, 30, 40), true); // no plane: nothing for alpha
     const uint8_t* p = image.PixelRowAt(0) + 3;
     EXPECT_EQ(p[0], 30);
     EXPECT_EQ(p[1], 20);
     EXPECT_EQ(p[2], 10);
     ASSERT_TRUE(image.MakeAlphaPlane());
-    WritePixelColor(image, 0, 0, MakeRgbQuad(1, 2, 3, 44), false);
+    WritePixelColour(image, 0, 0, MakeRgbQuad(1, 2, 3, 44), false);
     EXPECT_EQ(image.AlphaAt(0, 0), 255);
-    WritePixelColor(image, 0, 0, MakeRgbQuad(1, 2, 3, 44), true);
+    WritePixelColour(image, 0, 0, MakeRgbQuad(1, 2, 3, 44), true);
     EXPECT_EQ(image.AlphaAt(0, 0), 44);
 }
 
@@ -128,14 +128,14 @@ TEST(AssignPalette, CopiesAtMostThePaletteSize) {
         image.Create(2, 2, c.bits, FORMAT_BMP);
         const uint32_t used = image.ColorsUsed();
         for (uint32_t i = 0; i < used; ++i)
-            image.SetPaletteColorAt(i, 1, 2, 3, 4);
+            image.SetPaletteColourAt(i, 1, 2, 3, 4);
         std::vector<RGBQUAD> given;
         for (uint32_t i = 0; i < 300; ++i)
             given.push_back(MakeRgbQuad(uint8_t(i), uint8_t(i + 1), 9, uint8_t(i * 3)));
         AssignPalette(image, given.data(), c.count);
         for (uint32_t i = 0; i < used; ++i) {
             const RGBQUAD want = i < c.copied ? given[i] : MakeRgbQuad(1, 2, 3, 4);
-            EXPECT_EQ(RgbQuadToU32(image.PaletteColorAt(i)), RgbQuadToU32(want))
+            EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(i)), RgbQuadToU32(want))
                 << c.bits << "/" << c.count << " " << i;
         }
     }
@@ -159,10 +159,10 @@ TEST(LimitPaletteSearch, SetsColorsImportantByDepth) {
     for (const Case& c : cases) {
         CxImage image;
         image.Create(2, 2, c.bits, FORMAT_BMP);
-        image.Info().nearestColorCache.valid = 1;
+        image.Info().nearestColourCache.valid = 1;
         LimitPaletteSearch(image, c.count);
         EXPECT_EQ(image.ColorsImportant(), c.expected) << c.bits << " bits, count " << c.count;
-        EXPECT_EQ(image.Info().nearestColorCache.valid, 1);
+        EXPECT_EQ(image.Info().nearestColourCache.valid, 1);
     }
 }
 
@@ -425,8 +425,8 @@ TEST(ReduceColorDepth, WithoutATableUsesBlackWhiteOrTheStockPalette) {
         stock.Create(1, 1, bits, FORMAT_BMP);
         stock.ApplyStockPalette();
         if (bits == 1) {
-            stock.SetPaletteColorAt(0, 0, 0, 0);
-            stock.SetPaletteColorAt(1, 255, 255, 255);
+            stock.SetPaletteColourAt(0, 0, 0, 0);
+            stock.SetPaletteColourAt(1, 255, 255, 255);
         }
         ASSERT_EQ(image.ColorsUsed(), stock.ColorsUsed());
         EXPECT_EQ(0, std::memcmp(image.PaletteData(), stock.PaletteData(), 4 * size_t(stock.ColorsUsed())));
@@ -461,7 +461,7 @@ TEST(ReduceColorDepth, TransparentIndexFollowsTheTransparentColor) {
     // A palette source: the colour is its own entry at the index.
     CxImage palette;
     qvtest::MakePaletteImage(palette, 8, 8, 8);
-    palette.SetPaletteColorAt(9, 2, 220, 4);
+    palette.SetPaletteColourAt(9, 2, 220, 4);
     palette.Info().transparentIndex = 9;
     ASSERT_TRUE(ReduceColorDepth(palette, 8, false, table.data(), 256));
     EXPECT_EQ(palette.Info().transparentIndex, 17);
@@ -510,7 +510,7 @@ TEST(RaiseColorDepth, PaletteImagesBecomeTheirColors) {
         EXPECT_EQ(image.Info().codecOption, 1);
         for (int32_t y = 0; y < 5; ++y)
             for (int32_t x = 0; x < 13; ++x)
-                EXPECT_EQ(RgbQuadToU32(image.PixelColorAt(x, y)), RgbQuadToU32(before.PixelColorAt(x, y)));
+                EXPECT_EQ(RgbQuadToU32(image.PixelColourAt(x, y)), RgbQuadToU32(before.PixelColourAt(x, y)));
     }
 }
 
@@ -530,7 +530,7 @@ TEST(RaiseColorDepth, TransparentIndexAndAlphaPalette) {
         qvtest::MakePaletteImage(image, 7, 3, 8);
         if (c.alphaPalette)
             for (uint32_t i = 0; i < 256; ++i) {
-                RGBQUAD e = image.PaletteColorAt(i);
+                RGBQUAD e = image.PaletteColourAt(i);
                 e.rgbReserved = uint8_t(i * 3 + 1);
                 image.SetPaletteEntry(i, e);
             }
@@ -548,16 +548,16 @@ TEST(RaiseColorDepth, TransparentIndexAndAlphaPalette) {
         ASSERT_TRUE(RaiseColorDepth(image, 24));
         EXPECT_EQ(image.Info().transparentIndex, c.index);
         const RGBQUAD wantKey =
-            c.index >= 0 && c.index < 256 ? before.PaletteColorAt(uint32_t(c.index)) : keyColor;
+            c.index >= 0 && c.index < 256 ? before.PaletteColourAt(uint32_t(c.index)) : keyColor;
         EXPECT_EQ(RgbQuadToU32(image.Info().transparentColor), RgbQuadToU32(wantKey));
         EXPECT_EQ(image.HasAlpha(), c.alphaPalette || c.alphaPlane);
         for (int32_t y = 0; y < 3; ++y)
             for (int32_t x = 0; x < 7; ++x) {
-                const RGBQUAD was = before.PixelColorAt(x, y); // fourth byte: plane value, else the entry's
+                const RGBQUAD was = before.PixelColourAt(x, y); // fourth byte: plane value, else the entry's
                 if (image.HasAlpha()) {
                     EXPECT_EQ(image.AlphaAt(x, y), was.rgbReserved);
                 }
-                EXPECT_EQ(RgbQuadToU32(image.PixelColorAt(x, y)) & 0xFFFFFFu, RgbQuadToU32(was) & 0xFFFFFFu);
+                EXPECT_EQ(RgbQuadToU32(image.PixelColourAt(x, y)) & 0xFFFFFFu, RgbQuadToU32(was) & 0xFFFFFFu);
             }
     }
 }
@@ -577,8 +577,8 @@ TEST(RaiseColorDepth, NarrowPalettesWidenWithTheirIndices) {
         EXPECT_EQ(image.Bpp(), uint32_t(c.to));
         EXPECT_EQ(image.Info().transparentIndex, 1);
         for (uint32_t i = 0; i < image.ColorsUsed(); ++i) {
-            const RGBQUAD want = i < before.ColorsUsed() ? before.PaletteColorAt(i) : RGBQUAD{0, 0, 0, 0};
-            EXPECT_EQ(RgbQuadToU32(image.PaletteColorAt(i)), RgbQuadToU32(want)) << "entry " << i;
+            const RGBQUAD want = i < before.ColorsUsed() ? before.PaletteColourAt(i) : RGBQUAD{0, 0, 0, 0};
+            EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(i)), RgbQuadToU32(want)) << "entry " << i;
         }
         for (int32_t y = 0; y < 3; ++y)
             for (int32_t x = 0; x < 11; ++x)
@@ -613,7 +613,7 @@ void CapAddressSpace() {
 bool SamePixels(CxImage& a, CxImage& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height() || a.Bpp() != b.Bpp()) return false;
     for (uint32_t i = 0; i < a.ColorsUsed(); ++i)
-        if (RgbQuadToU32(a.PaletteColorAt(i)) != RgbQuadToU32(b.PaletteColorAt(i))) return false;
+        if (RgbQuadToU32(a.PaletteColourAt(i)) != RgbQuadToU32(b.PaletteColourAt(i))) return false;
     for (int32_t y = 0; y < a.Height(); ++y)
         for (int32_t x = 0; x < a.Width(); ++x)
             if (a.PixelIndexAt(x, y) != b.PixelIndexAt(x, y)) return false;

@@ -177,7 +177,7 @@ TEST(FastSearchPhotographs, EveryPixelOfGeneratedPhotographsMatches) {
             size_t mismatches = 0;
             for (int32_t y = 0; y < image.Height(); ++y)
                 for (int32_t x = 0; x < image.Width(); ++x) {
-                    const RGBQUAD p = image.PixelColorAt(x, y);
+                    const RGBQUAD p = image.PixelColourAt(x, y);
                     mismatches += search.Find(p.rgbRed, p.rgbGreen, p.rgbBlue) !=
                                   LinearNearestIndex(table.data(), 256, p.rgbRed, p.rgbGreen, p.rgbBlue);
                 }

@@ -232,9 +232,9 @@ TEST(Quantizer, EmptyBitmapGivesTrueAndWritesNothing) {
 TEST(Quantizer, EightBitBitmapIsReadThroughItsPalette) {
     CxImage image;
     image.Create(4, 2, 8, FORMAT_BMP);
-    image.SetPaletteColorAt(3, 9, 9, 9, 40);
-    image.SetPaletteColorAt(7, 9, 9, 9, 80); // same colour, other fourth byte: same leaf
-    image.SetPaletteColorAt(9, 100, 0, 0);
+    image.SetPaletteColourAt(3, 9, 9, 9, 40);
+    image.SetPaletteColourAt(7, 9, 9, 9, 80); // same colour, other fourth byte: same leaf
+    image.SetPaletteColourAt(9, 100, 0, 0);
     const uint8_t indices[8] = {3, 7, 3, 7, 9, 9, 9, 9};
     for (int i = 0; i < 8; ++i)
         image.SetPixelIndexAt(i % 4, i / 4, indices[i]);
@@ -275,7 +275,7 @@ TEST(Quantizer, PackedPixelsAreReadInOrder) {
 TEST(Quantizer, IndexPastThePaletteReadsAsBlack) {
     CxImage image;
     image.Create(2, 1, 8, FORMAT_BMP);
-    image.SetPaletteColorAt(0, 50, 60, 70);
+    image.SetPaletteColourAt(0, 50, 60, 70);
     image.SetPixelIndexAt(0, 0, 0);
     image.SetPixelIndexAt(1, 0, 200);
     std::vector<uint8_t> dib(image.GetDib(), image.GetDib() + image.GetDibSize());
@@ -336,7 +336,7 @@ TEST(Quantizer, MoreThan256WantedNeverWritesPastTheTable) {
 TEST(Quantizer, HugeLeafAveragesWithoutWrapping) {
     CxImage image;
     ASSERT_TRUE(image.Create(4105, 4105, 1, FORMAT_BMP));
-    image.SetPaletteColorAt(1, 255, 255, 255);
+    image.SetPaletteColourAt(1, 255, 255, 255);
     std::memset(image.Bits(), 0xFF, size_t(image.RowSize()) * 4105);
     const Scan s = Quantize(Dib(image), 256);
     ASSERT_TRUE(s.ok);

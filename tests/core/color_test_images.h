@@ -131,8 +131,8 @@ inline void MakeFromColors(CxImage& image, int32_t width, int32_t height,
     image.Create(width, height, 24, FORMAT_BMP);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
-            WritePixelColor(image, x, y, colors[(size_t(y) * size_t(width) + size_t(x)) % colors.size()],
-                            false);
+            WritePixelColour(image, x, y, colors[(size_t(y) * size_t(width) + size_t(x)) % colors.size()],
+                             false);
 }
 
 // The octree palette of an image, zero beyond its colours.
@@ -161,8 +161,8 @@ inline bool ReferenceReduce(CxImage& image, uint32_t bits, bool diffusion, const
         if (palette) {
             AssignPalette(target, palette, 2);
         } else {
-            target.SetPaletteColorAt(0, 0, 0, 0);
-            target.SetPaletteColorAt(1, 255, 255, 255);
+            target.SetPaletteColourAt(0, 0, 0, 0);
+            target.SetPaletteColourAt(1, 255, 255, 255);
         }
     } else if (palette) {
         AssignPalette(target, palette, bits == 4 ? 16 : 256);
@@ -171,23 +171,23 @@ inline bool ReferenceReduce(CxImage& image, uint32_t bits, bool diffusion, const
     }
     for (int32_t y = 0; y < image.Height(); ++y)
         for (int32_t x = 0; x < image.Width(); ++x) {
-            const RGBQUAD c = image.PixelColorAt(x, y);
-            WritePixelColor(target, x, y, c, false);
+            const RGBQUAD c = image.PixelColourAt(x, y);
+            WritePixelColour(target, x, y, c, false);
             if (!diffusion) continue;
-            const RGBQUAD chosen = target.PixelColorAt(x, y);
+            const RGBQUAD chosen = target.PixelColourAt(x, y);
             const int e[3] = {int(c.rgbRed) - chosen.rgbRed, int(c.rgbGreen) - chosen.rgbGreen,
                               int(c.rgbBlue) - chosen.rgbBlue};
             const int dx[4] = {1, -1, 0, 1}, dy[4] = {0, 1, 1, 1}, weight[4] = {7, 2, 4, 1};
             for (int k = 0; k < 4; ++k) {
                 const int32_t nx = x + dx[k], ny = y + dy[k];
                 if (nx < 0 || ny < 0 || nx >= image.Width() || ny >= image.Height()) continue;
-                RGBQUAD n = image.PixelColorAt(nx, ny);
+                RGBQUAD n = image.PixelColourAt(nx, ny);
                 const int v[3] = {n.rgbRed + weight[k] * e[0] / 16, n.rgbGreen + weight[k] * e[1] / 16,
                                   n.rgbBlue + weight[k] * e[2] / 16};
                 n.rgbRed = uint8_t(std::min(255, std::max(0, v[0])));
                 n.rgbGreen = uint8_t(std::min(255, std::max(0, v[1])));
                 n.rgbBlue = uint8_t(std::min(255, std::max(0, v[2])));
-                WritePixelColor(image, nx, ny, n, false);
+                WritePixelColour(image, nx, ny, n, false);
             }
         }
     image.TakeOver(target);
@@ -217,9 +217,9 @@ inline void ExpectSameImage(const CxImage& a, const CxImage& b) {
     EXPECT_EQ(x.yOffset, y.yOffset);
     EXPECT_EQ(x.alphaMax, y.alphaMax);
     EXPECT_EQ(x.alphaPalette, y.alphaPalette);
-    EXPECT_EQ(x.nearestColorCache.valid, y.nearestColorCache.valid);
-    EXPECT_EQ(x.nearestColorCache.lastColor, y.nearestColorCache.lastColor);
-    EXPECT_EQ(x.nearestColorCache.lastIndex, y.nearestColorCache.lastIndex);
+    EXPECT_EQ(x.nearestColourCache.valid, y.nearestColourCache.valid);
+    EXPECT_EQ(x.nearestColourCache.lastColor, y.nearestColourCache.lastColor);
+    EXPECT_EQ(x.nearestColourCache.lastIndex, y.nearestColourCache.lastIndex);
 }
 
 } // namespace colortest

@@ -23,13 +23,13 @@ void MakeTrueColor(CxImage& image, int32_t width, int32_t height) {
             const uint8_t r = uint8_t((x / 3) * 37 + y * 11);
             const uint8_t g = uint8_t((y / 2) * 53);
             const uint8_t b = uint8_t(x * 7 + (x * y) % 3);
-            WritePixelColor(image, x, memoryRow, MakeRgbQuad(r, g, b), false);
+            WritePixelColour(image, x, memoryRow, MakeRgbQuad(r, g, b), false);
         }
     }
 }
 
 GifRgb SourceColor(const CxImage& image, int32_t x, int32_t pictureRow) {
-    const RGBQUAD c = image.PixelColorAt(x, image.Height() - 1 - pictureRow);
+    const RGBQUAD c = image.PixelColourAt(x, image.Height() - 1 - pictureRow);
     return GifRgb{c.rgbRed, c.rgbGreen, c.rgbBlue};
 }
 
@@ -155,7 +155,7 @@ TEST(GifTrueColor, TransparentColorTakesEntryZero) {
     const RGBQUAD key = MakeRgbQuad(10, 20, 30);
     for (int32_t y = 0; y < 20; y += 3)
         for (int32_t x = 0; x < 40; x += 2)
-            WritePixelColor(image, x, y, key, false);
+            WritePixelColour(image, x, y, key, false);
     image.Info().transparentIndex = 0;
     image.Info().transparentColor = key;
     std::vector<uint8_t> bytes;
@@ -209,7 +209,7 @@ TEST(GifTrueColor, OneColorTileUsesOneIndex) {
         image.Create(17, 15, 24, FORMAT_BMP);
         for (int32_t y = 0; y < 15; ++y)
             for (int32_t x = 0; x < 17; ++x)
-                WritePixelColor(image, x, y, c.color, false);
+                WritePixelColour(image, x, y, c.color, false);
         if (c.transparent) {
             image.Info().transparentIndex = 3;
             image.Info().transparentColor = c.color.rgbRed ? c.color : MakeRgbQuad(1, 2, 3);

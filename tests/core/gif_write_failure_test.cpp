@@ -86,8 +86,8 @@ void MakeSource(CxImage& image, const Source& s) {
         image.Create(60, 40, 24, FORMAT_BMP);
         for (int32_t y = 0; y < 40; ++y)
             for (int32_t x = 0; x < 60; ++x)
-                WritePixelColor(image, x, y, MakeRgbQuad(uint8_t(x * 4), uint8_t(y * 6), uint8_t(x ^ y)),
-                                false);
+                WritePixelColour(image, x, y, MakeRgbQuad(uint8_t(x * 4), uint8_t(y * 6), uint8_t(x ^ y)),
+                                 false);
     } else {
         std::vector<uint8_t> pixels(200 * 150);
         for (size_t i = 0; i < pixels.size(); ++i)

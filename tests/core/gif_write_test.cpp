@@ -72,7 +72,7 @@ TEST_P(GifRoundTrip, GiflibGivesBackEveryFieldAndIndex) {
     EXPECT_EQ(decoded.screenHeight, c.height);
     ASSERT_EQ(decoded.globalColors.size(), size_t(1) << c.bits);
     for (uint32_t i = 0; i < (1u << c.bits); ++i) {
-        const RGBQUAD p = image.PaletteColorAt(i);
+        const RGBQUAD p = image.PaletteColourAt(i);
         EXPECT_EQ(decoded.globalColors[i], (qvtest::GifRgb{p.rgbRed, p.rgbGreen, p.rgbBlue}))
             << "entry " << i;
     }
@@ -178,7 +178,7 @@ TEST(GifPaletteImages, OnePixelFileHasTheExactLayoutWithEveryCoder) {
         EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 13), head);
         size_t p = 13;
         for (uint32_t i = 0; i < 256; ++i, p += 3) {
-            const RGBQUAD c = image.PaletteColorAt(i);
+            const RGBQUAD c = image.PaletteColourAt(i);
             ASSERT_EQ(bytes[p], c.rgbRed);
             ASSERT_EQ(bytes[p + 1], c.rgbGreen);
             ASSERT_EQ(bytes[p + 2], c.rgbBlue);

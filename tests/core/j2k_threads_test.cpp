@@ -16,7 +16,7 @@ void MakePicture(CxImage& image, int32_t width, int32_t height, bool grey) {
     ASSERT_TRUE(image.Create(width, height, grey ? 8 : 24, FORMAT_BMP));
     if (grey)
         for (uint32_t i = 0; i < 256; ++i)
-            image.SetPaletteColorAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+            image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
     uint32_t state = 777;
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* row = image.PixelRowAt(y);

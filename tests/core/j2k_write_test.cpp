@@ -31,7 +31,7 @@ void MakeNoise(CxImage& image, int32_t width, int32_t height, bool grey) {
     image.Create(width, height, grey ? 8 : 24, FORMAT_BMP);
     if (grey)
         for (uint32_t i = 0; i < 256; ++i)
-            image.SetPaletteColorAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+            image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
     uint32_t state = 12345;
     auto next = [&] {
         state = state * 1103515245u + 12345u;
@@ -42,7 +42,7 @@ void MakeNoise(CxImage& image, int32_t width, int32_t height, bool grey) {
             if (grey)
                 image.SetPixelIndexAt(x, y, next());
             else
-                WritePixelColor(image, x, y, MakeRgbQuad(next(), next(), next()), false);
+                WritePixelColour(image, x, y, MakeRgbQuad(next(), next(), next()), false);
         }
 }
 
@@ -55,7 +55,7 @@ std::vector<std::vector<int32_t>> ExpectedSamples(const CxImage& image) {
             if (grey) {
                 comps[0].push_back(image.PixelIndexAt(x, y));
             } else {
-                const RGBQUAD c = image.PixelColorAt(x, y);
+                const RGBQUAD c = image.PixelColourAt(x, y);
                 comps[0].push_back(c.rgbRed);
                 comps[1].push_back(c.rgbGreen);
                 comps[2].push_back(c.rgbBlue);
@@ -150,8 +150,8 @@ TEST(J2kWriter, HandsOverRgbTopRowFirst) {
     image.Create(64, 64, 24, FORMAT_BMP);
     for (int32_t y = 0; y < 64; ++y)
         for (int32_t x = 0; x < 64; ++x)
-            WritePixelColor(image, x, y, y >= 32 ? MakeRgbQuad(200, 40, 10) : MakeRgbQuad(20, 90, 230),
-                            false);
+            WritePixelColour(image, x, y, y >= 32 ? MakeRgbQuad(200, 40, 10) : MakeRgbQuad(20, 90, 230),
+                             false);
     image.SetQuality(255);
     CxMemoryStream stream;
     ASSERT_TRUE(EncodeToStream(image, stream, FORMAT_J2K)) << image.LastError();
@@ -333,7 +333,7 @@ TEST(J2kWriter, LargeImageKeepsItsBudget) {
     CxImage image;
     image.Create(3000, 3000, 8, FORMAT_BMP);
     for (uint32_t i = 0; i < 256; ++i)
-        image.SetPaletteColorAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+        image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
     image.SetQuality(255);
     CxMemoryStream stream;
     ASSERT_TRUE(EncodeToStream(image, stream, FORMAT_J2K)) << image.LastError();

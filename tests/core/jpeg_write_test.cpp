@@ -69,7 +69,7 @@ TEST(JpegWriter, TopRowFirstInRedGreenBlueOrder) {
     ASSERT_TRUE(image.Create(16, 16, 24, FORMAT_BMP));
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            WritePixelColor(image, x, y, y >= 8 ? MakeRgbQuad(255, 0, 0) : MakeRgbQuad(0, 0, 255), false);
+            WritePixelColour(image, x, y, y >= 8 ? MakeRgbQuad(255, 0, 0) : MakeRgbQuad(0, 0, 255), false);
     image.SetQuality(95);
     qvtest::RecordingStream stream;
     auto d = EncodeAndDecode(image, stream);
@@ -88,7 +88,7 @@ TEST(JpegWriter, GreyRampPaletteGivesOneComponentOfTheIndices) {
         ASSERT_TRUE(image.Create(16, 8, bits, FORMAT_BMP));
         const uint32_t n = image.ColorsUsed();
         for (uint32_t i = 0; i < n; ++i)
-            image.SetPaletteColorAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+            image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 16; ++x)
                 image.SetPixelIndexAt(x, y, uint8_t(x < 8 ? 0 : n - 1));

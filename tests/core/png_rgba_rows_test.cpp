@@ -22,7 +22,7 @@ std::vector<uint8_t> ReferenceRgba(const CxImage& image) {
     std::vector<uint8_t> out;
     for (int32_t y = image.Height() - 1; y >= 0; --y)
         for (int32_t x = 0; x < image.Width(); ++x) {
-            const RGBQUAD c = image.PixelColorAt(x, y);
+            const RGBQUAD c = image.PixelColourAt(x, y);
             out.insert(out.end(), {c.rgbRed, c.rgbGreen, c.rgbBlue,
                                    uint8_t(image.AlphaAt(x, y) * image.Info().alphaMax / 255)});
         }
@@ -65,17 +65,17 @@ INSTANTIATE_TEST_SUITE_P(Depths, PngRgbaRows,
 TEST(PngRgbaRows, TransparentColorMatchesThePixelLoop) {
     CxImage image;
     qvtest::MakeGradient24(image, 257, 13);
-    const RGBQUAD t = image.PixelColorAt(100, 4);
+    const RGBQUAD t = image.PixelColourAt(100, 4);
     for (int32_t y = 0; y < image.Height(); y += 3)
         for (int32_t x = y; x < image.Width(); x += 11)
-            WritePixelColor(image, x, y, t, false);
+            WritePixelColour(image, x, y, t, false);
     image.Info().transparentIndex = 0;
     image.Info().transparentColor = MakeRgbQuad(t.rgbRed, t.rgbGreen, t.rgbBlue, 99);
 
     std::vector<uint8_t> want;
     for (int32_t y = image.Height() - 1; y >= 0; --y)
         for (int32_t x = 0; x < image.Width(); ++x) {
-            const RGBQUAD c = image.PixelColorAt(x, y);
+            const RGBQUAD c = image.PixelColourAt(x, y);
             const bool clear = c.rgbRed == t.rgbRed && c.rgbGreen == t.rgbGreen && c.rgbBlue == t.rgbBlue;
             want.insert(want.end(), {c.rgbRed, c.rgbGreen, c.rgbBlue, uint8_t(clear ? 0 : 255)});
         }

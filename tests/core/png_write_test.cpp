@@ -36,7 +36,7 @@ void ExpectSamePixels(const CxImage& image, const PngDecoded& d, bool checkAlpha
     ASSERT_EQ(d.height, uint32_t(image.Height()));
     for (int32_t row = 0; row < image.Height(); ++row)
         for (int32_t x = 0; x < image.Width(); ++x) {
-            const RGBQUAD c = image.PixelColorAt(x, image.Height() - 1 - row);
+            const RGBQUAD c = image.PixelColourAt(x, image.Height() - 1 - row);
             const uint8_t* p = d.Rgba(uint32_t(x), uint32_t(row));
             ASSERT_EQ(p[0], c.rgbRed) << x << "," << row;
             ASSERT_EQ(p[1], c.rgbGreen) << x << "," << row;
@@ -157,8 +157,8 @@ TEST(PngWriter, TransparentIndexMovesToEntryZeroInTheCallersImage) {
     EXPECT_EQ(d.Find("tRNS")->data, std::vector<uint8_t>{0});
     EXPECT_EQ(d.Find("bKGD")->data, std::vector<uint8_t>{0});
     const std::vector<uint8_t>& plte = d.Find("PLTE")->data;
-    const RGBQUAD was7 = original.PaletteColorAt(7);
-    const RGBQUAD was0 = original.PaletteColorAt(0);
+    const RGBQUAD was7 = original.PaletteColourAt(7);
+    const RGBQUAD was0 = original.PaletteColourAt(0);
     EXPECT_EQ(plte[0], was7.rgbRed);
     EXPECT_EQ(plte[1], was7.rgbGreen);
     EXPECT_EQ(plte[2], was7.rgbBlue);
@@ -168,8 +168,8 @@ TEST(PngWriter, TransparentIndexMovesToEntryZeroInTheCallersImage) {
 
     // The caller's image: entries and pixel indices exchanged, transparent index 0, same picture.
     EXPECT_EQ(image.Info().transparentIndex, 0);
-    EXPECT_EQ(RgbQuadToU32(image.PaletteColorAt(0)), RgbQuadToU32(was7));
-    EXPECT_EQ(RgbQuadToU32(image.PaletteColorAt(7)), RgbQuadToU32(was0));
+    EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(0)), RgbQuadToU32(was7));
+    EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(7)), RgbQuadToU32(was0));
     for (int32_t y = 0; y < image.Height(); ++y)
         for (int32_t x = 0; x < image.Width(); ++x) {
             const uint8_t before = original.PixelIndexAt(x, y);
@@ -177,7 +177,7 @@ TEST(PngWriter, TransparentIndexMovesToEntryZeroInTheCallersImage) {
             ASSERT_EQ(after, before == 7 ? 0 : before == 0 ? 7 : before);
             const uint8_t* p = d.Rgba(uint32_t(x), uint32_t(image.Height() - 1 - y));
             ASSERT_EQ(p[3], before == 7 ? 0 : 255);
-            ASSERT_EQ(p[0], original.PixelColorAt(x, y).rgbRed);
+            ASSERT_EQ(p[0], original.PixelColourAt(x, y).rgbRed);
         }
 }
 
@@ -225,9 +225,9 @@ TEST(PngWriter, TransparentColorOfA24BitImageBecomesClearAlpha) {
     CxImage image;
     qvtest::MakeGradient24(image, 40, 30);
     const RGBQUAD key = MakeRgbQuad(10, 20, 30);
-    WritePixelColor(image, 3, 4, key, false);
-    WritePixelColor(image, 39, 29, key, false);
-    WritePixelColor(image, 5, 5, MakeRgbQuad(10, 20, 31), false); // close, but not the colour
+    WritePixelColour(image, 3, 4, key, false);
+    WritePixelColour(image, 39, 29, key, false);
+    WritePixelColour(image, 5, 5, MakeRgbQuad(10, 20, 31), false); // close, but not the colour
     image.Info().transparentIndex = 3;
     image.Info().transparentColor = MakeRgbQuad(10, 20, 30, 99); // the fourth byte is not compared
     const PngDecoded d = EncodeAndDecode(image);
@@ -240,7 +240,7 @@ TEST(PngWriter, TransparentColorOfA24BitImageBecomesClearAlpha) {
     EXPECT_EQ(BigEndian16(&bkgd[4]), 30);
     for (int32_t y = 0; y < 30; ++y)
         for (int32_t x = 0; x < 40; ++x) {
-            const RGBQUAD c = image.PixelColorAt(x, y);
+            const RGBQUAD c = image.PixelColourAt(x, y);
             const bool clear = c.rgbRed == 10 && c.rgbGreen == 20 && c.rgbBlue == 30;
             ASSERT_EQ(d.Rgba(uint32_t(x), uint32_t(29 - y))[3], clear ? 0 : 255) << x << "," << y;
         }
@@ -252,7 +252,7 @@ TEST(PngWriter, TransparentColorClearsTheImagesOwnAlphaPlane) {
     qvtest::MakeGradient24(image, 10, 10);
     ASSERT_TRUE(image.MakeAlphaPlane());
     image.FillAlpha(200);
-    WritePixelColor(image, 2, 2, MakeRgbQuad(10, 20, 30), false);
+    WritePixelColour(image, 2, 2, MakeRgbQuad(10, 20, 30), false);
     image.Info().transparentIndex = 0;
     image.Info().transparentColor = MakeRgbQuad(10, 20, 30);
     const PngDecoded d = EncodeAndDecode(image);
@@ -333,12 +333,12 @@ TEST(PngWriter, ShortWriteAfterTheMoveKeepsTheMove) {
     CxImage image;
     qvtest::MakePaletteImage(image, 64, 64, 8);
     image.Info().transparentIndex = 9;
-    const RGBQUAD was9 = image.PaletteColorAt(9);
+    const RGBQUAD was9 = image.PaletteColourAt(9);
     ShortStream stream(60);
     EXPECT_FALSE(EncodeToStream(image, stream, FORMAT_PNG));
     EXPECT_STREQ(image.LastError(), "Error saving PNG file");
     EXPECT_EQ(image.Info().transparentIndex, 0);
-    EXPECT_EQ(RgbQuadToU32(image.PaletteColorAt(0)), RgbQuadToU32(was9));
+    EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(0)), RgbQuadToU32(was9));
 }
 
 TEST(PngWriter, EmptyImageIsRefused) {

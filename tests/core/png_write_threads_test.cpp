@@ -57,7 +57,7 @@ std::vector<uint8_t> SourceRgba(const CxImage& image, bool withAlpha) {
     std::vector<uint8_t> out;
     for (int32_t y = image.Height() - 1; y >= 0; --y)
         for (int32_t x = 0; x < image.Width(); ++x) {
-            const RGBQUAD c = image.PixelColorAt(x, y);
+            const RGBQUAD c = image.PixelColourAt(x, y);
             const uint8_t opacity =
                 withAlpha ? image.AlphaAt(x, y)
                 : image.Info().transparentIndex >= 0 &&

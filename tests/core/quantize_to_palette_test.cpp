@@ -27,7 +27,7 @@ std::set<uint32_t> ColorsOf(const CxImage& image) {
     std::set<uint32_t> colors;
     for (int32_t y = 0; y < image.Height(); ++y)
         for (int32_t x = 0; x < image.Width(); ++x)
-            colors.insert(RgbQuadToU32(image.PixelColorAt(x, y)));
+            colors.insert(RgbQuadToU32(image.PixelColourAt(x, y)));
     return colors;
 }
 
@@ -50,9 +50,9 @@ TEST(QuantizeToPalette, AtMostTheWantedColorsInAnEightBitImage) {
         // Entries the quantizer did not fill stay zero (black, which the reduction may also pick).
         std::set<uint32_t> allowed{0u};
         for (uint32_t i = 0; i < colors; ++i)
-            allowed.insert(RgbQuadToU32(image.PaletteColorAt(i)));
+            allowed.insert(RgbQuadToU32(image.PaletteColourAt(i)));
         for (uint32_t i = colors; i < 256; ++i)
-            EXPECT_EQ(RgbQuadToU32(image.PaletteColorAt(i)), 0u) << i;
+            EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(i)), 0u) << i;
         const std::set<uint32_t> used = ColorsOf(image);
         for (uint32_t color : used)
             EXPECT_EQ(allowed.count(color), 1u) << colors;

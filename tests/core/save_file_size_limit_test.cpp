@@ -19,7 +19,7 @@ void MakeNoise(CxImage& image, bool grey) {
     ASSERT_TRUE(image.Create(300, 300, grey ? 8 : 24, FORMAT_BMP));
     if (grey)
         for (uint32_t i = 0; i < 256; ++i)
-            image.SetPaletteColorAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+            image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
     uint32_t state = 12345;
     for (int32_t y = 0; y < image.Height(); ++y) {
         uint8_t* row = image.PixelRowAt(y);

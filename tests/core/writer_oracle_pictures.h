@@ -17,7 +17,7 @@ inline void MakeOraclePicture(CxImage& image, int32_t width, int32_t height, uin
     ASSERT_TRUE(image.Create(width, height, bits, FORMAT_BMP));
     const uint32_t levels = bits == 24 ? 0 : 1u << bits;
     for (uint32_t i = 0; i < levels; ++i)
-        image.SetPaletteColorAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+        image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
     uint32_t state = 2024;
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* row = image.PixelRowAt(y);

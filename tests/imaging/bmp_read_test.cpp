@@ -158,8 +158,8 @@ TEST(BmpRunLength, Rle4WithAbsoluteRunsAndDelta) {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 5; ++x)
             EXPECT_EQ(image.PixelIndexAt(x, y), want[y][x]) << x << "," << y;
-    EXPECT_EQ(image.PaletteColorAt(1).rgbReserved, 0) << "reserved bytes are zeroed";
-    EXPECT_EQ(image.PaletteColorAt(1).rgbRed, 254);
+    EXPECT_EQ(image.PaletteColourAt(1).rgbReserved, 0) << "reserved bytes are zeroed";
+    EXPECT_EQ(image.PaletteColourAt(1).rgbRed, 254);
 }
 
 TEST(BmpRunLength, Rle8TopDownIsRead) {
@@ -176,7 +176,7 @@ TEST(BmpDefaultMasks, ThirtyTwoBitsWithoutMasksHaveNoAlpha) {
         << image.LastError();
     EXPECT_EQ(image.Bpp(), 24u);
     EXPECT_FALSE(image.HasAlpha()) << "the fourth byte of BI_RGB pixels is unused";
-    EXPECT_EQ(image.PixelColorAt(1, 0).rgbRed, 6);
+    EXPECT_EQ(image.PixelColourAt(1, 0).rgbRed, 6);
 }
 
 TEST(BmpDefaultMasks, SixteenBitsWithoutMasksAre555) {
@@ -184,9 +184,9 @@ TEST(BmpDefaultMasks, SixteenBitsWithoutMasksAre555) {
     CxImage image;
     ASSERT_TRUE(DecodeBytes(MakeBmp(2, 1, 16, 0, 0, {0x00, 0x7C, 0x1F, 0x00}), image, FORMAT_BMP))
         << image.LastError();
-    EXPECT_EQ(image.PixelColorAt(0, 0).rgbRed, 255);
-    EXPECT_EQ(image.PixelColorAt(0, 0).rgbBlue, 0);
-    EXPECT_EQ(image.PixelColorAt(1, 0).rgbBlue, 255);
+    EXPECT_EQ(image.PixelColourAt(0, 0).rgbRed, 255);
+    EXPECT_EQ(image.PixelColourAt(0, 0).rgbBlue, 0);
+    EXPECT_EQ(image.PixelColourAt(1, 0).rgbBlue, 255);
 }
 
 TEST(BmpResolution, PixelsPerMetreBecomeDpi) {

@@ -52,7 +52,7 @@ Picture PictureOf(const CxImage& image, bool alpha) {
     p.alpha = alpha;
     for (int32_t row = 0; row < p.height; ++row)
         for (int32_t x = 0; x < p.width; ++x) {
-            const RGBQUAD c = image.PixelColorAt(x, p.height - 1 - row);
+            const RGBQUAD c = image.PixelColourAt(x, p.height - 1 - row);
             p.pixels.push_back(Rgba{c.rgbRed, c.rgbGreen, c.rgbBlue,
                                     alpha ? image.AlphaAt(x, p.height - 1 - row) : uint8_t(255)});
         }

@@ -183,7 +183,7 @@ std::vector<uint8_t> J2k(int32_t side, bool noisy) {
     CxImage image;
     EXPECT_TRUE(image.Create(side, side, 8, FORMAT_BMP));
     for (uint32_t i = 0; i < 256; ++i)
-        image.SetPaletteColorAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+        image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
     // A gradient has data in every pixel and codes much faster than noise.
     for (int32_t y = 0; y < side; ++y)
         for (int32_t x = 0; x < side; ++x)

@@ -86,7 +86,7 @@ TEST_P(GifFixtures, FirstFrameOnTheLogicalScreen) {
     EXPECT_EQ(image.Bpp(), c.wantBpp);
     EXPECT_EQ(image.ColorsUsed(), 1u << c.wantBpp);
     for (int i = 0; i < c.colors; ++i) {
-        const RGBQUAD q = image.PaletteColorAt(uint32_t(i));
+        const RGBQUAD q = image.PaletteColourAt(uint32_t(i));
         const GifColorType want = TableColor(i);
         EXPECT_EQ(q.rgbRed, want.Red);
         EXPECT_EQ(q.rgbGreen, want.Green);
@@ -94,7 +94,7 @@ TEST_P(GifFixtures, FirstFrameOnTheLogicalScreen) {
         EXPECT_EQ(q.rgbReserved, 0);
     }
     for (uint32_t i = uint32_t(c.colors); i < image.ColorsUsed(); ++i)
-        EXPECT_EQ(RgbQuadToU32(image.PaletteColorAt(i)), 0u) << "short tables are padded with zeros";
+        EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(i)), 0u) << "short tables are padded with zeros";
     // Outside the frame: the transparent index, else the screen's background.
     const int fill = c.transparent >= 0 ? c.transparent : Background(c);
     int wrong = 0;

@@ -194,7 +194,7 @@ TEST_P(J2kKitWriter, OpenJpegDecodesWhatWasWritten) {
     double error = 0;
     for (int py = 0; py < c.height; ++py)
         for (int x = 0; x < c.width; ++x) {
-            const RGBQUAD want = image.PixelColorAt(x, c.height - 1 - py);
+            const RGBQUAD want = image.PixelColourAt(x, c.height - 1 - py);
             const size_t i = size_t(py) * size_t(c.width) + size_t(x);
             if (c.components == 1) {
                 error += std::abs(decoded->comps[0].data[i] - int(image.PixelIndexAt(x, c.height - 1 - py)));

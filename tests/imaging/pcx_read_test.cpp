@@ -119,8 +119,8 @@ TEST(PcxHandMade, ValidFileDecodes) {
     ASSERT_TRUE(DecodeBytes(Valid(), image, FORMAT_PCX)) << image.LastError();
     EXPECT_EQ(image.Width(), 8);
     EXPECT_EQ(image.Height(), 4);
-    EXPECT_EQ(image.PixelColorAt(5, 3).rgbRed, 0);    // top line, red plane
-    EXPECT_EQ(image.PixelColorAt(5, 0).rgbBlue, 122); // bottom line, blue plane
+    EXPECT_EQ(image.PixelColourAt(5, 3).rgbRed, 0);    // top line, red plane
+    EXPECT_EQ(image.PixelColourAt(5, 0).rgbBlue, 122); // bottom line, blue plane
 }
 
 class PcxHostile : public ::testing::TestWithParam<std::pair<const char*, std::vector<uint8_t> (*)()>> {};

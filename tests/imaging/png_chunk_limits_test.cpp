@@ -83,7 +83,7 @@ TEST(PngChunkLimits, ReaderStillTakesPictureResolutionAndTransparency) {
     EXPECT_EQ(image.Info().transparentIndex, 0);
     EXPECT_EQ(image.Info().transparentColor.rgbRed, 10);
     EXPECT_EQ(image.Info().transparentColor.rgbBlue, 30);
-    const RGBQUAD topLeft = image.PixelColorAt(0, 1);
+    const RGBQUAD topLeft = image.PixelColourAt(0, 1);
     EXPECT_EQ(topLeft.rgbRed, 10);
     EXPECT_EQ(topLeft.rgbGreen, 20);
     EXPECT_EQ(topLeft.rgbBlue, 30);

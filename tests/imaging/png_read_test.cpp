@@ -189,11 +189,11 @@ TEST(PngTransparency, PartialOpacitiesGoToTheFourthBytes) {
     ASSERT_TRUE(DecodeBytes(WritePng(kPalette8, e), image)) << image.LastError();
     EXPECT_EQ(image.Info().transparentIndex, -1);
     EXPECT_TRUE(image.Info().alphaPalette);
-    EXPECT_EQ(image.PaletteColorAt(0).rgbReserved, 255);
-    EXPECT_EQ(image.PaletteColorAt(1).rgbReserved, 128);
-    EXPECT_EQ(image.PaletteColorAt(2).rgbReserved, 0);
-    EXPECT_EQ(image.PaletteColorAt(3).rgbReserved, 0);
-    EXPECT_EQ(image.PaletteColorAt(4).rgbReserved, 255) << "entries beyond tRNS are opaque";
+    EXPECT_EQ(image.PaletteColourAt(0).rgbReserved, 255);
+    EXPECT_EQ(image.PaletteColourAt(1).rgbReserved, 128);
+    EXPECT_EQ(image.PaletteColourAt(2).rgbReserved, 0);
+    EXPECT_EQ(image.PaletteColourAt(3).rgbReserved, 0);
+    EXPECT_EQ(image.PaletteColourAt(4).rgbReserved, 255) << "entries beyond tRNS are opaque";
 }
 
 TEST(PngTransparency, GreyValueBecomesTheTransparentLevel) {

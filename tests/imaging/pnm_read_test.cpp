@@ -85,8 +85,8 @@ TEST_P(PnmReadTest, LoadsWhatConvertWrote) {
         EXPECT_TRUE(image.HasGreyPalette());
     }
     if (c.bpp == 1) {
-        EXPECT_EQ(RgbQuadToU32(image.PaletteColorAt(0)), 0u);
-        EXPECT_EQ(RgbQuadToU32(image.PaletteColorAt(1)), 0xFFFFFFu);
+        EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(0)), 0u);
+        EXPECT_EQ(RgbQuadToU32(image.PaletteColourAt(1)), 0xFFFFFFu);
     }
     EXPECT_FALSE(image.HasAlpha());
     EXPECT_EQ(qvtest::PictureRgb(image), expectedRgb);

@@ -17,8 +17,8 @@ inline void MakeWriterSource(const std::string& name, CxImage& image) {
     } else if (name == "blackwhite1" || name == "whiteblack1") {
         MakePaletteImage(image, w, h, 1);
         const uint8_t first = name == "blackwhite1" ? 0 : 255;
-        image.SetPaletteColorAt(0, first, first, first);
-        image.SetPaletteColorAt(1, uint8_t(255 - first), uint8_t(255 - first), uint8_t(255 - first));
+        image.SetPaletteColourAt(0, first, first, first);
+        image.SetPaletteColourAt(1, uint8_t(255 - first), uint8_t(255 - first), uint8_t(255 - first));
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x)
                 image.SetPixelIndexAt(x, y, uint8_t((x * x + y) % 3 == 0));

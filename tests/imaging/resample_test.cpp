@@ -9,7 +9,7 @@ namespace {
 
 // Pixel colour at picture column x, picture row r (0 = top).
 RGBQUAD At(const CxImage& image, int32_t x, int32_t r) {
-    return image.PixelColorAt(x, image.Height() - 1 - r);
+    return image.PixelColourAt(x, image.Height() - 1 - r);
 }
 uint8_t IndexAt(const CxImage& image, int32_t x, int32_t r) {
     return image.PixelIndexAt(x, image.Height() - 1 - r);
@@ -85,7 +85,7 @@ TEST(ResampleSmooth, AreaAveragingOfACheckerboardGivesTheMean) {
     ASSERT_TRUE(image.HasAlpha());
     for (int32_t y = 0; y < 3; ++y)
         for (int32_t x = 0; x < 4; ++x) {
-            const RGBQUAD c = image.PixelColorAt(x, y);
+            const RGBQUAD c = image.PixelColourAt(x, y);
             EXPECT_EQ(c.rgbRed, 128);
             EXPECT_EQ(c.rgbGreen, 128);
             EXPECT_EQ(c.rgbBlue, 128);
@@ -96,8 +96,8 @@ TEST(ResampleSmooth, AreaAveragingOfACheckerboardGivesTheMean) {
 TEST(ResampleSmooth, PaletteCheckerboardBecomesItsMeanIn24Bits) {
     CxImage image;
     image.Create(8, 8, 1, FORMAT_GIF);
-    image.SetPaletteColorAt(0, 0, 0, 200);
-    image.SetPaletteColorAt(1, 100, 50, 0);
+    image.SetPaletteColourAt(0, 0, 0, 200);
+    image.SetPaletteColourAt(1, 100, 50, 0);
     for (int32_t y = 0; y < 8; ++y)
         for (int32_t x = 0; x < 8; ++x)
             image.SetPixelIndexAt(x, y, uint8_t((x + y) % 2));
@@ -107,7 +107,7 @@ TEST(ResampleSmooth, PaletteCheckerboardBecomesItsMeanIn24Bits) {
     EXPECT_FALSE(image.HasAlpha());
     for (int32_t y = 0; y < 2; ++y)
         for (int32_t x = 0; x < 2; ++x)
-            EXPECT_EQ(RgbQuadToU32(image.PixelColorAt(x, y)), RgbQuadToU32(MakeRgbQuad(50, 25, 100)));
+            EXPECT_EQ(RgbQuadToU32(image.PixelColourAt(x, y)), RgbQuadToU32(MakeRgbQuad(50, 25, 100)));
 }
 
 TEST(ResampleSmooth, ConstantStaysConstant) {
@@ -121,7 +121,7 @@ TEST(ResampleSmooth, ConstantStaysConstant) {
         ASSERT_EQ(image.Height(), size[1]);
         for (int32_t y = 0; y < size[1]; ++y)
             for (int32_t x = 0; x < size[0]; ++x) {
-                EXPECT_EQ(RgbQuadToU32(image.PixelColorAt(x, y)), RgbQuadToU32(color) | 77u << 24)
+                EXPECT_EQ(RgbQuadToU32(image.PixelColourAt(x, y)), RgbQuadToU32(color) | 77u << 24)
                     << size[0] << "x" << size[1];
             }
     }
@@ -135,7 +135,7 @@ TEST(ResampleSmooth, BilinearEnlargeInterpolatesBetweenCentres) {
     // Centres at -0.25 (clamped), 0.25, 0.75 and 1.25 (clamped) source pixels.
     const uint8_t expected[] = {0, 64, 191, 255};
     for (int32_t x = 0; x < 4; ++x)
-        EXPECT_EQ(image.PixelColorAt(x, 0).rgbGreen, expected[x]) << x;
+        EXPECT_EQ(image.PixelColourAt(x, 0).rgbGreen, expected[x]) << x;
 }
 
 TEST(ResampleSmooth, SameSizeIsAnExactCopyIn24Bits) {
@@ -147,7 +147,7 @@ TEST(ResampleSmooth, SameSizeIsAnExactCopyIn24Bits) {
     EXPECT_EQ(image.Bpp(), 24u);
     for (int32_t y = 0; y < 5; ++y)
         for (int32_t x = 0; x < 9; ++x)
-            EXPECT_EQ(RgbQuadToU32(image.PixelColorAt(x, y)), RgbQuadToU32(source.PixelColorAt(x, y)));
+            EXPECT_EQ(RgbQuadToU32(image.PixelColourAt(x, y)), RgbQuadToU32(source.PixelColourAt(x, y)));
 }
 
 TEST(Resample, KeepsTheInformationBlock) {
@@ -173,9 +173,9 @@ TEST(Resample, SmoothPaletteResultKeepsTheTransparentColor) {
     CxImage image;
     qvtest::MakePaletteImage(image, 6, 4, 8);
     image.Info().transparentIndex = 3;
-    const RGBQUAD transparent = image.PaletteColorAt(3);
+    const RGBQUAD transparent = image.PaletteColourAt(3);
     ASSERT_TRUE(image.ResampleTo(3, 2, 0));
-    EXPECT_EQ(RgbQuadToU32(image.TransparentColor()), RgbQuadToU32(transparent));
+    EXPECT_EQ(RgbQuadToU32(image.TransparentColour()), RgbQuadToU32(transparent));
 }
 
 TEST(Resample, RefusedSizesLeaveTheImage) {

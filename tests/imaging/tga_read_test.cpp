@@ -114,9 +114,9 @@ TEST(TgaLayouts, RightToLeftTopFirst) {
     const std::vector<uint8_t> px{1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 6, 0, 0};
     CxImage image;
     ASSERT_TRUE(DecodeBytes(MakeTga(2, 3, 2, 24, 0x30, px), image, FORMAT_TGA)) << image.LastError();
-    EXPECT_EQ(image.PixelColorAt(2, 1).rgbBlue, 1); // top right
-    EXPECT_EQ(image.PixelColorAt(0, 1).rgbBlue, 3); // top left
-    EXPECT_EQ(image.PixelColorAt(0, 0).rgbBlue, 6); // bottom left
+    EXPECT_EQ(image.PixelColourAt(2, 1).rgbBlue, 1); // top right
+    EXPECT_EQ(image.PixelColourAt(0, 1).rgbBlue, 3); // top left
+    EXPECT_EQ(image.PixelColourAt(0, 0).rgbBlue, 6); // bottom left
 }
 
 TEST(TgaLayouts, SixteenBitsWithAttributeBitGiveAlpha) {
@@ -125,9 +125,9 @@ TEST(TgaLayouts, SixteenBitsWithAttributeBitGiveAlpha) {
     CxImage image;
     ASSERT_TRUE(DecodeBytes(MakeTga(2, 2, 1, 16, 0x01, px), image, FORMAT_TGA)) << image.LastError();
     ASSERT_TRUE(image.HasAlpha());
-    EXPECT_EQ(image.PixelColorAt(0, 0).rgbRed, 255);
+    EXPECT_EQ(image.PixelColourAt(0, 0).rgbRed, 255);
     EXPECT_EQ(image.AlphaAt(0, 0), 255);
-    EXPECT_EQ(image.PixelColorAt(1, 0).rgbGreen, 255);
+    EXPECT_EQ(image.PixelColourAt(1, 0).rgbGreen, 255);
     EXPECT_EQ(image.AlphaAt(1, 0), 0);
 }
 
@@ -144,8 +144,8 @@ TEST(TgaLayouts, OffsetColorMapAndRunAcrossRows) {
     EXPECT_EQ(image.PixelIndexAt(1, 1), 6);
     EXPECT_EQ(image.PixelIndexAt(0, 0), 6);
     EXPECT_EQ(image.PixelIndexAt(1, 0), 5);
-    EXPECT_EQ(image.PaletteColorAt(5).rgbBlue, 255);
-    EXPECT_EQ(image.PaletteColorAt(6).rgbRed, 255);
+    EXPECT_EQ(image.PaletteColourAt(5).rgbBlue, 255);
+    EXPECT_EQ(image.PaletteColourAt(6).rgbRed, 255);
     EXPECT_FALSE(image.PaletteHasAlpha());
 }
 

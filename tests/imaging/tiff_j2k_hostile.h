@@ -44,11 +44,11 @@ inline long PeakResidentKilobytes() {
 inline void ExpectCleanFailure(const Case& c, int format) {
     CxImage image;
     qvtest::MakeGradient24(image, 5, 4);
-    const RGBQUAD before = image.PixelColorAt(3, 2);
+    const RGBQUAD before = image.PixelColourAt(3, 2);
     EXPECT_FALSE(DecodeFromMemory(image, c.bytes.data(), int32_t(c.bytes.size()), format)) << c.name;
     EXPECT_STRNE(image.LastError(), "") << c.name;
     ASSERT_EQ(image.Width(), 5) << c.name;
-    EXPECT_EQ(RgbQuadToU32(image.PixelColorAt(3, 2)), RgbQuadToU32(before)) << c.name;
+    EXPECT_EQ(RgbQuadToU32(image.PixelColourAt(3, 2)), RgbQuadToU32(before)) << c.name;
 }
 
 } // namespace hostile

@@ -53,7 +53,7 @@ inline std::string DataPath(const std::string& relative) {
 
 // The colour of picture pixel (x, y) of a decoded kit image (its memory rows are bottom-up).
 inline RGBQUAD PictureColor(const CxImage& image, int x, int y) {
-    return image.PixelColorAt(x, image.Height() - 1 - y);
+    return image.PixelColourAt(x, image.Height() - 1 - y);
 }
 
 } // namespace fixture

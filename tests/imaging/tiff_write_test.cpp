@@ -40,7 +40,7 @@ void GradientWithAlpha(CxImage& image) {
 void PaletteWithOpacities(CxImage& image) {
     qvtest::MakePaletteImage(image, 37, 23, 8);
     for (uint32_t i = 0; i < 256; ++i) {
-        RGBQUAD c = image.PaletteColorAt(i);
+        RGBQUAD c = image.PaletteColourAt(i);
         c.rgbReserved = uint8_t(255 - i);
         image.SetPaletteEntry(i, c);
     }
@@ -104,7 +104,7 @@ TEST_P(TiffWriter, LibtiffReadsLayoutAndPixels) {
         for (uint32_t y = 0; y < h; ++y) {
             ASSERT_EQ(TIFFReadScanline(tif, row.data(), y, 0), 1);
             for (uint32_t x = 0; x < w; ++x) {
-                const RGBQUAD want = image.PixelColorAt(int32_t(x), int32_t(h - 1 - y));
+                const RGBQUAD want = image.PixelColourAt(int32_t(x), int32_t(h - 1 - y));
                 ASSERT_EQ(row[4 * x], want.rgbRed);
                 ASSERT_EQ(row[4 * x + 1], want.rgbGreen);
                 ASSERT_EQ(row[4 * x + 2], want.rgbBlue);
@@ -117,7 +117,7 @@ TEST_P(TiffWriter, LibtiffReadsLayoutAndPixels) {
         for (uint32_t y = 0; y < h; ++y)
             for (uint32_t x = 0; x < w; ++x) {
                 const uint32_t got = raster[y * w + x];
-                const RGBQUAD want = image.PixelColorAt(int32_t(x), int32_t(h - 1 - y));
+                const RGBQUAD want = image.PixelColourAt(int32_t(x), int32_t(h - 1 - y));
                 ASSERT_EQ(TIFFGetR(got), want.rgbRed) << x << "," << y;
                 ASSERT_EQ(TIFFGetG(got), want.rgbGreen) << x << "," << y;
                 ASSERT_EQ(TIFFGetB(got), want.rgbBlue) << x << "," << y;
@@ -137,7 +137,7 @@ TEST_P(TiffWriter, LibtiffReadsLayoutAndPixels) {
     EXPECT_EQ(back.Info().xDpi, 200);
     for (int32_t y = 0; y < image.Height(); ++y)
         for (int32_t x = 0; x < image.Width(); ++x)
-            ASSERT_EQ(RgbQuadToU32(back.PixelColorAt(x, y)), RgbQuadToU32(image.PixelColorAt(x, y)));
+            ASSERT_EQ(RgbQuadToU32(back.PixelColourAt(x, y)), RgbQuadToU32(image.PixelColourAt(x, y)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TiffWriter, ::testing::ValuesIn(kCases));

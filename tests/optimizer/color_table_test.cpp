@@ -56,7 +56,7 @@ protected:
         const CxImage& o = m_image.OptimizedImage();
         for (int y = 0; y < o.Height(); ++y)
             for (int x = 0; x < o.Width(); ++x) {
-                const RGBQUAD c = o.PixelColorAt(x, y);
+                const RGBQUAD c = o.PixelColourAt(x, y);
                 if (c.rgbRed == r && c.rgbGreen == g && c.rgbBlue == b) return true;
             }
         return false;

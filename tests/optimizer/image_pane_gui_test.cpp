@@ -84,7 +84,7 @@ protected:
         const qv::ZoomPoint origin = view.Model().GetContentOrigin();
         for (const wxPoint p :
              {wxPoint(0, 0), wxPoint(kWidth - 1, kHeight - 1), wxPoint(kWidth / 2, kHeight / 3)}) {
-            const RGBQUAD want = image.PixelColorAt(p.x, image.Height() - 1 - p.y);
+            const RGBQUAD want = image.PixelColourAt(p.x, image.Height() - 1 - p.y);
             const int x = origin.x + p.x, y = origin.y + p.y;
             if (painted.GetRed(x, y) != want.rgbRed || painted.GetGreen(x, y) != want.rgbGreen ||
                 painted.GetBlue(x, y) != want.rgbBlue)

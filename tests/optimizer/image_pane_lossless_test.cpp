@@ -54,7 +54,7 @@ void ExpectSameInfo(const CxImageInfo& a, const CxImageInfo& b) {
     EXPECT_EQ(a.yOffset, b.yOffset);
     EXPECT_EQ(a.alphaMax, b.alphaMax);
     EXPECT_EQ(a.alphaPalette, b.alphaPalette);
-    EXPECT_EQ(a.nearestColorCache.valid, b.nearestColorCache.valid);
+    EXPECT_EQ(a.nearestColourCache.valid, b.nearestColourCache.valid);
     EXPECT_EQ(a.imageType, b.imageType);
     EXPECT_STREQ(a.lastError, b.lastError);
 }
@@ -71,7 +71,7 @@ void ExpectShownIsTheDecode(const CxImage& shown, const std::vector<uint8_t>& by
     bool same = true;
     for (uint32_t row = 0; row < png.height && same; ++row)
         for (uint32_t x = 0; x < png.width && same; ++x) {
-            const RGBQUAD c = shown.PixelColorAt(int32_t(x), int32_t(png.height - 1 - row));
+            const RGBQUAD c = shown.PixelColourAt(int32_t(x), int32_t(png.height - 1 - row));
             const uint8_t* p = png.Rgba(x, row);
             same = c.rgbRed == p[0] && c.rgbGreen == p[1] && c.rgbBlue == p[2];
             if (png.colorType == 3)

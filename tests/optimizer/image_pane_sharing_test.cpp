@@ -74,14 +74,14 @@ TEST_F(ImagePaneSharingTest, OptimizingEditingAndSavingLeaveTheLoadedPixels) {
     for (const Target& t : targets) {
         ASSERT_GT(m_pane.OptimizeImage(t.format, 60, true, 16, nullptr, true, t.trueColor), 0u) << t.format;
         CxImage& edited = *m_pane.OptimizedImageForEditing();
-        if (edited.ColorsUsed()) edited.SetPaletteColorAt(0, 1, 2, 3);
+        if (edited.ColorsUsed()) edited.SetPaletteColourAt(0, 1, 2, 3);
         ASSERT_TRUE(m_pane.SaveOptimized(m_folder + "/out.img", t.format)) << t.format;
         EXPECT_TRUE(SharesTheLoadedPixels()) << t.format;
         EXPECT_EQ(DibBytes(m_pane.LoadedImage()), loaded) << t.format << " " << t.trueColor;
     }
     // The palette edit reached the saved file, not the loaded image.
     ASSERT_GT(m_pane.OptimizeImage(FORMAT_PNG, 60, true, 16, nullptr, true, false), 0u);
-    m_pane.OptimizedImageForEditing()->SetPaletteColorAt(0, 1, 2, 3);
+    m_pane.OptimizedImageForEditing()->SetPaletteColourAt(0, 1, 2, 3);
     ASSERT_TRUE(m_pane.SaveOptimized(m_folder + "/edited.png", FORMAT_PNG));
     const qvtest::PngDecoded png = qvtest::DecodePng(qvtest::ReadWholeFile(m_folder + "/edited.png"));
     ASSERT_TRUE(png.ok) << png.error;
@@ -96,7 +96,7 @@ TEST_F(ImagePaneSharingTest, APaletteEditBeforeAnyOptimizationCopiesTheLoadedPic
     CxImage eight(FORMAT_UNKNOWN);
     ASSERT_TRUE(eight.Create(6, 4, 8, FORMAT_PNG));
     for (int i = 0; i < 256; ++i)
-        eight.SetPaletteColorAt(i, uint8_t(i), uint8_t(255 - i), 7);
+        eight.SetPaletteColourAt(i, uint8_t(i), uint8_t(255 - i), 7);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x)
             eight.SetPixelIndexAt(x, y, uint8_t(x * 4 + y));
@@ -110,9 +110,9 @@ TEST_F(ImagePaneSharingTest, APaletteEditBeforeAnyOptimizationCopiesTheLoadedPic
     m_sink.shown = nullptr;
     CxImage* edited = m_pane.OptimizedImageForEditing();
     ASSERT_NE(edited, nullptr);
-    edited->SetPaletteColorAt(0, 9, 8, 7);
+    edited->SetPaletteColourAt(0, 9, 8, 7);
     EXPECT_NE(edited->GetDib(), m_pane.LoadedImage().GetDib());
-    EXPECT_EQ(RgbQuadToU32(edited->PaletteColorAt(0)), RgbQuadToU32(MakeRgbQuad(9, 8, 7)));
+    EXPECT_EQ(RgbQuadToU32(edited->PaletteColourAt(0)), RgbQuadToU32(MakeRgbQuad(9, 8, 7)));
     EXPECT_EQ(DibBytes(m_pane.LoadedImage()), loaded);
     EXPECT_TRUE(SharesTheLoadedPixels());
     // The view is told of the new pixels it shows.
@@ -128,7 +128,7 @@ TEST_F(ImagePaneSharingTest, ReloadingFailingAndClearingLeaveNoViewBehind) {
     ASSERT_TRUE(m_pane.Load(m_other).ok());
     EXPECT_TRUE(SharesTheLoadedPixels());
     EXPECT_EQ(m_pane.WorkingImage().Width(), 20);
-    EXPECT_EQ(RgbQuadToU32(m_pane.WorkingImage().PixelColorAt(0, 11)), RgbQuadToU32(MakeRgbQuad(255, 0, 0)));
+    EXPECT_EQ(RgbQuadToU32(m_pane.WorkingImage().PixelColourAt(0, 11)), RgbQuadToU32(MakeRgbQuad(255, 0, 0)));
 
     // A failed load keeps the loaded image, and the working image still shows it.
     EXPECT_FALSE(m_pane.Load(m_folder + "/missing.png").ok());

@@ -66,7 +66,7 @@ TEST_F(SettingsFilePaletteTest, LoadedTableIsThePaletteOfGifAndPng8) {
             int differing = 0;
             for (int y = 0; y < got.Height(); ++y)
                 for (int x = 0; x < got.Width(); ++x) {
-                    const RGBQUAD a = got.PixelColorAt(x, y), b = expected.PixelColorAt(x, y);
+                    const RGBQUAD a = got.PixelColourAt(x, y), b = expected.PixelColourAt(x, y);
                     differing += a.rgbRed != b.rgbRed || a.rgbGreen != b.rgbGreen || a.rgbBlue != b.rgbBlue;
                 }
             EXPECT_EQ(differing, 0) << format << " dither " << dither;

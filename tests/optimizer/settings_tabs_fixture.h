@@ -74,7 +74,7 @@ protected:
         const CxImage& o = image().OptimizedImage();
         for (int y = 0; y < o.Height(); ++y)
             for (int x = 0; x < o.Width(); ++x) {
-                const RGBQUAD c = o.PixelColorAt(x, y);
+                const RGBQUAD c = o.PixelColourAt(x, y);
                 colors.push_back(uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue);
             }
         return colors;

@@ -70,7 +70,7 @@ TEST(SplashPicture, ReducedOnceForAPaletteDisplayOnly) {
     long sum = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 64; ++x)
-            sum += picture.PixelColorAt(x, y).rgbGreen - y * 6;
+            sum += picture.PixelColourAt(x, y).rgbGreen - y * 6;
     EXPECT_LT(std::labs(sum) / (64 * 40), 8);
 }
 

@@ -43,7 +43,7 @@ void ExpectPictureInsideBorder(const wxImage& shown, const CxImage& picture) {
     EXPECT_EQ(shown.GetRed(0, 0) | shown.GetGreen(0, 0) | shown.GetBlue(0, 0), 0);
     const int h = picture.Height();
     for (const wxPoint p : {wxPoint(0, 0), wxPoint(7, 3), wxPoint(picture.Width() - 3, h - 3)}) {
-        const RGBQUAD c = picture.PixelColorAt(p.x, h - 1 - p.y);
+        const RGBQUAD c = picture.PixelColourAt(p.x, h - 1 - p.y);
         EXPECT_EQ(shown.GetRed(p.x + 1, p.y + 1), c.rgbRed) << p.x << "," << p.y;
         EXPECT_EQ(shown.GetGreen(p.x + 1, p.y + 1), c.rgbGreen);
         EXPECT_EQ(shown.GetBlue(p.x + 1, p.y + 1), c.rgbBlue);

@@ -187,7 +187,7 @@ void MakeIndexedImage(CxImage& image, int32_t width, int32_t height, uint32_t bi
     image.Create(width, height, bits, FORMAT_BMP);
     const uint32_t n = image.ColorsUsed();
     for (uint32_t i = 0; i < n; ++i)
-        image.SetPaletteColorAt(i, uint8_t(i * 53 + 7), uint8_t(i * 29 + 200), uint8_t(255 - i * 3));
+        image.SetPaletteColourAt(i, uint8_t(i * 53 + 7), uint8_t(i * 29 + 200), uint8_t(255 - i * 3));
     for (int32_t row = 0; row < height; ++row)
         for (int32_t x = 0; x < width; ++x)
             image.SetPixelIndexAt(x, height - 1 - row, indices[size_t(row) * size_t(width) + size_t(x)]);

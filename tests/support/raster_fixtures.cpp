@@ -130,7 +130,7 @@ int MaxColorDifference(const CxImage& image, const Picture& picture) {
     for (int32_t row = 0; row < picture.height; ++row)
         for (int32_t x = 0; x < picture.width; ++x) {
             const int32_t y = picture.height - 1 - row;
-            const RGBQUAD got = image.PixelColorAt(x, y);
+            const RGBQUAD got = image.PixelColourAt(x, y);
             const Rgba want = picture.At(x, row);
             diff(got.rgbRed, want.r);
             diff(got.rgbGreen, want.g);

@@ -51,7 +51,7 @@ std::vector<uint8_t> PictureRgb(const CxImage& image, bool alpha) {
     std::vector<uint8_t> out;
     for (int32_t y = image.Height() - 1; y >= 0; --y)
         for (int32_t x = 0; x < image.Width(); ++x) {
-            const RGBQUAD c = image.PixelColorAt(x, y);
+            const RGBQUAD c = image.PixelColourAt(x, y);
             out.push_back(c.rgbRed);
             out.push_back(c.rgbGreen);
             out.push_back(c.rgbBlue);

@@ -30,7 +30,7 @@ void MakeGradient24(CxImage& image, int32_t width, int32_t height) {
 void MakeGreyRamp8(CxImage& image, int32_t width, int32_t height) {
     image.Create(width, height, 8, FORMAT_BMP);
     for (uint32_t i = 0; i < 256; ++i)
-        image.SetPaletteColorAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
+        image.SetPaletteColourAt(i, uint8_t(i), uint8_t(i), uint8_t(i));
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
             image.SetPixelIndexAt(x, y, uint8_t(x + 3 * y));
@@ -40,7 +40,7 @@ void MakePaletteImage(CxImage& image, int32_t width, int32_t height, uint32_t bi
     image.Create(width, height, bits, FORMAT_BMP);
     const uint32_t n = image.ColorsUsed();
     for (uint32_t i = 0; i < n; ++i)
-        image.SetPaletteColorAt(i, uint8_t(i * 37 + 11), uint8_t(255 - i * 13), uint8_t(i * 91 + 5));
+        image.SetPaletteColourAt(i, uint8_t(i * 37 + 11), uint8_t(255 - i * 13), uint8_t(i * 91 + 5));
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
             image.SetPixelIndexAt(x, y, uint8_t((x + y) % n));

@@ -77,7 +77,7 @@ TEST_F(ThumbnailLoaderTest, EveryCellIsSampledFromThePictureItself) {
         int differing = 0;
         for (int y = 0; y < place.height; ++y)
             for (int x = 0; x < place.width; ++x) {
-                const RGBQUAD want = once.PixelColorAt(x, place.height - 1 - y);
+                const RGBQUAD want = once.PixelColourAt(x, place.height - 1 - y);
                 const qv::Rgb got = loaded->cells[i].At(place.x + x, place.y + y);
                 differing += got.r != want.rgbRed || got.g != want.rgbGreen || got.b != want.rgbBlue;
             }

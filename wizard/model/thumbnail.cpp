@@ -54,7 +54,7 @@ ThumbnailCell ComposeThumbnail(const CxImage& picture, int cx, int cy, Rgb frame
         const int32_t memoryRow = sh - 1 - NearestSource(y, place.height, sh); // rows are stored bottom-up
         for (int x = 0; x < place.width; ++x) {
             const int32_t column = NearestSource(x, place.width, sw);
-            const RGBQUAD c = picture.PixelColorAt(column, memoryRow);
+            const RGBQUAD c = picture.PixelColourAt(column, memoryRow);
             const unsigned a = picture.HasAlpha() ? picture.AlphaAt(column, memoryRow) : 255;
             auto blend = [a](unsigned over, unsigned under) {
                 return uint8_t((over * a + under * (255 - a) + 127) / 255);

@@ -16,7 +16,7 @@ bool RaiseColorDepth(CxImage& image, int32_t bits);
 uint8_t NearestPaletteIndex(CxImage& image, RGBQUAD color);
 // Writes a colour at (x, y) of an image of any depth; the fourth byte goes to the alpha plane
 // when `setAlpha` is true and a plane exists.
-void WritePixelColor(CxImage& image, int32_t x, int32_t y, RGBQUAD color, bool setAlpha);
+void WritePixelColour(CxImage& image, int32_t x, int32_t y, RGBQUAD color, bool setAlpha);
 // Replaces the first `count` palette entries (no more than the palette holds).
 void AssignPalette(CxImage& image, const RGBQUAD* palette, uint32_t count);
 // Bounds the nearest-colour search to the first `count` entries (0 or above 256: no bound).

@@ -65,7 +65,7 @@ struct CxImageInfo {
     int32_t yOffset = 0;
     uint8_t alphaMax = 255;
     bool alphaPalette = false;
-    NearestColorCache nearestColorCache;
+    NearestColorCache nearestColourCache;
     int32_t imageType = FORMAT_UNKNOWN;
 };
 
@@ -161,12 +161,12 @@ public:
     void SetPixelIndexAt(int32_t x, int32_t y, uint8_t index);
     // The pixel's colour: the palette entry for a palette image, blue-green-red for 24 bits. The
     // fourth byte is the alpha value where an alpha plane exists.
-    RGBQUAD PixelColorAt(int32_t x, int32_t y) const;
+    RGBQUAD PixelColourAt(int32_t x, int32_t y) const;
     RGBQUAD* PaletteData();
     const RGBQUAD* PaletteData() const;
-    RGBQUAD PaletteColorAt(uint32_t index) const; // black outside the palette
+    RGBQUAD PaletteColourAt(uint32_t index) const; // black outside the palette
     bool PaletteRgbAt(uint32_t index, uint8_t& red, uint8_t& green, uint8_t& blue) const;
-    void SetPaletteColorAt(uint32_t index, uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth = 0);
+    void SetPaletteColourAt(uint32_t index, uint8_t red, uint8_t green, uint8_t blue, uint8_t fourth = 0);
     void SetPaletteEntry(uint32_t index, RGBQUAD color);
     // Exchanges two palette entries and every pixel index a <-> b.
     void SwapPaletteIndices(uint8_t a, uint8_t b);
@@ -175,8 +175,11 @@ public:
     bool PaletteHasAlpha() const;
     bool HasGreyPalette() const;
     // Palette image with a transparent index: that entry; otherwise the block's colour.
-    RGBQUAD TransparentColor() const;
-    void ClearNearestColorCache() { m_info.nearestColorCache.valid = 0; }
+    RGBQUAD TransparentColour() const;
+    // The colour type in PNG's numbering (bit 1 palette, bit 2 colour, bit 4 alpha): 6 where an
+    // alpha plane exists, 3 for a palette image, 2 for true colour.
+    int ColourKind() const { return HasAlpha() ? 6 : ColorsUsed() != 0 ? 3 : 2; }
+    void ClearNearestColorCache() { m_info.nearestColourCache.valid = 0; }
 
     // ---- alpha plane ------------------------------------------------------------------------
     bool HasAlpha() const { return m_alpha != nullptr; }
