@@ -10,7 +10,8 @@
 #                                       BUILD_DIR: release build, default build/bench-release)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-runs=${1:-5}
+source "$top/scripts/script-args.sh"
+count_argument runs 5 "$@"
 work=${QV_BENCH_DIR:-/tmp/qv-folder-bench}
 build=${BUILD_DIR:-$top/build/bench-release}
 mkdir -p "$work/jpg" "$work/png" "$work/large" "$work/out"

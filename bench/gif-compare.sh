@@ -7,6 +7,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/script-args.sh"
+no_arguments "$@"
 build=${BUILD_DIR:-$root/build/bench}
 
 if ! command -v gifsicle >/dev/null 2>&1; then

@@ -13,6 +13,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/script-args.sh"
+no_arguments "$@"
 build=${BUILD_DIR:-$root/build/release}
 reps=${REPS:-3}
 if [[ -n "${WORK:-}" ]]; then

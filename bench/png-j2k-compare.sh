@@ -5,7 +5,8 @@
 # Run by hand (never by CI): bench/png-j2k-compare.sh [runs]   (default 3 runs per peer)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-runs=${1:-3}
+source "$top/scripts/script-args.sh"
+count_argument runs 3 "$@"
 
 need=(netpbm libopenjp2-tools plasma-workspace-wallpapers imagemagick libbenchmark-dev python3)
 missing=()

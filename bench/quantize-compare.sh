@@ -12,7 +12,8 @@
 # Usage: bench/quantize-compare.sh [runs]     (QV_BENCH_DIR: working folder, default /tmp/qv-quantize-bench)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-runs=${1:-3}
+source "$top/scripts/script-args.sh"
+count_argument runs 3 "$@"
 work=${QV_BENCH_DIR:-/tmp/qv-quantize-bench}
 mkdir -p "$work"
 

@@ -11,7 +11,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build/release}
-runs=${1:-10}
+source "$root/scripts/script-args.sh"
+count_argument runs 10 "$@"
 for tool in xvfb-run xwininfo import python3; do
   command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 1; }
 done

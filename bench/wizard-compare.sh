@@ -9,7 +9,8 @@
 #                                            BUILD_DIR: release build, default build/bench-release)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-runs=${1:-3}
+source "$top/scripts/script-args.sh"
+count_argument runs 3 "$@"
 work=${QV_BENCH_DIR:-/tmp/qv-wizard-bench}
 mkdir -p "$work/small" "$work/large" "$work/out"
 

@@ -3,6 +3,9 @@
 # JPEG 2000, PNG with 8 and with 24 bits, GIF) into a fresh output folder, and shows the sizes.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+case "${1:-}" in
+-h | --help) awk 'NR == 1 { next } /^#/ { sub(/^# ?/, ""); print; next } { exit }' "$0"; exit 0 ;;
+esac
 build="$(cd "${1:?usage: convert-samples.sh BUILD_DIR}" && pwd)"
 qv="$build/bin/QvConsole"
 if [[ ! -x "$qv" ]]; then
