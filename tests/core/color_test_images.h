@@ -15,6 +15,7 @@
 #include "core/color_depth.h"
 #include "core/color_quantizer.h"
 #include "imaging/ximage.h"
+#include "support/image_info_checks.h"
 
 namespace colortest {
 
@@ -203,23 +204,7 @@ inline void ExpectSameImage(const CxImage& a, const CxImage& b) {
     if (a.HasAlpha()) {
         EXPECT_EQ(0, std::memcmp(a.AlphaPlane(), b.AlphaPlane(), size_t(a.Width()) * size_t(a.Height())));
     }
-    const CxImageInfo &x = a.Info(), &y = b.Info();
-    EXPECT_EQ(x.quality, y.quality);
-    EXPECT_EQ(x.codecOption, y.codecOption);
-    EXPECT_EQ(x.transparentIndex, y.transparentIndex);
-    EXPECT_EQ(RgbQuadToU32(x.transparentColor), RgbQuadToU32(y.transparentColor));
-    EXPECT_EQ(x.xDpi, y.xDpi);
-    EXPECT_EQ(x.yDpi, y.yDpi);
-    EXPECT_EQ(x.imageType, y.imageType);
-    EXPECT_STREQ(x.lastError, y.lastError);
-    EXPECT_EQ(x.frameDelay, y.frameDelay);
-    EXPECT_EQ(x.xOffset, y.xOffset);
-    EXPECT_EQ(x.yOffset, y.yOffset);
-    EXPECT_EQ(x.alphaMax, y.alphaMax);
-    EXPECT_EQ(x.alphaPalette, y.alphaPalette);
-    EXPECT_EQ(x.nearestColourCache.valid, y.nearestColourCache.valid);
-    EXPECT_EQ(x.nearestColourCache.lastColor, y.nearestColourCache.lastColor);
-    EXPECT_EQ(x.nearestColourCache.lastIndex, y.nearestColourCache.lastIndex);
+    qvtest::ExpectSameInfo(a.Info(), b.Info());
 }
 
 } // namespace colortest

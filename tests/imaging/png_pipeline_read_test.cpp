@@ -7,6 +7,7 @@
 
 #include "imaging/png_pipeline.h"
 #include "png_channels.h"
+#include "support/image_info_checks.h"
 #include "support/png_chunks.h"
 #include "support/test_images.h"
 #include "system/processor_load.h"
@@ -126,17 +127,7 @@ void ExpectSame(const Reading& serial, const Reading& piped) {
     EXPECT_EQ(piped.error, serial.error);
     EXPECT_TRUE(piped.dib == serial.dib);
     EXPECT_TRUE(piped.alpha == serial.alpha);
-    const CxImageInfo &a = serial.info, &b = piped.info;
-    EXPECT_EQ(b.transparentIndex, a.transparentIndex);
-    EXPECT_EQ(RgbQuadToU32(b.transparentColor), RgbQuadToU32(a.transparentColor));
-    EXPECT_EQ(b.xDpi, a.xDpi);
-    EXPECT_EQ(b.yDpi, a.yDpi);
-    EXPECT_EQ(b.alphaPalette, a.alphaPalette);
-    EXPECT_EQ(b.alphaMax, a.alphaMax);
-    EXPECT_EQ(b.imageType, a.imageType);
-    EXPECT_EQ(b.quality, a.quality);
-    EXPECT_EQ(b.codecOption, a.codecOption);
-    EXPECT_STREQ(b.lastError, a.lastError);
+    qvtest::ExpectSameInfo(serial.info, piped.info);
 }
 
 class PngPipeline : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include "core/encode.h"
 #include "optimizer/image_pane.h"
 #include "optimizer_fixtures.h"
+#include "support/image_info_checks.h"
 #include "support/png_decode.h"
 #include "support/test_images.h"
 
@@ -42,23 +43,6 @@ std::string WriteSource(const std::string& folder, const Source& s) {
     return path;
 }
 
-void ExpectSameInfo(const CxImageInfo& a, const CxImageInfo& b) {
-    EXPECT_EQ(a.quality, b.quality);
-    EXPECT_EQ(a.codecOption, b.codecOption);
-    EXPECT_EQ(a.transparentIndex, b.transparentIndex);
-    EXPECT_EQ(RgbQuadToU32(a.transparentColor), RgbQuadToU32(b.transparentColor));
-    EXPECT_EQ(a.xDpi, b.xDpi);
-    EXPECT_EQ(a.yDpi, b.yDpi);
-    EXPECT_EQ(a.frameDelay, b.frameDelay);
-    EXPECT_EQ(a.xOffset, b.xOffset);
-    EXPECT_EQ(a.yOffset, b.yOffset);
-    EXPECT_EQ(a.alphaMax, b.alphaMax);
-    EXPECT_EQ(a.alphaPalette, b.alphaPalette);
-    EXPECT_EQ(a.nearestColourCache.valid, b.nearestColourCache.valid);
-    EXPECT_EQ(a.imageType, b.imageType);
-    EXPECT_STREQ(a.lastError, b.lastError);
-}
-
 // The shown image against libpng's reading of the bytes and against the kit's decode of them.
 void ExpectShownIsTheDecode(const CxImage& shown, const std::vector<uint8_t>& bytes) {
     const qvtest::PngDecoded png = qvtest::DecodePng(bytes);
@@ -90,7 +74,7 @@ void ExpectShownIsTheDecode(const CxImage& shown, const std::vector<uint8_t>& by
             std::memcmp(decoded.AlphaPlane(), shown.AlphaPlane(), size_t(decoded.Width()) * decoded.Height()),
             0);
     }
-    ExpectSameInfo(decoded.Info(), shown.Info());
+    qvtest::ExpectSameInfo(decoded.Info(), shown.Info());
 }
 
 TEST(ImagePaneLossless, WhatIsShownIsWhatADecodeOfTheResultGives) {

@@ -5,6 +5,7 @@
 #include <wx/textctrl.h>
 
 #include "settings_tabs_fixture.h"
+#include "support/gui/pick_choice.h"
 
 // The image-size tab beside the image pane: typed sizes linked by the proportions, "Anwenden"
 // resampling the loaded image and optimizing it again, and sizes the pane refuses said in a
@@ -77,9 +78,7 @@ TEST_F(ImageSizeTabGuiTest, ApplyResamplesFromTheLoadedImage) {
     EXPECT_FALSE(ApplyButton()->IsEnabled());
 
     // Every resize starts from the loaded image; jagged resampling keeps the kit's nearest pixel.
-    dynamic_cast<wxChoice*>(sizeTab().Control(1030))->SetSelection(0);
-    wxCommandEvent pick(wxEVT_CHOICE, 1030);
-    sizeTab().Control(1030)->GetEventHandler()->ProcessEvent(pick);
+    qvtest::PickChoice(dynamic_cast<wxChoice*>(sizeTab().Control(1030)), 0);
     EXPECT_TRUE(ApplyButton()->IsEnabled());
     Type(1026, "200");
     Press(ApplyButton());

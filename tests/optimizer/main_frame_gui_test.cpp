@@ -28,6 +28,7 @@
 #include "optimizer_fixtures.h"
 #include "support/gif_decode.h"
 #include "support/gui/event_loop.h"
+#include "support/gui/pick_choice.h"
 #include "support/gui/press_button.h"
 #include "support/j2k_decode.h"
 #include "support/jpeg_decode.h"
@@ -130,11 +131,7 @@ protected:
     void ApplyTarget(int formatItem) {
         auto* formats = dynamic_cast<wxChoice*>(Settings().Control(1008));
         ASSERT_NE(formats, nullptr);
-        formats->SetSelection(formatItem);
-        wxCommandEvent choice(wxEVT_CHOICE, formats->GetId());
-        choice.SetInt(formatItem);
-        choice.SetEventObject(formats);
-        formats->GetEventHandler()->ProcessEvent(choice);
+        qvtest::PickChoice(formats, formatItem);
         auto* apply = dynamic_cast<wxButton*>(Settings().Control(1006));
         ASSERT_NE(apply, nullptr);
         wxCommandEvent press(wxEVT_BUTTON, apply->GetId());

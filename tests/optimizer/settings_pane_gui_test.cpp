@@ -20,6 +20,7 @@
 #include "optimizer/settings_pane_ui.h"
 #include "optimizer_fixtures.h"
 #include "support/gui/event_loop.h"
+#include "support/gui/pick_choice.h"
 #include "support/test_images.h"
 #include "ui/accessible_name.h"
 #include "ui/profile.h"
@@ -61,16 +62,7 @@ protected:
         dlg().SetDataSize(m_image.WorkingDataSize());
     }
     // The user picks an item; GTK may report the pick twice.
-    void Choose(int id, int item) {
-        auto* choice = Get<wxChoice>(id);
-        choice->SetSelection(item);
-        for (int i = 0; i < 2; ++i) {
-            wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
-            event.SetInt(item);
-            event.SetEventObject(choice);
-            choice->GetEventHandler()->ProcessEvent(event);
-        }
-    }
+    void Choose(int id, int item) { qvtest::PickChoice(Get<wxChoice>(id), item, 2); }
     void CheckAutoApply() {
         auto* check = Get<wxCheckBox>(1021);
         check->SetValue(true);

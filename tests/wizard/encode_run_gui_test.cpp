@@ -15,6 +15,7 @@
 #include "console/convert_file.h"
 #include "encode_fixtures.h"
 #include "support/gui/event_loop.h"
+#include "support/gui/pick_choice.h"
 #include "support/gui/press_button.h"
 #include "wizard/encode_worker_ui.h"
 #include "wizard/image_list_ui.h"
@@ -93,11 +94,7 @@ protected:
         if (images->GetFileCount() == 0) images->AddFiles(job.sources);
         for (int step = 0; step < 10 && m_dlg->CurrentPage() != Encode(); ++step) {
             if (m_dlg->CurrentPage() == m_dlg->TargetFormatPage()) {
-                list->SetSelection(format);
-                wxCommandEvent pick(wxEVT_CHOICE, list->GetId());
-                pick.SetInt(format);
-                pick.SetEventObject(list);
-                list->GetEventHandler()->ProcessEvent(pick);
+                qvtest::PickChoice(list, format);
             }
             m_dlg->OnNext();
         }
@@ -251,11 +248,7 @@ TEST_F(EncodeRunGuiTest, ASecondRunFromTheButtonsTakesTheListAndTheSettingsAsThe
     images->SetFileChooser([&] { return chosen; });
     const auto choose = [this](int format) {
         wxChoice* list = m_dlg->TargetFormatPage()->FormatList();
-        list->SetSelection(format);
-        wxCommandEvent pick(wxEVT_CHOICE, list->GetId());
-        pick.SetInt(format);
-        pick.SetEventObject(list);
-        list->GetEventHandler()->ProcessEvent(pick);
+        qvtest::PickChoice(list, format);
     };
     Press(m_dlg->NextButton());
     ASSERT_EQ(m_dlg->CurrentPage(), images);

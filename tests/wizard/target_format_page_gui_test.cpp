@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "support/gui/event_loop.h"
+#include "support/gui/pick_choice.h"
 #include "ui/accessible_name.h"
 #include "ui/up_down.h"
 #include "wizard/target_options_ui.h"
@@ -22,13 +23,7 @@ using qv::CTargetFormatPage;
 
 // The user picks an item; GTK may report the pick twice.
 void Choose(wxChoice* choice, int item) {
-    choice->SetSelection(item);
-    for (int i = 0; i < 2; ++i) {
-        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
-        event.SetInt(item);
-        event.SetEventObject(choice);
-        choice->GetEventHandler()->ProcessEvent(event);
-    }
+    qvtest::PickChoice(choice, item, 2);
 }
 
 class TargetFormatPageGuiTest : public testing::Test {
