@@ -2,10 +2,18 @@
 # Builds the fuzzers with clang and runs each for the given number of seconds (default 600),
 # starting from the committed corpus. New inputs that raise coverage are kept in a scratch corpus;
 # crashes are written to fuzz/artifacts/.
+#
+# Usage: fuzz/run-fuzzers.sh [SECONDS] [JOBS]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+case "${1:-}" in
+-h | --help) awk 'NR == 1 { next } /^#/ { sub(/^# ?/, ""); print; next } { exit }' "$0"; exit 0 ;;
+esac
 seconds="${1:-600}"
 jobs="${2:-1}"
+for n in "$seconds" "$jobs"; do
+  [[ $n =~ ^[1-9][0-9]*$ ]] || { echo "run-fuzzers.sh: SECONDS and JOBS are whole numbers of at least 1: '$n' (see --help)" >&2; exit 2; }
+done
 build="$top/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQV_FUZZ=ON -DQV_BUILD_TESTS=OFF >/dev/null

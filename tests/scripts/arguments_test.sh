@@ -6,7 +6,7 @@ set -uo pipefail
 top=$1
 fakes=$(mktemp -d)
 trap 'rm -rf "$fakes"' EXIT
-for tool in apt-get cmake sudo ninja; do
+for tool in apt-get cmake sudo ninja convert clang; do
   printf '#!/bin/sh\necho "reached %s" >&2\nexit 99\n' "$tool" >"$fakes/$tool"
   chmod +x "$fakes/$tool"
 done
@@ -40,6 +40,11 @@ done
 for script in scripts/check-format.sh scripts/check-wx-wall.sh samples/convert-samples.sh; do
   expect 0 "$script" --help
 done
+expect 0 fuzz/run-fuzzers.sh --help
+expect 2 fuzz/run-fuzzers.sh ten
+expect 2 fuzz/run-fuzzers.sh 10 0
+expect 0 samples/make-samples.sh --help
+expect 2 samples/make-samples.sh again
 expect 2 scripts/check-format.sh /no/such/folder
 expect 2 scripts/check-wx-wall.sh /no/such/folder
 echo "$failures failed"
