@@ -62,7 +62,8 @@ def write_bmp(path, width=20, height=10):
 def environment(home):
     runtime = os.path.join(home, "run")
     os.makedirs(runtime, mode=0o700, exist_ok=True)
-    env = {"HOME": home, "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": os.path.join(home, "config")}
+    env = {"HOME": home, "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": os.path.join(home, "config"),
+           "LANG": "C"}
     # What GTK, GLib, D-Bus and fontconfig keep for the life of the process is theirs.
     suppressions = os.path.join(home, "lsan.supp")
     with open(suppressions, "w") as out:
@@ -208,7 +209,7 @@ def add_every_kind(s, add, pictures):
     """The image filter lists names in capitals too; every file of the selection is listed or
     named in a balloon."""
     s.press(add)
-    dialog = s.find("file chooser")
+    dialog = s.find("file chooser", "Bilder hinzufügen")
     s.find("table cell", "photo.bmp", root=dialog)
     for name in ("X.BMP", "A.JPG", "a.jpg", "kaputt.jpg"):
         expect(s.find("table cell", name, root=dialog, timeout=3), "the image filter hides %r" % name)
