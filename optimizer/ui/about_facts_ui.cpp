@@ -6,6 +6,7 @@
 #include "optimizer/about_texts.h"
 #include "optimizer/optimizer_texts.h"
 #include "optimizer/optimizer_texts_ui.h"
+#include "ui/message_box.h"
 
 namespace qv {
 
@@ -13,6 +14,7 @@ CAboutSheet::CAboutSheet(wxWindow* parent, const AboutFacts& facts, LinkOpener o
     : wxPropertySheetDialog(parent, wxID_ANY, OptimizerStrings().Get(kStringAboutCaption)) {
     // OK and Cancel only: the sheet changes nothing that an Apply could take over.
     CreateButtons(wxOK | wxCANCEL);
+    UseGermanAnswers(this);
     wxBookCtrlBase* book = GetBookCtrl();
     m_general = new CAboutGeneralPage(book, facts.programVersion, std::move(opener));
     m_systemInfo = new CAboutSystemInfoPage(book, facts);

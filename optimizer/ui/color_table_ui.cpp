@@ -100,8 +100,8 @@ void CColorTableTab::SavePaletteFile(const std::string& path) {
 std::string CColorTableTab::ChoosePath(bool save) {
     if (m_chooser) return m_chooser(save);
     const long style = save ? wxFD_SAVE : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, wxEmptyString, FileDialogWildcard(kPaletteFilter),
-                        style);
+    const wxString title = wxString::FromUTF8(save ? kSaveDialogTitle : kOpenDialogTitle);
+    wxFileDialog dialog(this, title, wxEmptyString, wxEmptyString, FileDialogWildcard(kPaletteFilter), style);
     MatchNamesWithoutCase(dialog, kPaletteFilter);
     if (dialog.ShowModal() != wxID_OK) return std::string();
     const std::string path(dialog.GetPath().utf8_str());

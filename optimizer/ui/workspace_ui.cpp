@@ -138,7 +138,7 @@ bool CWorkspaceWnd::AskReplace(const std::string& question) {
 
 bool CWorkspaceWnd::ChooseFileToOpen(const OpenRequest& request, std::string& path) {
     if (m_dialogs.chooseOpen) return m_dialogs.chooseOpen(request, path);
-    wxFileDialog dialog(this, wxEmptyString, U(request.initialFolder), wxEmptyString,
+    wxFileDialog dialog(this, U(kOpenDialogTitle), U(request.initialFolder), wxEmptyString,
                         FileDialogWildcard(request.filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     MatchNamesWithoutCase(dialog, request.filter);
     dialog.SetFilterIndex(0);
@@ -151,7 +151,7 @@ bool CWorkspaceWnd::ChooseFileToSave(const SaveRequest& request, std::string& pa
     if (m_dialogs.chooseSave) return m_dialogs.chooseSave(request, path);
     // No question of the dialog's own: it would ask about the name as typed, before the extension
     // is added. The workspace asks about the final name.
-    wxFileDialog dialog(this, wxEmptyString, U(request.folder), U(request.fileName),
+    wxFileDialog dialog(this, U(kSaveDialogTitle), U(request.folder), U(request.fileName),
                         FileDialogWildcard(request.filter), wxFD_SAVE);
     MatchNamesWithoutCase(dialog, request.filter);
     if (dialog.ShowModal() != wxID_OK) return false;

@@ -84,9 +84,16 @@ private:
 
 namespace {
 
-wxSize LabelSize(wxStaticText* label) {
+// The size of a label's lines in the font it draws them in. GTK takes a font set on a label only
+// once it lays the label out, so the label's own best size may still be that of its former font:
+// the text is measured in the font itself.
+wxSize LabelSize(wxStaticText* label, const wxFont& font) {
     if (!label || !label->IsShown()) return wxSize(0, 0);
-    return label->GetBestSize();
+    wxClientDC dc(label);
+    dc.SetFont(font);
+    const wxSize text = dc.GetMultiLineTextExtent(label->GetLabelText());
+    const wxSize best = label->GetBestSize();
+    return wxSize(std::max(text.x, best.x), std::max(text.y, best.y));
 }
 
 } // namespace
@@ -135,12 +142,15 @@ bool CBalloonHelpWnd::CreateBalloon(const wxString& title, const wxString& text,
     SetLabel(title);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetBackgroundColour(m_background);
-    m_titleLabel = new wxStaticText(this, wxID_ANY, wxString());
+    // Both labels get the size their text needs from PositionWindow, never one of their own.
+    m_titleLabel =
+        new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
     m_titleLabel->SetFont(m_titleFont);
     m_titleLabel->SetForegroundColour(m_textColor);
     m_titleLabel->SetLabelText(title);
     m_titleLabel->Show(!title.empty());
-    m_contentLabel = new wxStaticText(this, wxID_ANY, wxString());
+    m_contentLabel =
+        new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
     m_contentLabel->SetFont(m_contentFont);
     m_contentLabel->SetForegroundColour(m_textColor);
     m_contentLabel->Show(!m_content.empty());
@@ -255,15 +265,18 @@ void CBalloonHelpWnd::PositionWindow() {
 
     const BalloonSize icon =
         m_icon.IsOk() ? BalloonSize{m_icon.GetWidth(), m_icon.GetHeight()} : BalloonSize{};
-    const wxSize title = LabelSize(m_titleLabel);
+    const wxSize title = LabelSize(m_titleLabel, m_titleFont);
     const BalloonSize header = BalloonHeaderSize(icon, {title.x, title.y});
     wxSize content(0, 0);
     if (!m_content.empty()) {
         // Wrap the original text anew: the work area, and with it the width, may have changed.
         m_contentLabel->SetLabelText(m_content);
         m_contentLabel->Wrap(BalloonWrapWidth(workArea));
-        content = LabelSize(m_contentLabel);
+        content = LabelSize(m_contentLabel, m_contentFont);
     }
+    // The title is one line, the message the lines it was wrapped into above.
+    NeverWrap(m_titleLabel);
+    NeverWrap(m_contentLabel);
     const BalloonSize window = BalloonWindowSize(BalloonClientSize(header, {content.x, content.y}));
     const BalloonLayout layout = PlaceBalloon({anchor.x, anchor.y}, window, workArea);
 

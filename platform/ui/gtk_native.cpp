@@ -13,4 +13,9 @@ void KeepOutOfModalGrab(wxWindow* popup) {
     g_object_unref(group); // the window holds it now
 }
 
+void NeverWrap(wxWindow* label) {
+    GtkWidget* widget = label ? label->GetHandle() : nullptr;
+    if (widget && GTK_IS_LABEL(widget)) gtk_label_set_line_wrap(GTK_LABEL(widget), FALSE);
+}
+
 } // namespace qv

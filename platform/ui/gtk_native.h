@@ -10,4 +10,8 @@ namespace qv {
 // popup in the dialog's group would never see a press on itself.
 void KeepOutOfModalGrab(wxWindow* popup);
 
+// Keeps a label's text on its lines as given: GTK would otherwise wrap a line that comes out wider
+// than the label, and a label sized for one line then hides the words that went to the next.
+void NeverWrap(wxWindow* label);
+
 } // namespace qv

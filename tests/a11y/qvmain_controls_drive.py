@@ -26,6 +26,9 @@ import qvdrive  # noqa: E402
 TITLE = "Velbrook Quorvane 2004"
 FORMATS = ["GIF", "JPEG", "JPEG2000", "PNG-8", "PNG-24"]
 SAVE_BUTTON = re.compile("^(Save|Speichern)$")
+# The titles of the program's file dialogs, German whatever the locale; the buttons inside are GTK's.
+OPEN_TITLE = "Öffnen"
+SAVE_TITLE = "Speichern unter"
 
 
 def expect(condition, message):
@@ -156,7 +159,7 @@ def save_as(s, path, via=("Datei", "Speichern unter...")):
     """Speichern unter...: the final name typed (without its extension) and saved."""
     if via:
         press_menu(s, *via)
-    dialog = s.find("file chooser")
+    dialog = s.find("file chooser", SAVE_TITLE)
     s.type_into(s.find("text", None, root=dialog), path)
     button = s.find("push button", SAVE_BUTTON, root=dialog)
     s.wait_for_state(button, qvdrive.pyatspi.STATE_SENSITIVE)
@@ -334,9 +337,12 @@ def drive_start(program, artifacts):
             expect(set(reference[key]) == set(seen[format_text][key]), "%s starts %s with %s, %s with %s"
                    % (key, seen[format_text][key], format_text, reference[key], FORMATS[0]))
 
-YES = re.compile("^_?(Yes|Ja)$")
-NO = re.compile("^_?(No|Nein)$")
-CANCEL = re.compile("^_?(Cancel|Abbrechen)$")
+# The answers of the program's own boxes and dialogs read German whatever the locale; the folder
+# picker's buttons are GTK's.
+YES = "Ja"
+NO = "Nein"
+CANCEL = "Abbrechen"
+PICKER_CANCEL = re.compile("^_?(Cancel|Abbrechen)$")
 
 
 def stub(folder, name, record):
@@ -386,6 +392,8 @@ def drive_every(prefix, artifacts):
     home = tempfile.mkdtemp(prefix="qvmain-every-")
     try:
         env, conf = places(home)
+        # A locale that is not German: every text the program sets itself stays German.
+        env["LANG"] = "C"
         record = os.path.join(home, "started.txt")
         # The wizard beside the program and the browser on the path are stand-ins that only note
         # that they were started, and with what.
@@ -440,6 +448,7 @@ class Every:
 
 def toolbar_open(e):
     e.s.press(e.tool("Öffnen"))
+    e.s.find("file chooser", OPEN_TITLE)
     e.s.open_in_file_dialog(["photo.ppm"])
     e.s.find("frame", "%s - [photo.ppm]" % TITLE)
     wait_text(e.s, e.ui.data, size_text(96, 64), "Image Daten")
@@ -453,6 +462,7 @@ def settings_apply(e):
 def palette_load(e):
     e.s.choose(e.ui.colour_page, None)
     e.s.press(e.s.find("push button", "Laden...", root=e.ui.colour_page))
+    e.s.find("file chooser", OPEN_TITLE)
     e.s.open_in_file_dialog(["drei.pal"])
     wait_text(e.s, e.s.find("text", None, root=e.s.find("combo box", "Farben")), "3", "Farben")
 
@@ -483,7 +493,7 @@ def save_as_onto_a_file(e):
     with open(kept, "rb") as f:
         first = f.read()
     press_menu(e.s, "Datei", "Speichern unter...")
-    dialog = e.s.find("file chooser")
+    dialog = e.s.find("file chooser", SAVE_TITLE)
     e.s.type_into(e.s.find("text", None, root=dialog), os.path.join(e.pictures, "klein"))
     e.s.press(e.s.find("push button", SAVE_BUTTON, root=dialog))
     box = e.s.find("alert")
@@ -558,8 +568,8 @@ def options(button, browse=False):
         if browse:
             # Its folder picker opens inside the press: clicked with the pointer, as a user does.
             e.s.click(e.s.find("push button", "Durchsuchen", root=dialog))
-            picker = e.s.find("file chooser")
-            e.s.press(e.s.find("push button", CANCEL, root=picker))
+            picker = e.s.find("file chooser", "Choose Directory Name:")
+            e.s.press(e.s.find("push button", PICKER_CANCEL, root=picker))
             qvdrive.wait_until(lambda: e.s.gone(picker), "the folder picker closes")
         e.s.press(e.s.find("push button", button, root=dialog))
         qvdrive.wait_until(lambda: e.s.gone(dialog), "Optionen closes")
@@ -606,13 +616,30 @@ def close_kept(e):
 
 
 HOME_PAGE = "xdg-open https://www.velbrook.example/"
-OK = re.compile("^_?OK$")
+OK = "OK"
+
+
+def accelerator(s, name):
+    """The key a menu item shows beside its text, as its accessible action names it."""
+    action = menu_item(s, name).queryAction()
+    return action.getKeyBinding(0).split(";")[-1] if action.nActions else ""
+
+
+def accelerators(e):
+    for menu, item, key in (("Datei", "Öffnen...", "<Alt>o"), ("Datei", "Speichern unter...", "<Primary>a"),
+                            ("Datei", "Beenden", "<Alt>F4"), ("Hilfe", "Hilfethemen", "F1")):
+        e.s.press(e.s.find("menu", menu))
+        shown = accelerator(e.s, item)
+        expect(shown == key, "%s > %s shows the key %r, not %r" % (menu, item, shown, key))
+        e.s.key("Escape")
+        qvdrive.wait_until(lambda: not showing(e.s, menu_item(e.s, item)), "the menu %s closes" % menu)
 
 # Every push button of the main window and every menu command, in the order a user could take them:
 # the control, what it needs first (done by the rows above it, or named here), and the effect a user
 # sees, checked by the row's function. "Datei > Beenden" ends the drive.
 EVERY_CONTROL = [
     ("toolbar Öffnen", "nothing open", toolbar_open),
+    ("the menus' keys", "an image open", accelerators),
     ("settings Anwenden", "a target chosen", settings_apply),
     ("Farbtabelle Laden...", "a GIF applied", palette_load),
     ("Farbtabelle Speichern...", "a table", palette_save),
@@ -631,7 +658,7 @@ EVERY_CONTROL = [
     ("toolbar Batch Wizard", "", started("Batch Wizard", "QvWizard ")),
     ("Werkzeuge > Optionen... > Durchsuchen, Abbrechen", "", options(CANCEL, browse=True)),
     ("Werkzeuge > Optionen... > OK", "", options(OK)),
-    ("Hilfe > Über Quorvane > Homepage, Kopieren zur Zwischenablage, OK, Cancel", "", about),
+    ("Hilfe > Über Quorvane > Homepage, Kopieren zur Zwischenablage, OK, Abbrechen", "", about),
     ("Datei > Schließen, Abbrechen", "JPEG applied", close_kept),
     ("Datei > Schließen, Nein", "the copy unsaved", close_asked(NO, TITLE)),
 ]

@@ -136,6 +136,41 @@ def cut_texts(s, root):
     return cut
 
 
+def _attributes(text):
+    """The attributes a control's text reports for its first character, as a dictionary."""
+    found = {}
+    for part in text.getDefaultAttributes().split(";"):
+        name, _, value = part.partition(":")
+        found[name.strip()] = value.strip()
+    return found
+
+
+def drawn_text_cuts(s, root):
+    """Every label below root on the screen that is smaller than its text, line by line as the
+    label holds it, in the font the text says it is drawn in (family, size and weight): a label
+    too narrow for it hides the words it wraps onto a line it has no room for."""
+    Gtk = _ruler()
+    from gi.repository import Pango
+    cut = []
+    for node in showing_controls(s, root, ("label",)):
+        text = s._text_or_none(node)
+        if not text or not text.strip():
+            continue
+        attributes = _attributes(node.queryText())
+        font = Pango.FontDescription()
+        font.set_family(attributes.get("family-name", "Sans"))
+        font.set_size(int(float(attributes.get("size", "10")) * Pango.SCALE))
+        font.set_weight(Pango.Weight(int(attributes.get("weight", "400"))))
+        layout = Gtk.Label().create_pango_layout(text)
+        layout.set_font_description(font)
+        width, height = layout.get_pixel_size()
+        box = _box(node)
+        # A pixel of the glyphs' rounding either way is no cut.
+        if width > box.width + 1 or height > box.height + 1:
+            cut.append("%s needs %dx%d in %s" % (describe(node), width, height, font.to_string()))
+    return cut
+
+
 def unread_values(s, root):
     """Every value below root on the screen that a reader cannot read: a list that does not read
     its chosen item, an empty cell of a list of rows beside cells that read."""

@@ -14,6 +14,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import qvdrive  # noqa: E402
+import screen_checks  # noqa: E402
 
 TITLE = "Velbrook Quorvane 2004 Batch Wizard"
 # The file whose name is no UTF-8 (a Latin-1 "ü"), and how the wizard shows it.
@@ -61,7 +62,8 @@ def write_bmp(path, width=20, height=10):
 def environment(home):
     runtime = os.path.join(home, "run")
     os.makedirs(runtime, mode=0o700, exist_ok=True)
-    env = {"HOME": home, "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": os.path.join(home, "config")}
+    env = {"HOME": home, "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": os.path.join(home, "config"),
+           "LANG": "C"}
     # What GTK, GLib, D-Bus and fontconfig keep for the life of the process is theirs.
     suppressions = os.path.join(home, "lsan.supp")
     with open(suppressions, "w") as out:
@@ -85,6 +87,16 @@ def key_chord(*names):
 
 def button(s, name):
     return s.find("push button", name, showing=True)
+
+
+def shown_whole(s, balloon_label):
+    """The balloon of this label shows its whole title and text: each label as large as its text
+    in the font it is drawn in (the title bold)."""
+    balloon = balloon_label.parent
+    screen_checks.expect_none(screen_checks.drawn_text_cuts(s, balloon),
+                              "the balloon %r hides a part of its texts" % s.text(balloon_label))
+    expect(screen_checks._attributes(balloon_label.queryText()).get("weight") == "700",
+           "the balloon's title %r is not bold" % s.text(balloon_label))
 
 
 def to_images_page(s):
@@ -166,6 +178,7 @@ def balloon_closes_on_a_press_on_itself(s):
     nxt = button(s, "Weiter >")
     s.press(nxt)
     balloon = s.find("label", "Keine Imagedatei", showing=True)
+    shown_whole(s, balloon)
     s.point_at(balloon)  # the move closes this one
     qvdrive.wait_until(lambda: s.gone(balloon), "the balloon closes when the pointer moves away")
     time.sleep(0.2)
@@ -196,7 +209,7 @@ def add_every_kind(s, add, pictures):
     """The image filter lists names in capitals too; every file of the selection is listed or
     named in a balloon."""
     s.press(add)
-    dialog = s.find("file chooser")
+    dialog = s.find("file chooser", "Bilder hinzufügen")
     s.find("table cell", "photo.bmp", root=dialog)
     for name in ("X.BMP", "A.JPG", "a.jpg", "kaputt.jpg"):
         expect(s.find("table cell", name, root=dialog, timeout=3), "the image filter hides %r" % name)
@@ -205,6 +218,7 @@ def add_every_kind(s, add, pictures):
                            "foto.ppm"])
     told = s.find("label", re.compile("kaputt\\.jpg"), showing=True)
     expect("nicht als Bild laden" in s.text(told), "the balloon reads %r" % s.text(told))
+    shown_whole(s, s.find("label", "Nicht hinzugefügt", root=told.parent))
     s.screenshot("qvwizard-controls-not-added.png")
     s.click(told)
     qvdrive.wait_until(lambda: s.gone(told), "the balloon closes")
@@ -217,6 +231,14 @@ def choose_folder(s, folder):
     s.click(chosen)
     picker_cancel(s)
     s.wait_for_state(field, qvdrive.pyatspi.STATE_SENSITIVE)
+    # A folder that is not there keeps the page, with a balloon.
+    s.type_into(field, os.path.join(folder, "fehlt"))
+    s.press(button(s, "Weiter >"))
+    balloon = s.find("label", "Ordner nicht ereichbar", showing=True)
+    shown_whole(s, balloon)
+    s.screenshot("qvwizard-controls-folder-balloon.png")
+    s.click(balloon)
+    qvdrive.wait_until(lambda: s.gone(balloon), "the balloon closes")
     s.type_into(field, folder)
     s.click(button(s, "Durchsuchen..."))  # the picker runs inside the press
     picker_cancel(s)

@@ -109,7 +109,9 @@ def drive():
     home = tempfile.mkdtemp(prefix="qvwizard-home-")
     runtime = os.path.join(home, "run")
     os.makedirs(runtime, mode=0o700)
-    env = {"HOME": home, "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": os.path.join(home, "config")}
+    # A locale that is not German: the questions' answers still read German.
+    env = {"HOME": home, "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": os.path.join(home, "config"),
+           "LANG": "C"}
     # What GTK, GLib, D-Bus and fontconfig keep for the life of the process is theirs, not a leak
     # of the program's (a sanitizer build checks for leaks at the end).
     suppressions = os.path.join(home, "lsan.supp")
@@ -205,7 +207,7 @@ def second_run(s, pictures, outputs):
     expect(read == READY, "the ready page reads %r the second time" % read)
     s.press(s.find("push button", "Weiter >"))
 
-    yes, no = re.compile("^(_?Yes|_?Ja)$"), re.compile("^(_?No|_?Nein)$")
+    yes, no = "Ja", "Nein"
     for path, button in zip(outputs, (yes, no, yes)):
         name = os.path.basename(path)
         answer_box(s, "'%s' besteht bereits. Möchten Sie es überschreiben?" % name, button)

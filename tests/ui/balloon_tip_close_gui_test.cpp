@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
@@ -56,6 +57,13 @@ public:
 private:
     int m_fd = -1;
 };
+
+// The size of a label's text, line by line as it stands, in the font the label draws it in.
+wxSize DrawnTextSize(wxStaticText* label) {
+    wxClientDC dc(label);
+    dc.SetFont(label->GetFont());
+    return dc.GetMultiLineTextExtent(label->GetLabelText());
+}
 
 class BalloonTip : public testing::Test {
 protected:
@@ -143,6 +151,47 @@ TEST_F(BalloonTip, AppearsBesideItsAnchorWithTitleAndTextAsLabels) {
 
     balloon->HideBalloon();
     EXPECT_FALSE(balloon);
+}
+
+// The titles and texts the wizard shows in its balloons.
+TEST_F(BalloonTip, ShowsItsWholeTitleAndTextInTheFontsTheyAreDrawnIn) {
+    const struct {
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {kTitle, kText},
+        {"Nicht hinzugefügt", "Diese Dateien lassen sich nicht als Bild laden:\nfoto.txt"},
+        {"Ordner nicht ereichbar", "Bitte korrigieren Sie dies bevor Sie versuchen fortzufahren."},
+        {"W", "W"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        qv::ShowBalloonTip(wxString::FromUTF8(c.title), wxString::FromUTF8(c.text), Anchor(), wxART_ERROR, 0,
+                           m_button, wxString(), 20000);
+        qv::CBalloonHelpWnd* shown = nullptr;
+        for (wxWindow* child : m_frame->GetChildren())
+            if (auto* balloon = dynamic_cast<qv::CBalloonHelpWnd*>(child)) shown = balloon;
+        wxWeakRef<qv::CBalloonHelpWnd> balloon = shown;
+        ASSERT_TRUE(balloon);
+        ASSERT_TRUE(qvtest::SettleUntil([&] { return balloon->IsShownOnScreen(); }));
+        Settle();
+        std::vector<wxStaticText*> labels;
+        for (wxWindow* child : balloon->GetChildren())
+            if (auto* label = dynamic_cast<wxStaticText*>(child)) labels.push_back(label);
+        ASSERT_EQ(labels.size(), 2u);
+        EXPECT_TRUE(labels[0]->GetFont().GetWeight() >= wxFONTWEIGHT_BOLD);
+        EXPECT_EQ(labels[1]->GetFont().GetWeight(), wxFONTWEIGHT_NORMAL);
+        for (wxStaticText* label : labels) {
+            SCOPED_TRACE(label->GetLabelText().utf8_string());
+            const wxSize needed = DrawnTextSize(label);
+            EXPECT_LE(needed.x, label->GetSize().x);
+            EXPECT_LE(needed.y, label->GetSize().y);
+        }
+        EXPECT_TRUE(wxRect(wxPoint(), balloon->GetSize()).Contains(labels[0]->GetRect()));
+        EXPECT_TRUE(wxRect(wxPoint(), balloon->GetSize()).Contains(labels[1]->GetRect()));
+        balloon->HideBalloon();
+        ASSERT_FALSE(balloon);
+    }
 }
 
 TEST_F(BalloonTip, ClosesAfterItsTimeAndDeletesItself) {

@@ -8,6 +8,11 @@
 // display.
 namespace qv {
 
+// The titles of the file dialogs for which the programs name none: the words the German system
+// gives its own dialogs for opening a file and for saving under a name.
+constexpr const char* kOpenDialogTitle = "Öffnen";
+constexpr const char* kSaveDialogTitle = "Speichern unter";
+
 // The filter in the form wx's GTK file dialog takes: the closing "||" dropped, and "*.*" (which on
 // Linux misses names without a dot) given as "*". The visible texts stay as they are.
 std::string ToGtkWildcard(const std::string& filter);
