@@ -5,6 +5,7 @@
 #include "optimizer/optimizer_texts.h"
 #include "optimizer/optimizer_texts_ui.h"
 #include "ui/accessible_name.h"
+#include "ui/busy_cursor.h"
 #include "ui/id_table.h"
 #include "ui/image_view_ui.h"
 
@@ -58,6 +59,13 @@ void CImagePaneWnd::ShowImage(const CxImage* image) {
         m_view->SetImage(image);
     else
         m_view->ClearImage();
+}
+
+void CImagePaneWnd::Busy(bool busy) {
+    if (busy)
+        BeginBusyCursor();
+    else
+        EndBusyCursor();
 }
 
 void CImagePaneWnd::MarkModified() {

@@ -7,6 +7,8 @@
                               nothing can be applied without a picture
   every PREFIX ARTIFACTS      the installed program: every push button pressed and every menu command
                               run once, each with the effect a user sees
+  busy  PROGRAM ARTIFACTS     the wait cursor shows over the picture while a large one is opened,
+                              applied, resized and saved, and goes when each is done
 
 The accessibility library binds to its bus when it is first imported, so each program start runs in
 a process of its own: the drive starts this script again for it."""
@@ -17,11 +19,14 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import zlib
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import qvdrive  # noqa: E402
+import xcursor  # noqa: E402
 
 TITLE = "Velbrook Quorvane 2004"
 FORMATS = ["GIF", "JPEG", "JPEG2000", "PNG-8", "PNG-24"]
@@ -648,6 +653,91 @@ def run_every(s, home, pictures, record, help_page):
     s.screenshot("qvmain-every.png")
 
 
+class CursorWatch(threading.Thread):
+    """Looks at the pointer's cursor every few milliseconds, through a connection of its own to
+    the X server, which answers while the program is too busy to answer the accessibility bus."""
+
+    def __init__(self):
+        super().__init__(daemon=True)
+        self.cursor = xcursor.Cursor()
+        self.looks = []  # (time, the wait cursor shown)
+        self.stop = threading.Event()
+
+    def run(self):
+        while not self.stop.is_set():
+            self.looks.append((time.monotonic(), self.cursor.is_wait()))
+            time.sleep(0.002)
+
+    def waited_since(self, start):
+        return any(wait for at, wait in self.looks if at >= start)
+
+    def idle_again(self):
+        qvdrive.wait_until(lambda: not self.cursor.is_wait(), "the wait cursor goes", 30)
+
+
+def drive_busy(program, artifacts):
+    """Each long step, begun while the pointer lies over the picture: the wait cursor shows before
+    the step is done, and the ordinary cursor comes back after it."""
+    home = tempfile.mkdtemp(prefix="qvmain-busy-")
+    watch = None
+    try:
+        env, conf = places(home)
+        with open(conf, "w") as f:
+            f.write("[Options]\nDefaultImageFolder=%s\n" % home)
+        # Noise, which every encoder works on for a while.
+        width, height = 2400, 1600
+        with open(os.path.join(home, "rauschen.ppm"), "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % (width, height) + os.urandom(width * height * 3))
+        with qvdrive.Session([program], artifacts, name="QvMain-busy", env=env) as s:
+            ui = Optimizer(s)
+            watch = CursorWatch()
+            watch.start()
+            picture = find_named(s, s.find("frame", TITLE), "Bild")
+            s.point_at(picture)
+
+            def step(what, act):
+                start = time.monotonic()
+                act()
+                expect(watch.waited_since(start), "no wait cursor while the program %s" % what)
+                watch.idle_again()
+
+            def opened():
+                ui.open("rauschen.ppm")
+                wait_text(s, ui.data, size_text(width, height), "Image Daten")
+
+            def applied():
+                s.choose(ui.format, "PNG-24")
+                s.press(ui.apply)
+                s.find("frame", "%s - [rauschen.ppm *]" % TITLE)
+                qvdrive.wait_until(lambda: not s.has_state(ui.apply, qvdrive.pyatspi.STATE_SENSITIVE),
+                                   "Anwenden is done", 120)
+
+            def resized():
+                ui.resize("50", "Glatt")
+                wait_text(s, ui.data, size_text(width // 2, height // 2), "Image Daten")
+
+            def saved():
+                save_as(s, os.path.join(home, "klein"))
+                s.find("frame", "%s - [rauschen.ppm]" % TITLE)
+                expect(read_png(os.path.join(home, "klein.PNG"))[:2] == (width // 2, height // 2),
+                       "klein.PNG's size")
+
+            # The choice of the format applies nothing by itself ("Auto. anwenden" is off).
+            step("opens and applies a picture", opened)
+            step("applies PNG-24", applied)
+            step("resizes the picture", resized)
+            step("saves the picture", saved)
+            s.screenshot("qvmain-busy.png")
+            press_menu(s, "Datei", "Beenden")
+            expect(s.wait_for_exit() == 0, "QvMain ended badly\n%s" % s.output()[-3000:])
+    finally:
+        if watch is not None:
+            watch.stop.set()
+            watch.join()
+            watch.cursor.close()
+        shutil.rmtree(home, ignore_errors=True)
+
+
 def drive():
     mode = sys.argv[1]
     if mode == "size":
@@ -658,6 +748,8 @@ def drive():
         print(repr(start_states(*sys.argv[2:5])))
     elif mode == "every":
         drive_every(*sys.argv[2:4])
+    elif mode == "busy":
+        drive_busy(*sys.argv[2:4])
     else:
         raise AssertionError("unknown drive %r" % mode)
 
