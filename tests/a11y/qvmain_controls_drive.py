@@ -455,11 +455,25 @@ def settings_apply(e):
     e.s.wait_for_state(e.s.find("page tab", "Optimiert"), qvdrive.pyatspi.STATE_SELECTED)
 
 
+def colour_list_reads(e, count):
+    """The colour list reads its value as its name, as the other lists read their choice, and its
+    caption through the label beside it."""
+    colours = e.s.find("combo box", "Farben")
+    wait_text(e.s, e.s.find("text", None, root=colours), count, "Farben")
+
+    def named():
+        colours.clearCache()
+        return colours.name == count
+    qvdrive.wait_until(named, "the colour list is named %r" % count, describe=lambda: "it is named %r" % colours.name)
+    expect(e.s.captions(colours) == ["Farben"], "the colour list's caption is %r" % e.s.captions(colours))
+
+
 def palette_load(e):
+    colour_list_reads(e, "256")
     e.s.choose(e.ui.colour_page, None)
     e.s.press(e.s.find("push button", "Laden...", root=e.ui.colour_page))
     e.s.open_in_file_dialog(["drei.pal"])
-    wait_text(e.s, e.s.find("text", None, root=e.s.find("combo box", "Farben")), "3", "Farben")
+    colour_list_reads(e, "3")
 
 
 def palette_save(e):
