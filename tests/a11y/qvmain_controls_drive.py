@@ -9,6 +9,9 @@
                               run once, each with the effect a user sees
   busy  PROGRAM ARTIFACTS     the wait cursor shows over the picture while a large one is opened,
                               applied, resized and saved, and goes when each is done
+  keys  PROGRAM ARTIFACTS     from the picture, Tab and Shift+Tab go round every control of the frame
+                              in reading order, typed keys reach the field they come to, and the
+                              picture keeps its arrow keys
 
 The accessibility library binds to its bus when it is first imported, so each program start runs in
 a process of its own: the drive starts this script again for it."""
@@ -752,6 +755,100 @@ def drive_busy(program, artifacts):
         shutil.rmtree(home, ignore_errors=True)
 
 
+def focused_control(s, picture):
+    """The control that has the keyboard, as "role name"; "picture" for the picture's view; "a list"
+    when the tree shows none (a list's keyboard lies on its inner button, which the tree hides)."""
+    s.app.clearCache()
+    for node in s._walk(s.app):
+        try:
+            if not node.getState().contains(qvdrive.pyatspi.STATE_FOCUSED):
+                continue
+            inside = node
+            while inside is not None:
+                if inside == picture:
+                    return "picture"
+                inside = inside.parent
+            captions = s.captions(node)
+            return "%s %s" % (node.getRoleName(), captions[0] if captions else node.name)
+        except Exception:  # the tree changes under us while the program works
+            continue
+    return "a list"
+
+
+def press_keys(*names):
+    """Presses the keys (X keysym names) together, as a user holds a modifier, and lets them go."""
+    def act(xlib, xtest, display):
+        codes = [xlib.XKeysymToKeycode(display, xlib.XStringToKeysym(n.encode())) for n in names]
+        for code in codes:
+            xtest.XTestFakeKeyEvent(display, code, 1, 0)
+        for code in reversed(codes):
+            xtest.XTestFakeKeyEvent(display, code, 0, 20)
+    qvdrive._xtest(act)
+
+
+# The controls of the frame in the order Tab reaches them from the picture (lists unnamed: the
+# tree does not tell which list has the keyboard), with a picture open and nothing to apply.
+TAB_ORDER = ["picture", "page tab list ", "a list", "text Qualität", "panel Qualität", "a list", "slider Qualität",
+             "check box Auto. anwenden", "page tab list ", "text Breite", "text Höhe", "text Prozent",
+             "check box Porportionen erzwingen", "a list"]
+
+
+def drive_keys(program, artifacts):
+    home = tempfile.mkdtemp(prefix="qvmain-keys-")
+    try:
+        env, conf = places(home)
+        with open(conf, "w") as f:
+            f.write("[Options]\nDefaultImageFolder=%s\n" % home)
+        write_photo(os.path.join(home, "photo.ppm"), 96, 64)
+        with qvdrive.Session([program], artifacts, name="QvMain-keys", env=env) as s:
+            ui = Optimizer(s)
+            ui.open("photo.ppm")
+            frame = s.find("frame", "%s - [photo.ppm]" % TITLE)
+            picture = find_named(s, frame, "Bild")
+            s.click(picture)
+            qvdrive.wait_until(lambda: focused_control(s, picture) == "picture", "the picture has the keyboard")
+
+            def go_round(keys):
+                seen = ["picture"]
+                for _ in range(3 * len(TAB_ORDER)):
+                    press_keys(*keys)
+                    time.sleep(0.2)
+                    seen.append(focused_control(s, picture))
+                    if seen[-1] == "picture":
+                        return seen
+                raise AssertionError("%s never came back to the picture: %r" % ("+".join(keys), seen))
+
+            forward = go_round(["Tab"])
+            expect(forward == TAB_ORDER + ["picture"], "Tab goes round %r" % forward)
+            backward = go_round(["Shift_L", "Tab"])
+            expect(backward == list(reversed(forward)), "Shift+Tab goes round %r" % backward)
+
+            # Typed keys reach the field Tab comes to: its text is selected and replaced.
+            for _ in range(TAB_ORDER.index("text Breite")):
+                press_keys("Tab")
+            qvdrive.wait_until(lambda: focused_control(s, picture) == "text Breite", "Breite has the keyboard")
+            for digit in ("4", "8"):
+                press_keys(digit)
+            wait_text(s, ui.field("Breite"), "48", "Breite")
+            wait_text(s, ui.field("Höhe"), "32", "Höhe")  # the locked proportions follow
+
+            # The picture keeps its arrow keys: at 1000 % the right arrow scrolls it.
+            press_menu(s, "Ansicht", "Zoomfaktor", "1000%")
+            s.click(picture)
+            qvdrive.wait_until(lambda: focused_control(s, picture) == "picture", "the picture has the keyboard")
+            bars = s.find_all("scroll bar", root=picture, showing=True)
+            across = [b for b in bars if b.getState().contains(qvdrive.pyatspi.STATE_HORIZONTAL)][0]
+            before = across.queryValue().currentValue
+            press_keys("Right")
+            qvdrive.wait_until(lambda: across.queryValue().currentValue > before, "the right arrow scrolls the picture")
+            expect(focused_control(s, picture) == "picture", "the arrow left the picture")
+            s.screenshot("qvmain-keys.png")
+            press_menu(s, "Datei", "Beenden")
+            expect(s.wait_for_exit() == 0, "QvMain ended badly\n%s" % s.output()[-3000:])
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
 def drive():
     mode = sys.argv[1]
     if mode == "size":
@@ -764,6 +861,8 @@ def drive():
         drive_every(*sys.argv[2:4])
     elif mode == "busy":
         drive_busy(*sys.argv[2:4])
+    elif mode == "keys":
+        drive_keys(*sys.argv[2:4])
     else:
         raise AssertionError("unknown drive %r" % mode)
 
