@@ -812,8 +812,16 @@ def drive_keys(program, artifacts):
                 seen = ["picture"]
                 for _ in range(3 * len(TAB_ORDER)):
                     press_keys(*keys)
-                    time.sleep(0.2)
-                    seen.append(focused_control(s, picture))
+                    # No two neighbours in the round are alike: the keyboard has moved once another
+                    # control has it, and stays there (on the way none has it for a moment).
+                    def moved():
+                        now = focused_control(s, picture)
+                        time.sleep(0.15)
+                        return now if now != seen[-1] and focused_control(s, picture) == now else None
+                    try:
+                        seen.append(qvdrive.wait_until(moved, "the keyboard moves on", 10))
+                    except qvdrive.RigError:
+                        raise AssertionError("%s does not leave %r: %r" % ("+".join(keys), seen[-1], seen))
                     if seen[-1] == "picture":
                         return seen
                 raise AssertionError("%s never came back to the picture: %r" % ("+".join(keys), seen))
