@@ -689,7 +689,7 @@ class CursorWatch(threading.Thread):
         return any(wait for at, wait in self.looks if at >= start)
 
     def idle_again(self):
-        qvdrive.wait_until(lambda: not self.cursor.is_wait(), "the wait cursor goes", 30)
+        qvdrive.wait_until(lambda: not self.cursor.is_wait(), "the wait cursor goes", 120)
 
 
 def drive_busy(program, artifacts):
@@ -725,7 +725,7 @@ def drive_busy(program, artifacts):
             def applied():
                 s.choose(ui.format, "PNG-24")
                 s.press(ui.apply)
-                s.find("frame", "%s - [rauschen.ppm *]" % TITLE)
+                s.find("frame", "%s - [rauschen.ppm *]" % TITLE, timeout=120)  # slow under the sanitizers
                 qvdrive.wait_until(lambda: not s.has_state(ui.apply, qvdrive.pyatspi.STATE_SENSITIVE),
                                    "Anwenden is done", 120)
 
@@ -735,7 +735,7 @@ def drive_busy(program, artifacts):
 
             def saved():
                 save_as(s, os.path.join(home, "klein"))
-                s.find("frame", "%s - [rauschen.ppm]" % TITLE)
+                s.find("frame", "%s - [rauschen.ppm]" % TITLE, timeout=120)
                 expect(read_png(os.path.join(home, "klein.PNG"))[:2] == (width // 2, height // 2),
                        "klein.PNG's size")
 
