@@ -90,4 +90,8 @@ void OptimizerDocument::Encoded(const uint8_t* bytes, size_t length, int format)
     if (m_view) m_view->Encoded(bytes, length, format);
 }
 
+void OptimizerDocument::Busy(bool busy) {
+    if (m_view) m_view->Busy(busy);
+}
+
 } // namespace qv

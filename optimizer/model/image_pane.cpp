@@ -31,6 +31,18 @@ struct ReturnFreedOnExit {
     ~ReturnFreedOnExit() { ReturnFreeMemory(); }
 };
 
+// A long step: the sink shows the wait cursor from here to the end of the scope.
+class BusyScope {
+public:
+    explicit BusyScope(ImagePaneSink& sink) : m_sink(sink) { m_sink.Busy(true); }
+    ~BusyScope() { m_sink.Busy(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    ImagePaneSink& m_sink;
+};
+
 std::string Reason(const CxImage& image) {
     return image.LastError()[0] ? std::string(" (") + image.LastError() + ")" : std::string();
 }
@@ -49,6 +61,7 @@ void ImagePane::Show(const CxImage* image) {
 }
 
 LoadOutcome ImagePane::Load(const std::string& path) {
+    const BusyScope busy(*m_sink);
     // The working and optimized images may view the loaded one: let go of them before the loaded
     // image is replaced.
     m_working.FreeData();
@@ -93,6 +106,7 @@ void ImagePane::Clear(bool keepTab) {
 
 uint64_t ImagePane::OptimizeImage(int format, int quality, bool dither, int colors, const RGBQUAD* palette,
                                   bool markModified, bool trueColor) {
+    const BusyScope busy(*m_sink); // first: it lasts until everything below is freed
     if (quality == 0) quality = 1;
     if (!m_working.HasPixels()) return 0;
     const ReturnFreedOnExit returnFreed; // declared first, so it runs after every local is freed
@@ -194,6 +208,7 @@ void ImagePane::ShowOriginalTab() {
 }
 
 bool ImagePane::SaveOptimized(const std::string& path, int format) {
+    const BusyScope busy(*m_sink);
     if (TakesQualityByte(format)) m_optimized.SetQuality(uint8_t(m_lastQuality & 0xFF));
     if (!SaveToFile(m_optimized, path.c_str(), format)) {
         m_lastError = "Die Datei kann nicht gespeichert werden" + Reason(m_optimized) + ".";
@@ -212,6 +227,7 @@ ResampleResult ImagePane::ResampleWorking(int width, int height, bool smooth) {
                       " ist nicht m\u00F6glich (1 bis 65535 Pixel je Seite, h\u00F6chstens 268435456 Pixel).";
         return {false, WorkingDataSize()};
     }
+    const BusyScope busy(*m_sink); // the resample and the Apply after it
     m_lastError.clear();
     // Every resize starts from the loaded image, never from an earlier resize. Resampling reads
     // the view and gives the working image pixels of its own; the loaded image stays as it is.

@@ -96,15 +96,18 @@ bool Workspace::Open(const ProfileStore& profile) {
     if (!m_host.ChooseFileToOpen(request, path) || path.empty()) return false;
     m_host.RepaintNow();
     Close(false);
+    // The wait cursor from the read to the shown picture, its first optimization included.
     m_host.Busy(true);
     const LoadOutcome outcome = m_document.LoadImage(path);
+    if (outcome.ok()) {
+        m_document.ShowLoadedImage(applyOnLoad);
+        m_host.ShowOpenedImage();
+    }
     m_host.Busy(false);
     if (!outcome.ok()) {
         m_host.ShowFailure(outcome.message);
         return false;
     }
-    m_document.ShowLoadedImage(applyOnLoad);
-    m_host.ShowOpenedImage();
     m_currentPath = path;
     return true;
 }

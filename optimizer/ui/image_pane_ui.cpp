@@ -1,11 +1,11 @@
 #include "optimizer/image_pane_ui.h"
 
 #include <wx/notebook.h>
-#include <wx/utils.h>
 
 #include "optimizer/optimizer_texts.h"
 #include "optimizer/optimizer_texts_ui.h"
 #include "ui/accessible_name.h"
+#include "ui/busy_cursor.h"
 #include "ui/id_table.h"
 #include "ui/image_view_ui.h"
 
@@ -42,12 +42,6 @@ CImagePaneWnd::~CImagePaneWnd() {
     m_tabs->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CImagePaneWnd::OnPageChanged, this);
 }
 
-uint64_t CImagePaneWnd::OptimizeImage(int format, int quality, bool dither, int colors,
-                                      const RGBQUAD* palette, bool markModified, bool trueColor) {
-    wxBusyCursor wait;
-    return m_model.OptimizeImage(format, quality, dither, colors, palette, markModified, trueColor);
-}
-
 bool CImagePaneWnd::GetMinimumSize(wxSize& size) const {
     size = wxSize(kMinimumSide, kMinimumSide);
     return true;
@@ -67,20 +61,15 @@ void CImagePaneWnd::ShowImage(const CxImage* image) {
         m_view->ClearImage();
 }
 
-void CImagePaneWnd::PaletteChanged(const RGBQUAD* table, int count, bool paletteTarget) {
-    if (m_outer) m_outer->PaletteChanged(table, count, paletteTarget);
+void CImagePaneWnd::Busy(bool busy) {
+    if (busy)
+        BeginBusyCursor();
+    else
+        EndBusyCursor();
 }
 
 void CImagePaneWnd::MarkModified() {
     if (m_outer) m_outer->MarkModified();
-}
-
-void CImagePaneWnd::Encoded(const uint8_t* bytes, size_t length, int format) {
-    if (m_outer) m_outer->Encoded(bytes, length, format);
-}
-
-void CImagePaneWnd::ApplySettings(bool markModified) {
-    if (m_outer) m_outer->ApplySettings(markModified);
 }
 
 void CImagePaneWnd::OnSizeEvent(wxSizeEvent& event) {

@@ -14,6 +14,7 @@
 #include "optimizer/image_size_ui.h"
 #include "optimizer/settings_pane_ui.h"
 #include "optimizer/zoom_commands.h"
+#include "ui/busy_cursor.h"
 #include "ui/file_dialog.h"
 #include "ui/file_filter_model.h"
 #include "ui/id_table.h"
@@ -165,9 +166,9 @@ void CWorkspaceWnd::RepaintNow() {
 
 void CWorkspaceWnd::Busy(bool busy) {
     if (busy)
-        wxBeginBusyCursor();
+        BeginBusyCursor();
     else
-        wxEndBusyCursor();
+        EndBusyCursor();
 }
 
 void CWorkspaceWnd::ShowOpenedImage() {

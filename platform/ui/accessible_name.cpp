@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/control.h>
 #include <wx/dataview.h>
 #include <wx/statbox.h>
@@ -55,6 +56,21 @@ AtkObject* CaptionLabel(wxWindow* control, const wxString& caption) {
     return best;
 }
 
+// A list whose field takes typing reads the field's text as its name: GTK names it after its
+// chosen item only, and has none while the text is typed or set by the program.
+void OnEntryChanged(GtkEditable* entry, gpointer accessible) {
+    atk_object_set_name(ATK_OBJECT(accessible), gtk_entry_get_text(GTK_ENTRY(entry)));
+}
+
+void NameAfterItsText(wxComboBox* combo, AtkObject* accessible) {
+    GtkWidget* widget = GTK_WIDGET(combo->GetHandle());
+    GtkWidget* entry = GTK_IS_COMBO_BOX(widget) ? gtk_bin_get_child(GTK_BIN(widget)) : nullptr;
+    if (!entry || !GTK_IS_ENTRY(entry)) return;
+    // The accessible object lives as long as the list's widget, and the entry goes with it.
+    g_signal_connect_object(entry, "changed", G_CALLBACK(OnEntryChanged), accessible, GConnectFlags(0));
+    OnEntryChanged(GTK_EDITABLE(entry), accessible);
+}
+
 } // namespace
 
 void SetAccessibleName(wxWindow* window, const wxString& name) {
@@ -67,6 +83,7 @@ void SetAccessibleName(wxWindow* window, const wxString& name) {
             atk_object_add_relationship(accessible, ATK_RELATION_LABELLED_BY, label);
             atk_object_add_relationship(label, ATK_RELATION_LABEL_FOR, accessible);
             g_object_set_data_full(G_OBJECT(accessible), kCaptionKey, g_strdup(name.utf8_str()), g_free);
+            if (auto* combo = dynamic_cast<wxComboBox*>(window)) NameAfterItsText(combo, accessible);
             return;
         }
     }

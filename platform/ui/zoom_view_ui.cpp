@@ -76,7 +76,7 @@ COXScrollWnd::COXScrollWnd(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
 
 bool COXScrollWnd::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                           const wxString& name) {
-    // Tab and the arrows reach the window only when it wants all keys.
+    // The arrows reach the window only when it wants all keys; it passes Tab on.
     if (!wxWindow::Create(parent, id, pos, size,
                           style | wxHSCROLL | wxVSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE, name))
         return false;

@@ -7,6 +7,11 @@
                               nothing can be applied without a picture
   every PREFIX ARTIFACTS      the installed program: every push button pressed and every menu command
                               run once, each with the effect a user sees
+  busy  PROGRAM ARTIFACTS     the wait cursor shows over the picture while a large one is opened,
+                              applied, resized and saved, and goes when each is done
+  keys  PROGRAM ARTIFACTS     from the picture, Tab and Shift+Tab go round every control of the frame
+                              in reading order, typed keys reach the field they come to, and the
+                              picture keeps its arrow keys
 
 The accessibility library binds to its bus when it is first imported, so each program start runs in
 a process of its own: the drive starts this script again for it."""
@@ -17,11 +22,14 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import zlib
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import qvdrive  # noqa: E402
+import xcursor  # noqa: E402
 
 TITLE = "Velbrook Quorvane 2004"
 FORMATS = ["GIF", "JPEG", "JPEG2000", "PNG-8", "PNG-24"]
@@ -459,12 +467,26 @@ def settings_apply(e):
     e.s.wait_for_state(e.s.find("page tab", "Optimiert"), qvdrive.pyatspi.STATE_SELECTED)
 
 
+def colour_list_reads(e, count):
+    """The colour list reads its value as its name, as the other lists read their choice, and its
+    caption through the label beside it."""
+    colours = e.s.find("combo box", "Farben")
+    wait_text(e.s, e.s.find("text", None, root=colours), count, "Farben")
+
+    def named():
+        colours.clearCache()
+        return colours.name == count
+    qvdrive.wait_until(named, "the colour list is named %r" % count, describe=lambda: "it is named %r" % colours.name)
+    expect(e.s.captions(colours) == ["Farben"], "the colour list's caption is %r" % e.s.captions(colours))
+
+
 def palette_load(e):
+    colour_list_reads(e, "256")
     e.s.choose(e.ui.colour_page, None)
     e.s.press(e.s.find("push button", "Laden...", root=e.ui.colour_page))
     e.s.find("file chooser", OPEN_TITLE)
     e.s.open_in_file_dialog(["drei.pal"])
-    wait_text(e.s, e.s.find("text", None, root=e.s.find("combo box", "Farben")), "3", "Farben")
+    colour_list_reads(e, "3")
 
 
 def palette_save(e):
@@ -675,6 +697,193 @@ def run_every(s, home, pictures, record, help_page):
     s.screenshot("qvmain-every.png")
 
 
+class CursorWatch(threading.Thread):
+    """Looks at the pointer's cursor every few milliseconds, through a connection of its own to
+    the X server, which answers while the program is too busy to answer the accessibility bus."""
+
+    def __init__(self):
+        super().__init__(daemon=True)
+        self.cursor = xcursor.Cursor()
+        self.looks = []  # (time, the wait cursor shown)
+        self.stop = threading.Event()
+
+    def run(self):
+        while not self.stop.is_set():
+            self.looks.append((time.monotonic(), self.cursor.is_wait()))
+            time.sleep(0.002)
+
+    def waited_since(self, start):
+        return any(wait for at, wait in self.looks if at >= start)
+
+    def idle_again(self):
+        qvdrive.wait_until(lambda: not self.cursor.is_wait(), "the wait cursor goes", 120)
+
+
+def drive_busy(program, artifacts):
+    """Each long step, begun while the pointer lies over the picture: the wait cursor shows before
+    the step is done, and the ordinary cursor comes back after it."""
+    home = tempfile.mkdtemp(prefix="qvmain-busy-")
+    watch = None
+    try:
+        env, conf = places(home)
+        with open(conf, "w") as f:
+            f.write("[Options]\nDefaultImageFolder=%s\n" % home)
+        # Noise, which every encoder works on for a while.
+        width, height = 2400, 1600
+        with open(os.path.join(home, "rauschen.ppm"), "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % (width, height) + os.urandom(width * height * 3))
+        with qvdrive.Session([program], artifacts, name="QvMain-busy", env=env) as s:
+            ui = Optimizer(s)
+            watch = CursorWatch()
+            watch.start()
+            picture = find_named(s, s.find("frame", TITLE), "Bild")
+            s.point_at(picture)
+
+            def step(what, act):
+                start = time.monotonic()
+                act()
+                expect(watch.waited_since(start), "no wait cursor while the program %s" % what)
+                watch.idle_again()
+
+            def opened():
+                ui.open("rauschen.ppm")
+                wait_text(s, ui.data, size_text(width, height), "Image Daten")
+
+            def applied():
+                s.choose(ui.format, "PNG-24")
+                s.press(ui.apply)
+                s.find("frame", "%s - [rauschen.ppm *]" % TITLE, timeout=120)  # slow under the sanitizers
+                qvdrive.wait_until(lambda: not s.has_state(ui.apply, qvdrive.pyatspi.STATE_SENSITIVE),
+                                   "Anwenden is done", 120)
+
+            def resized():
+                ui.resize("50", "Glatt")
+                wait_text(s, ui.data, size_text(width // 2, height // 2), "Image Daten")
+
+            def saved():
+                save_as(s, os.path.join(home, "klein"))
+                s.find("frame", "%s - [rauschen.ppm]" % TITLE, timeout=120)
+                expect(read_png(os.path.join(home, "klein.PNG"))[:2] == (width // 2, height // 2),
+                       "klein.PNG's size")
+
+            # The choice of the format applies nothing by itself ("Auto. anwenden" is off).
+            step("opens and applies a picture", opened)
+            step("applies PNG-24", applied)
+            step("resizes the picture", resized)
+            step("saves the picture", saved)
+            s.screenshot("qvmain-busy.png")
+            press_menu(s, "Datei", "Beenden")
+            expect(s.wait_for_exit() == 0, "QvMain ended badly\n%s" % s.output()[-3000:])
+    finally:
+        if watch is not None:
+            watch.stop.set()
+            watch.join()
+            watch.cursor.close()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def focused_control(s, picture):
+    """The control that has the keyboard, as "role name"; "picture" for the picture's view; "a list"
+    when the tree shows none (a list's keyboard lies on its inner button, which the tree hides)."""
+    s.app.clearCache()
+    for node in s._walk(s.app):
+        try:
+            if not node.getState().contains(qvdrive.pyatspi.STATE_FOCUSED):
+                continue
+            inside = node
+            while inside is not None:
+                if inside == picture:
+                    return "picture"
+                inside = inside.parent
+            captions = s.captions(node)
+            return "%s %s" % (node.getRoleName(), captions[0] if captions else node.name)
+        except Exception:  # the tree changes under us while the program works
+            continue
+    return "a list"
+
+
+def press_keys(*names):
+    """Presses the keys (X keysym names) together, as a user holds a modifier, and lets them go."""
+    def act(xlib, xtest, display):
+        codes = [xlib.XKeysymToKeycode(display, xlib.XStringToKeysym(n.encode())) for n in names]
+        for code in codes:
+            xtest.XTestFakeKeyEvent(display, code, 1, 0)
+        for code in reversed(codes):
+            xtest.XTestFakeKeyEvent(display, code, 0, 20)
+    qvdrive._xtest(act)
+
+
+# The controls of the frame in the order Tab reaches them from the picture (lists unnamed: the
+# tree does not tell which list has the keyboard), with a picture open and nothing to apply.
+TAB_ORDER = ["picture", "page tab list ", "a list", "text Qualität", "panel Qualität", "a list", "slider Qualität",
+             "check box Auto. anwenden", "page tab list ", "text Breite", "text Höhe", "text Prozent",
+             "check box Porportionen erzwingen", "a list"]
+
+
+def drive_keys(program, artifacts):
+    home = tempfile.mkdtemp(prefix="qvmain-keys-")
+    try:
+        env, conf = places(home)
+        with open(conf, "w") as f:
+            f.write("[Options]\nDefaultImageFolder=%s\n" % home)
+        write_photo(os.path.join(home, "photo.ppm"), 96, 64)
+        with qvdrive.Session([program], artifacts, name="QvMain-keys", env=env) as s:
+            ui = Optimizer(s)
+            ui.open("photo.ppm")
+            frame = s.find("frame", "%s - [photo.ppm]" % TITLE)
+            picture = find_named(s, frame, "Bild")
+            s.click(picture)
+            qvdrive.wait_until(lambda: focused_control(s, picture) == "picture", "the picture has the keyboard")
+
+            def go_round(keys):
+                seen = ["picture"]
+                for _ in range(3 * len(TAB_ORDER)):
+                    press_keys(*keys)
+                    # No two neighbours in the round are alike: the keyboard has moved once another
+                    # control has it, and stays there (on the way none has it for a moment).
+                    def moved():
+                        now = focused_control(s, picture)
+                        time.sleep(0.15)
+                        return now if now != seen[-1] and focused_control(s, picture) == now else None
+                    try:
+                        seen.append(qvdrive.wait_until(moved, "the keyboard moves on", 10))
+                    except qvdrive.RigError:
+                        raise AssertionError("%s does not leave %r: %r" % ("+".join(keys), seen[-1], seen))
+                    if seen[-1] == "picture":
+                        return seen
+                raise AssertionError("%s never came back to the picture: %r" % ("+".join(keys), seen))
+
+            forward = go_round(["Tab"])
+            expect(forward == TAB_ORDER + ["picture"], "Tab goes round %r" % forward)
+            backward = go_round(["Shift_L", "Tab"])
+            expect(backward == list(reversed(forward)), "Shift+Tab goes round %r" % backward)
+
+            # Typed keys reach the field Tab comes to: its text is selected and replaced.
+            for _ in range(TAB_ORDER.index("text Breite")):
+                press_keys("Tab")
+            qvdrive.wait_until(lambda: focused_control(s, picture) == "text Breite", "Breite has the keyboard")
+            for digit in ("4", "8"):
+                press_keys(digit)
+            wait_text(s, ui.field("Breite"), "48", "Breite")
+            wait_text(s, ui.field("Höhe"), "32", "Höhe")  # the locked proportions follow
+
+            # The picture keeps its arrow keys: at 1000 % the right arrow scrolls it.
+            press_menu(s, "Ansicht", "Zoomfaktor", "1000%")
+            s.click(picture)
+            qvdrive.wait_until(lambda: focused_control(s, picture) == "picture", "the picture has the keyboard")
+            bars = s.find_all("scroll bar", root=picture, showing=True)
+            across = [b for b in bars if b.getState().contains(qvdrive.pyatspi.STATE_HORIZONTAL)][0]
+            before = across.queryValue().currentValue
+            press_keys("Right")
+            qvdrive.wait_until(lambda: across.queryValue().currentValue > before, "the right arrow scrolls the picture")
+            expect(focused_control(s, picture) == "picture", "the arrow left the picture")
+            s.screenshot("qvmain-keys.png")
+            press_menu(s, "Datei", "Beenden")
+            expect(s.wait_for_exit() == 0, "QvMain ended badly\n%s" % s.output()[-3000:])
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
 def drive():
     mode = sys.argv[1]
     if mode == "size":
@@ -685,6 +894,10 @@ def drive():
         print(repr(start_states(*sys.argv[2:5])))
     elif mode == "every":
         drive_every(*sys.argv[2:4])
+    elif mode == "busy":
+        drive_busy(*sys.argv[2:4])
+    elif mode == "keys":
+        drive_keys(*sys.argv[2:4])
     else:
         raise AssertionError("unknown drive %r" % mode)
 

@@ -76,7 +76,7 @@ TEST_F(ColorTableTabGuiTest, EditedColorReachesTheOptimizedImageAndTheView) {
             red = i;
     ASSERT_GE(red, 0);
     const uint64_t size = dlg().Model().OptimizedSize();
-    const bool modified = m_pane->IsModified();
+    const bool modified = image().IsModified();
     EXPECT_TRUE(ImageHolds(ViewPixels(), 255, 0, 0));
 
     grid.SetColorPicker([](const wxColour&, wxColour& chosen) {
@@ -91,7 +91,7 @@ TEST_F(ColorTableTabGuiTest, EditedColorReachesTheOptimizedImageAndTheView) {
     EXPECT_FALSE(ImageHolds(ViewPixels(), 255, 0, 0));
     // No new encoding: the size and the modified state stay.
     EXPECT_EQ(dlg().Model().OptimizedSize(), size);
-    EXPECT_EQ(m_pane->IsModified(), modified);
+    EXPECT_EQ(image().IsModified(), modified);
     // Without a loaded table the next optimization quantizes again.
     dlg().Apply(true);
     EXPECT_TRUE(Holds(OptimizedColors(), kRed));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/encode.h"
+#include "optimizer/document.h"
 #include "optimizer/image_pane_ui.h"
 #include "optimizer_fixtures.h"
 #include "support/gui/event_loop.h"
@@ -20,14 +21,16 @@
 #include "ui/id_table.h"
 #include "ui/image_view_ui.h"
 
-// The image pane on the display: which tab is selected, which page holds the one view, and what
-// the view paints, as the model's operations and the user's tab choice change them.
+// The image pane on the display, showing the document as the workspace shows it: which tab is
+// selected, which page holds the one view, and what the view paints, as the document's steps
+// (open, Apply, resize, close) and the user's tab choice change them.
 namespace {
 
 using qv::ImageTab;
 using qvopt_test::RecordingSink;
 
 constexpr int kWidth = 48, kHeight = 32;
+constexpr int kJpeg = 1; // "JPEG" in the format list
 
 class ImagePaneWindow : public testing::Test {
 protected:
@@ -40,8 +43,8 @@ protected:
         ASSERT_TRUE(SaveToFile(picture, m_png.c_str(), FORMAT_PNG));
 
         m_frame = new wxFrame(nullptr, wxID_ANY, "Pane");
-        m_pane = new qv::CImagePaneWnd(m_frame, qv::ToWindowId(100), m_model);
-        m_model.SetSink(m_pane);
+        m_pane = new qv::CImagePaneWnd(m_frame, qv::ToWindowId(100), m_document.Image());
+        m_document.SetViewSink(m_pane);
         m_pane->SetOuterSink(&m_outer);
         m_frame->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent&) { ++m_tabEvents; });
         m_frame->SetClientSize(400, 300);
@@ -50,13 +53,27 @@ protected:
             [this] { return m_pane->GetSize() == wxSize(400, 300) && ViewFillsSelectedPage(); }));
     }
     void TearDown() override {
-        m_model.SetSink(nullptr);
+        m_document.SetViewSink(nullptr);
         m_frame->Destroy();
         qvtest::Yield();
         qvtest::RemoveTree(m_folder);
     }
 
     int Selection() { return m_pane->Tabs().GetSelection(); }
+    const qv::ImagePane& image() const { return m_document.Image(); }
+    qv::SettingsPane& settings() { return m_document.Settings(); }
+
+    // Opens the picture as the workspace does, without the first apply.
+    qv::LoadOutcome Open(const std::string& path) {
+        const qv::LoadOutcome outcome = m_document.LoadImage(path);
+        if (outcome.ok()) m_document.ShowLoadedImage(false);
+        return outcome;
+    }
+    // The settings' Apply of the target at this index of the format list, as "Anwenden" runs it.
+    void Apply(int formatIndex, bool markModified = true) {
+        settings().SelectFormat(formatIndex);
+        settings().Apply(markModified);
+    }
     qv::CImageTabPage& SelectedPage() { return m_pane->Page(ImageTab(Selection())); }
 
     // The view lies in the selected page and covers it exactly, and the page leaves the tab row
@@ -82,8 +99,8 @@ protected:
         }
         const wxImage painted = bitmap.ConvertToImage();
         const qv::ZoomPoint origin = view.Model().GetContentOrigin();
-        for (const wxPoint p :
-             {wxPoint(0, 0), wxPoint(kWidth - 1, kHeight - 1), wxPoint(kWidth / 2, kHeight / 3)}) {
+        const int w = image.Width(), h = image.Height();
+        for (const wxPoint p : {wxPoint(0, 0), wxPoint(w - 1, h - 1), wxPoint(w / 2, h / 3)}) {
             const RGBQUAD want = image.PixelColourAt(p.x, image.Height() - 1 - p.y);
             const int x = origin.x + p.x, y = origin.y + p.y;
             if (painted.GetRed(x, y) != want.rgbRed || painted.GetGreen(x, y) != want.rgbGreen ||
@@ -101,7 +118,7 @@ protected:
 
     std::string m_folder, m_png;
     RecordingSink m_outer;
-    qv::ImagePane m_model;
+    qv::OptimizerDocument m_document;
     wxFrame* m_frame = nullptr;
     qv::CImagePaneWnd* m_pane = nullptr;
     int m_tabEvents = 0; // tab changes that reached the pane's parent
@@ -126,22 +143,24 @@ TEST_F(ImagePaneWindow, IsBuiltOfTheNamedWindows) {
 }
 
 TEST_F(ImagePaneWindow, LoadShowsTheWorkingImageAndKeepsTheTab) {
-    ASSERT_TRUE(m_pane->Load(m_png).ok());
+    ASSERT_TRUE(Open(m_png).ok());
     qvtest::Settle();
     EXPECT_EQ(Selection(), 0);
     EXPECT_TRUE(m_pane->View().HasImage());
-    EXPECT_TRUE(ViewPaints(m_pane->Model().WorkingImage()));
+    EXPECT_TRUE(ViewPaints(image().WorkingImage()));
 
     // A load while "Optimiert" is selected stays there and shows the working image.
-    ASSERT_GT(m_pane->OptimizeImage(FORMAT_JPEG, 10, false, 256, nullptr, false, false), 0u);
+    settings().SetQualityText("10");
+    Apply(kJpeg, false);
+    ASSERT_GT(settings().OptimizedSize(), 0u);
     qvtest::Settle();
-    EXPECT_TRUE(ViewPaints(m_pane->Model().OptimizedImage()));
-    EXPECT_FALSE(ViewPaints(m_pane->Model().WorkingImage())); // a tenth of the quality shows
-    ASSERT_TRUE(m_pane->Load(m_png).ok());
+    EXPECT_TRUE(ViewPaints(image().OptimizedImage()));
+    EXPECT_FALSE(ViewPaints(image().WorkingImage())); // a tenth of the quality shows
+    ASSERT_TRUE(Open(m_png).ok());
     qvtest::Settle();
     EXPECT_EQ(Selection(), 1);
-    EXPECT_EQ(m_pane->Model().ShownImage(), &m_pane->Model().WorkingImage());
-    EXPECT_TRUE(ViewPaints(m_pane->Model().WorkingImage()));
+    EXPECT_EQ(image().ShownImage(), &image().WorkingImage());
+    EXPECT_TRUE(ViewPaints(image().WorkingImage()));
 }
 
 // Each target of the settings pane: the optimization switches to "Optimiert" and the view paints
@@ -149,60 +168,61 @@ TEST_F(ImagePaneWindow, LoadShowsTheWorkingImageAndKeepsTheTab) {
 TEST_F(ImagePaneWindow, EveryTargetShowsItsResultOnOptimiert) {
     const struct {
         const char* name;
+        int index; // in the format list
         int format;
-        bool trueColor;
         bool palette;
     } targets[] = {
-        {"GIF", FORMAT_GIF, false, true},       {"JPEG", FORMAT_JPEG, false, false},
-        {"PNG-8", FORMAT_PNG, false, true},     {"PNG-24", FORMAT_PNG, true, false},
-        {"JPEG2000", FORMAT_J2K, false, false},
+        {"GIF", 0, FORMAT_GIF, true},     {"JPEG", kJpeg, FORMAT_JPEG, false}, {"PNG-8", 3, FORMAT_PNG, true},
+        {"PNG-24", 4, FORMAT_PNG, false}, {"JPEG2000", 2, FORMAT_J2K, false},
     };
-    ASSERT_TRUE(m_pane->Load(m_png).ok());
+    ASSERT_TRUE(Open(m_png).ok());
+    settings().TypeColors("16");
     for (const auto& t : targets) {
         SCOPED_TRACE(t.name);
         const RecordingSink before = m_outer;
         const int tabEvents = m_tabEvents;
-        EXPECT_GT(m_pane->OptimizeImage(t.format, 40, true, 16, nullptr, true, t.trueColor), 0u);
+        Apply(t.index);
+        EXPECT_GT(settings().OptimizedSize(), 0u);
         qvtest::Settle();
         EXPECT_EQ(Selection(), 1);
         EXPECT_EQ(m_tabEvents, tabEvents); // the program's own switch raises no tab event
         EXPECT_TRUE(ViewFillsSelectedPage());
         EXPECT_TRUE(m_pane->View().HasImage());
-        EXPECT_TRUE(ViewPaints(m_pane->Model().OptimizedImage()));
-        EXPECT_TRUE(m_pane->IsModified());
+        EXPECT_TRUE(ViewPaints(image().OptimizedImage()));
+        EXPECT_TRUE(image().IsModified());
         EXPECT_EQ(m_outer.modifiedMarks, before.modifiedMarks + 1);
-        EXPECT_EQ(m_outer.setColorsCalls, before.setColorsCalls + 1);
-        EXPECT_EQ(m_outer.colorCount, t.palette ? 16 : 0);
-        EXPECT_EQ(m_outer.buttonsEnabled, t.palette);
-        EXPECT_EQ(m_outer.encodedFormat, t.format);
+        EXPECT_EQ(m_document.Colors().Count(), t.palette ? 16 : 0);
+        EXPECT_EQ(m_document.Colors().SaveEnabled(), t.palette);
+        EXPECT_EQ(settings().GetFormatType(), t.format);
 
         UserSelects(ImageTab::Original);
         EXPECT_EQ(m_tabEvents, tabEvents + 1);
         EXPECT_EQ(Selection(), 0);
-        EXPECT_EQ(m_pane->Model().SelectedTab(), ImageTab::Original);
+        EXPECT_EQ(image().SelectedTab(), ImageTab::Original);
         EXPECT_TRUE(ViewFillsSelectedPage());
-        EXPECT_TRUE(ViewPaints(m_pane->Model().WorkingImage()));
+        EXPECT_TRUE(ViewPaints(image().WorkingImage()));
 
         UserSelects(ImageTab::Optimized);
-        EXPECT_EQ(m_pane->Model().SelectedTab(), ImageTab::Optimized);
-        EXPECT_TRUE(ViewPaints(m_pane->Model().OptimizedImage()));
+        EXPECT_EQ(image().SelectedTab(), ImageTab::Optimized);
+        EXPECT_TRUE(ViewPaints(image().OptimizedImage()));
     }
     // The pane shows the tabs itself; the outer sink hears nothing of them.
     EXPECT_TRUE(m_outer.tabs.empty());
 }
 
 TEST_F(ImagePaneWindow, ClearSelectsOriginalAndShowsNothing) {
-    ASSERT_TRUE(m_pane->Load(m_png).ok());
-    ASSERT_GT(m_pane->OptimizeImage(FORMAT_PNG, 40, false, 16, nullptr, true, false), 0u);
-    m_pane->Clear(true);
+    ASSERT_TRUE(Open(m_png).ok());
+    Apply(3);
+    ASSERT_GT(settings().OptimizedSize(), 0u);
+    m_document.ClearImage(true);
     qvtest::Settle();
     EXPECT_EQ(Selection(), 1);
-    m_pane->Clear(false);
+    m_document.ClearImage(false);
     qvtest::Settle();
     EXPECT_EQ(Selection(), 0);
     EXPECT_FALSE(m_pane->View().HasImage());
     EXPECT_EQ(m_pane->View().Model().ContentSize(), (qv::ZoomSize{0, 0}));
-    EXPECT_FALSE(m_pane->IsModified());
+    EXPECT_FALSE(image().IsModified());
     EXPECT_TRUE(ViewFillsSelectedPage());
 }
 
@@ -210,7 +230,7 @@ TEST_F(ImagePaneWindow, ClearSelectsOriginalAndShowsNothing) {
 // view covers the tabs' display area, never the tab row. (Narrower than the two tab labels,
 // about 140 pixels, GTK cannot lay the tab row out.)
 TEST_F(ImagePaneWindow, ResizingKeepsTheViewInsideTheSelectedPage) {
-    ASSERT_TRUE(m_pane->Load(m_png).ok());
+    ASSERT_TRUE(Open(m_png).ok());
     const wxSize sizes[] = {{250, 180}, {640, 480}, {150, 110}};
     for (const ImageTab tab : {ImageTab::Original, ImageTab::Optimized}) {
         UserSelects(tab);
@@ -225,16 +245,19 @@ TEST_F(ImagePaneWindow, ResizingKeepsTheViewInsideTheSelectedPage) {
     }
 }
 
-TEST_F(ImagePaneWindow, ResampleAsksTheOuterSinkToApply) {
-    ASSERT_TRUE(m_pane->Load(m_png).ok());
-    m_outer.onApply = [this](bool mark) {
-        EXPECT_TRUE(mark);
-        m_pane->OptimizeImage(FORMAT_GIF, 40, false, 8, nullptr, mark, false);
-    };
-    EXPECT_TRUE(m_pane->ResampleWorking(24, 16, true).done);
-    EXPECT_EQ(m_outer.applies, 1);
-    EXPECT_EQ(m_pane->Model().OptimizedImage().Width(), 24);
+// A resize runs the settings' Apply again: the view shows the resized result on "Optimiert" and
+// the title's marker is asked for.
+TEST_F(ImagePaneWindow, ResampleShowsTheResizedResult) {
+    ASSERT_TRUE(Open(m_png).ok());
+    settings().SelectFormat(0); // GIF
+    EXPECT_TRUE(m_document.Image().ResampleWorking(24, 16, true).done);
+    qvtest::Settle();
+    EXPECT_EQ(image().OptimizedImage().Width(), 24);
+    EXPECT_EQ(settings().GetFormatType(), FORMAT_GIF);
     EXPECT_EQ(m_outer.modifiedMarks, 1);
+    EXPECT_EQ(Selection(), 1);
+    EXPECT_TRUE(ViewFillsSelectedPage());
+    EXPECT_TRUE(ViewPaints(image().OptimizedImage()));
 }
 
 // Files that are no picture, cannot be read or claim a size beyond the readers' limits: the load
@@ -255,27 +278,31 @@ TEST_F(ImagePaneWindow, BadInputFailsAndLeavesThePaneUsable) {
     if (geteuid() != 0) paths.push_back(dir + "/locked.png"); // root reads every file
     const auto before = qvopt_test::FolderNames(dir);
 
-    ASSERT_TRUE(m_pane->Load(m_png).ok());
+    ASSERT_TRUE(Open(m_png).ok());
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        m_pane->Clear(false);
-        const qv::LoadOutcome outcome = m_pane->Load(path);
+        m_document.ClearImage(false);
+        const qv::LoadOutcome outcome = Open(path);
         qvtest::Settle();
         EXPECT_FALSE(outcome.ok());
         EXPECT_FALSE(outcome.message.empty());
-        EXPECT_EQ(m_pane->Model().LastError(), outcome.message);
+        EXPECT_EQ(image().LastError(), outcome.message);
         EXPECT_FALSE(m_pane->View().HasImage());
-        EXPECT_EQ(m_pane->OptimizeImage(FORMAT_PNG, 40, false, 16, nullptr, true, false), 0u);
         EXPECT_EQ(Selection(), 0);
+        // An Apply without a picture encodes nothing; "Optimiert" shows nothing either.
+        Apply(3);
+        qvtest::Settle();
+        EXPECT_EQ(settings().OptimizedSize(), 0u);
+        EXPECT_FALSE(m_pane->View().HasImage());
         EXPECT_TRUE(ViewFillsSelectedPage());
     }
     EXPECT_EQ(qvopt_test::FolderNames(dir), before);
     EXPECT_EQ(m_outer.modifiedMarks, 0);
 
-    m_pane->Clear(false);
-    ASSERT_TRUE(m_pane->Load(m_png).ok());
+    m_document.ClearImage(false);
+    ASSERT_TRUE(Open(m_png).ok());
     qvtest::Settle();
-    EXPECT_TRUE(ViewPaints(m_pane->Model().WorkingImage()));
+    EXPECT_TRUE(ViewPaints(image().WorkingImage()));
 }
 
 } // namespace

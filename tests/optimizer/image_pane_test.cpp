@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "optimizer/image_pane.h"
 #include "optimizer_fixtures.h"
@@ -46,6 +47,39 @@ TEST_F(ImagePaneTest, LoadCopiesTheImageAndShowsTheWorkingOne) {
     EXPECT_EQ(m_sink.shown, &m_pane.WorkingImage());
     EXPECT_FALSE(m_pane.IsModified());
     EXPECT_EQ(m_pane.SelectedTab(), qv::ImageTab::Original);
+}
+
+// Each long step shows the wait cursor from its beginning to its end: what it shows or measures on
+// the way comes while the sink is busy, and the sink is idle again afterwards, also after a step
+// that failed or a resize that runs an optimization inside it.
+TEST_F(ImagePaneTest, LongStepsAreBusyFromBeginningToEnd) {
+    m_sink.onApply = [this](bool mark) {
+        m_pane.OptimizeImage(FORMAT_GIF, 60, true, 16, nullptr, mark, false);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        int steps; // long steps begun, nested ones included
+    } steps[] = {
+        {"open", [this] { m_pane.Load(m_photo); }, 1},
+        {"JPEG", [this] { m_pane.OptimizeImage(FORMAT_JPEG, 60, false, 256, nullptr, true, false); }, 1},
+        {"PNG-8", [this] { m_pane.OptimizeImage(FORMAT_PNG, 60, true, 16, nullptr, true, false); }, 1},
+        {"PNG-24", [this] { m_pane.OptimizeImage(FORMAT_PNG, 60, true, 16, nullptr, true, true); }, 1},
+        {"resize", [this] { m_pane.ResampleWorking(24, 16, true); }, 2},
+        {"save", [this] { m_pane.SaveOptimized(m_folder + "/out.gif", FORMAT_GIF); }, 1},
+        {"failed save", [this] { m_pane.SaveOptimized(m_folder + "/missing/out.gif", FORMAT_GIF); }, 1},
+        {"failed open", [this] { m_pane.Load(m_folder + "/missing.ppm"); }, 1},
+        {"nothing to optimize",
+         [this] { m_pane.OptimizeImage(FORMAT_PNG, 60, true, 16, nullptr, true, false); }, 1},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        const int before = m_sink.busySteps;
+        s.step();
+        EXPECT_EQ(m_sink.busySteps, before + s.steps);
+        EXPECT_EQ(m_sink.busyDepth, 0);
+        EXPECT_EQ(m_sink.reportsWhileIdle, 0);
+    }
 }
 
 TEST_F(ImagePaneTest, OptimizingWithoutAnImageDoesNothing) {

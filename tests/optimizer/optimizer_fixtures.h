@@ -69,10 +69,18 @@ public:
     }
     void MarkModified() override { ++modifiedMarks; }
     void SelectTab(qv::ImageTab tab) override { tabs.push_back(tab); }
-    void ShowImage(const CxImage* image) override { shown = image; }
+    void ShowImage(const CxImage* image) override {
+        shown = image;
+        if (busyDepth == 0) ++reportsWhileIdle;
+    }
     void Encoded(const uint8_t* bytes, size_t length, int format) override {
         encoded.assign(bytes, bytes + length);
         encodedFormat = format;
+        if (busyDepth == 0) ++reportsWhileIdle;
+    }
+    void Busy(bool busy) override {
+        busyDepth += busy ? 1 : -1;
+        if (busy) ++busySteps;
     }
     void ApplySettings(bool markModified) override {
         ++applies;
@@ -91,6 +99,9 @@ public:
     int encodedFormat = -1;
     int applies = 0;
     std::function<void(bool)> onApply;
+    int busyDepth = 0;        // long steps begun and not yet ended
+    int busySteps = 0;        // long steps begun
+    int reportsWhileIdle = 0; // pictures shown or encodings measured outside a long step
 };
 
 } // namespace qvopt_test

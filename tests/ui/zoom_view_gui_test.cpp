@@ -286,8 +286,8 @@ TEST_F(ZoomViewWindow, KeysAndTheWheelScrollAsTheBarsAllow) {
     qvtest::Settle();
     ASSERT_EQ(Position(), wxPoint(200, 150));
     const wxSize client = m_view->GetClientSize();
-    Key(WXK_TAB); // a page (100) to the right
-    EXPECT_EQ(Position(), wxPoint(300, 150));
+    Key(WXK_TAB); // the keyboard's way to the next control: no scroll
+    EXPECT_EQ(Position(), wxPoint(200, 150));
     Key(WXK_TAB, true);
     EXPECT_EQ(Position(), wxPoint(200, 150));
     Key(WXK_RIGHT); // a line (16)

@@ -224,8 +224,6 @@ TEST(ZoomViewModel, KeysSendTheirScrollCodes) {
         bool shift, ctrl;
         ZoomPoint expected; // from (200, 200)
     } cases[] = {
-        {qv::ScrollKey::Tab, false, false, {300, 200}},
-        {qv::ScrollKey::Tab, true, false, {100, 200}},
         {qv::ScrollKey::PageUp, false, false, {200, 100}},
         {qv::ScrollKey::PageDown, false, false, {200, 300}},
         {qv::ScrollKey::Home, false, false, {0, 200}},
@@ -242,6 +240,13 @@ TEST(ZoomViewModel, KeysSendTheirScrollCodes) {
         v.OnScrollBy(200, 200, true);
         EXPECT_TRUE(v.OnScrollKey(c.key, c.shift, c.ctrl));
         EXPECT_EQ(v.ScrollPosition(), c.expected) << int(c.key) << c.shift << c.ctrl;
+    }
+    // Tab and Shift+Tab are the keyboard's way to the next control: the view leaves them alone.
+    for (const bool shift : {false, true}) {
+        ZoomViewModel v = MakeView({400, 300}, {1000, 1000});
+        v.OnScrollBy(200, 200, true);
+        EXPECT_FALSE(v.OnScrollKey(qv::ScrollKey::Tab, shift, false)) << shift;
+        EXPECT_EQ(v.ScrollPosition(), (ZoomPoint{200, 200})) << shift;
     }
     ZoomViewModel v = MakeView({400, 300}, {1000, 1000});
     EXPECT_FALSE(v.OnScrollKey(qv::ScrollKey::Other, false, false));

@@ -51,10 +51,12 @@ int64_t CeilDiv(int64_t a, int64_t b) {
 
 } // namespace
 
-ScrollKeyCommand CommandForScrollKey(ScrollKey key, bool shift, bool ctrl) {
+ScrollKeyCommand CommandForScrollKey(ScrollKey key, bool /*shift*/, bool ctrl) {
     switch (key) {
     case ScrollKey::Tab:
-        return {true, false, shift ? SCROLL_PAGEUP : SCROLL_PAGEDOWN};
+        // Tab and Shift+Tab move the keyboard to the next control and the one before; a view
+        // that kept them would hold the keyboard for good.
+        break;
     case ScrollKey::PageUp:
         return {true, true, SCROLL_PAGEUP};
     case ScrollKey::PageDown:

@@ -66,6 +66,7 @@ private:
     void SelectTab(ImageTab tab) override;
     void ShowImage(const CxImage* image) override;
     void Encoded(const uint8_t* bytes, size_t length, int format) override;
+    void Busy(bool busy) override;
 
     void Changed();
 

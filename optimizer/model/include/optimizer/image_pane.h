@@ -34,6 +34,9 @@ public:
     virtual void Encoded(const uint8_t* /*bytes*/, size_t /*length*/, int /*format*/) {}
     // The settings' Apply, for the optimization after a resize.
     virtual void ApplySettings(bool /*markModified*/) {}
+    // A long step (open, optimize, resize, save) begins (true) or has ended (false): the wait
+    // cursor. Steps nest: a resize runs an optimization.
+    virtual void Busy(bool /*busy*/) {}
 };
 
 struct ResampleResult {

@@ -85,7 +85,7 @@ public:
     virtual bool ChooseFileToSave(const SaveRequest& request, std::string& path) = 0;
     // Paints what the closed dialog covered before a long load starts.
     virtual void RepaintNow() {}
-    // A long step (a load, a save) begins or ends: the wait cursor.
+    // A long step (an open with its first optimization, a save) begins or ends: the wait cursor.
     virtual void Busy(bool /*busy*/) {}
     // A newly opened picture is shown: the view at 100 %.
     virtual void ShowOpenedImage() {}

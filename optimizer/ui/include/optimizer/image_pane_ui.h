@@ -2,9 +2,6 @@
 
 #include <wx/panel.h>
 
-#include <cstdint>
-#include <string>
-
 #include "optimizer/image_pane.h"
 
 class wxBookCtrlEvent;
@@ -38,32 +35,19 @@ private:
 // The optimizer's image pane: the model's three images shown on the tabs "Original" (the working
 // image) and "Optimiert" (the optimized image) through one zoomable view. Everything the pane
 // decides is the model's; this window only carries the model's tab and image into the controls,
-// and the user's tab choice back. Whoever owns the model gives it this window as its sink (or
-// passes the reports on to it); what the window does not show itself goes to the outer sink.
+// and the user's tab choice back. The document that owns the model passes the model's reports on
+// to this window; the modified marker goes on to the outer sink.
 class CImagePaneWnd : public wxPanel, public ImagePaneSink {
 public:
     // `model` must outlive the window.
     CImagePaneWnd(wxWindow* parent, wxWindowID id, ImagePane& model);
     ~CImagePaneWnd() override;
 
-    // Hears the palette, the modified marker, Apply requests and encodings (none:
-    // nobody hears them).
+    // Hears the modified marker (none: nobody hears it).
     void SetOuterSink(ImagePaneSink* sink) { m_outer = sink; }
 
-    LoadOutcome Load(const std::string& path) { return m_model.Load(path); }
-    void Clear(bool keepTab) { m_model.Clear(keepTab); }
-    // Shows the wait cursor while the model optimizes.
-    uint64_t OptimizeImage(int format, int quality, bool dither, int colors, const RGBQUAD* palette,
-                           bool markModified, bool trueColor);
-    void ShowOptimizedTab() { m_model.ShowOptimizedTab(); }
-    void ShowOriginalTab() { m_model.ShowOriginalTab(); }
-    bool SaveOptimized(const std::string& path, int format) { return m_model.SaveOptimized(path, format); }
-    ResampleResult ResampleWorking(int width, int height, bool smooth) {
-        return m_model.ResampleWorking(width, height, smooth);
-    }
     // The smallest size the pane is usable at; always true.
     bool GetMinimumSize(wxSize& size) const;
-    bool IsModified() const { return m_model.IsModified(); }
 
     ImagePane& Model() { return m_model; }
     const ImagePane& Model() const { return m_model; }
@@ -76,11 +60,10 @@ public:
     // ImagePaneSink: what the pane shows itself.
     void SelectTab(ImageTab tab) override;
     void ShowImage(const CxImage* image) override;
+    // The wait cursor over every window of the program while the model works.
+    void Busy(bool busy) override;
     // ImagePaneSink: passed on to the outer sink.
-    void PaletteChanged(const RGBQUAD* table, int count, bool paletteTarget) override;
     void MarkModified() override;
-    void Encoded(const uint8_t* bytes, size_t length, int format) override;
-    void ApplySettings(bool markModified) override;
 
 private:
     void OnSizeEvent(wxSizeEvent& event);
