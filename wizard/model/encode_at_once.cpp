@@ -1,7 +1,5 @@
 #include "encode_at_once.h"
 
-#include <sys/stat.h>
-
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
@@ -12,11 +10,6 @@
 namespace qv {
 
 namespace {
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
 
 struct FreeBuffer {
     void operator()(uint8_t* p) const { std::free(p); }
@@ -72,8 +65,8 @@ struct Turns {
 
 } // namespace
 
-bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
-                     std::vector<CEncodeResult>& results, const FileBatchLimits& batchLimits, bool& ran) {
+bool EncodeAtOnce(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
+                  std::vector<CEncodeResult>& results, const FileBatchLimits& batchLimits, bool& ran) {
     const size_t count = job.sources.size();
     std::vector<std::string> outputs(count);
     std::vector<std::vector<std::string>> keys(count);
@@ -124,7 +117,6 @@ bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::ato
         CEncodeResult result;
         result.m_sourcePath = job.sources[i];
         result.m_outputPath = outputs[i];
-        const std::string outputName = FileNameOf(result.m_outputPath);
         // The earlier files that touch this one's paths are on disk, as in a serial run.
         batch.WaitReleased(after[i]);
         if (ReadyToConvert(job, reports, cancel, result)) {
