@@ -16,6 +16,7 @@ namespace qv {
 // one is written. False as EncodeAll returns false; `ran` is false when no worker could be
 // started and nothing was done.
 bool EncodeAtOnce(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
-                  std::vector<CEncodeResult>& results, const FileBatchLimits& limits, bool& ran);
+                  std::vector<CEncodeResult>& results, const FileBatchLimits& limits, ConvertWatch* watch,
+                  bool& ran);
 
 } // namespace qv

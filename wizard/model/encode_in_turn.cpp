@@ -3,7 +3,7 @@
 namespace qv {
 
 bool EncodeInTurn(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
-                  std::vector<CEncodeResult>& results) {
+                  std::vector<CEncodeResult>& results, ConvertWatch* watch) {
     const int count = int(job.sources.size());
     reports.SetProgress(0, count);
     for (int i = 0; i < count; ++i) {
@@ -16,7 +16,8 @@ bool EncodeInTurn(const BatchJob& job, EncodeReports& reports, const std::atomic
         result.m_outputPath = OutputPathFor(job, result.m_sourcePath);
         if (ReadyToConvert(job, reports, cancel, result)) {
             std::string saveError;
-            if (ConvertForTarget(result.m_sourcePath, result.m_outputPath, job.target, &saveError))
+            if (ConvertForTarget(result.m_sourcePath, result.m_outputPath, job.target, &saveError, watch,
+                                 size_t(i)))
                 result.m_status = ENCODE_DONE;
             // Why a file could not be written (a full disk, a missing folder) stands on its line.
             if (!saveError.empty()) reports.AppendLog(" (" + saveError + ")");

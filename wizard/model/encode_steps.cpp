@@ -62,13 +62,17 @@ void PrepareForTarget(CxImage& image, const TargetJob& target) {
 }
 
 bool ConvertForTarget(const std::string& source, const std::string& output, const TargetJob& target,
-                      std::string* saveError) {
+                      std::string* saveError, ConvertWatch* watch, size_t file) {
     CxImage image(FORMAT_UNKNOWN);
-    if (!image.LoadFile(source.c_str(), FORMAT_UNKNOWN)) return false;
+    const bool read = image.LoadFile(source.c_str(), FORMAT_UNKNOWN);
+    TellStep(watch, file, ConvertStep::Read, read);
+    if (!read) return false;
     PrepareForTarget(image, target);
-    if (SaveToFile(image, output.c_str(), Target(target.target).format)) return true;
-    if (saveError) *saveError = image.LastError();
-    return false;
+    TellStep(watch, file, ConvertStep::Prepare, true);
+    const bool saved = SaveToFile(image, output.c_str(), Target(target.target).format);
+    TellStep(watch, file, ConvertStep::Encode, saved);
+    if (!saved && saveError) *saveError = image.LastError();
+    return saved;
 }
 
 bool ReadyToConvert(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
