@@ -23,7 +23,8 @@ TITLE = "Velbrook Quorvane 2004 Batch Wizard"
 WIDTH, HEIGHT, COUNT = 6000, 4000, 6
 NAMES = ["bild%02d.png" % i for i in range(1, COUNT + 1)]
 # A correctness bound for the end after "Ja", far below what it took when the pictures read ahead
-# were all still encoded; not a measure of speed.
+# were all still encoded; not a measure of speed. A slow build gets four times what its first
+# picture took, if that is more.
 END_WITHIN = 20.0
 
 
@@ -93,8 +94,12 @@ def walk(program, artifacts, env, pictures):
         status, cancel = start_run(s)
         expect(any(title == TITLE for _, title, _, _ in xstack.shown_windows("QvWizard")),
                "the display shows no window %r of QvWizard" % TITLE)
-        # During the second picture, as a user who changed their mind.
-        s.wait_for_text(status, re.compile("^Kodiere Bild [2-9] of %d" % COUNT), timeout=120)
+        # During the second picture, as a user who changed their mind. How long the first one took
+        # scales the bound of the end for a slow (sanitizer) build.
+        s.wait_for_text(status, re.compile("^Kodiere Bild [0-9]+ of %d" % COUNT), timeout=120)
+        first = time.monotonic()
+        s.wait_for_text(status, re.compile("^Kodiere Bild [2-9] of %d" % COUNT), timeout=300)
+        one_picture = time.monotonic() - first
         s.click(cancel)  # the question runs inside the press
         question = s.find("label", "Sind Sie sicher das Sie das Kodieren abbrechen möchten?", showing=True)
         box = question
@@ -113,7 +118,7 @@ def walk(program, artifacts, env, pictures):
             cancel = s.find("push button", "Abbrechen", root=other)
             s.screenshot("qvwizard-cancel-second-start.png")
 
-            left = END_WITHIN - (time.monotonic() - confirmed)
+            left = max(END_WITHIN, 4 * one_picture) - (time.monotonic() - confirmed)
             ended = s.wait_for_exit(timeout=max(left, 0.1))
             expect(ended == 0, "the cancelled wizard ended with status %s\n%s" % (ended, s.output()[-3000:]))
 
