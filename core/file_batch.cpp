@@ -85,18 +85,36 @@ struct FileBatch::Gate {
     double frames = 1;
     uint64_t inUse = 0;
     std::set<size_t> waiting;
+    size_t giveUpFrom = SIZE_MAX;
 
-    uint64_t Acquire(size_t file, int64_t width, int64_t height) {
+    // Waits for room for a picture of file `file` and takes it (`held`); false, holding nothing,
+    // when the file is given up before its picture finds room.
+    bool Acquire(size_t file, int64_t width, int64_t height, uint64_t& held) {
         const double bytes = double(width) * double(height) * 3.0 * frames;
         const uint64_t cost = bytes >= double(UINT64_MAX / 2) ? UINT64_MAX / 2 : uint64_t(bytes);
         std::unique_lock<std::mutex> lock(mutex);
+        if (file >= giveUpFrom) return false;
         waiting.insert(file);
-        changed.wait(lock,
-                     [&] { return *waiting.begin() == file && (inUse == 0 || inUse + cost <= budget); });
+        changed.wait(lock, [&] {
+            return file >= giveUpFrom || (*waiting.begin() == file && (inUse == 0 || inUse + cost <= budget));
+        });
         waiting.erase(file);
+        changed.notify_all(); // the next one may fit beside it, or be the first now
+        if (file >= giveUpFrom) return false;
         inUse += cost;
-        changed.notify_all(); // the next one may fit beside it
-        return cost;
+        held = cost;
+        return true;
+    }
+
+    void GiveUpFrom(size_t first) {
+        std::lock_guard<std::mutex> lock(mutex);
+        giveUpFrom = std::min(giveUpFrom, first);
+        changed.notify_all();
+    }
+
+    bool GivenUp(size_t file) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return file >= giveUpFrom;
     }
 
     void Free(uint64_t cost) {
@@ -113,6 +131,7 @@ struct Ticket {
     FileBatch::Gate* gate = nullptr;
     size_t file = 0;
     bool asked = false;
+    bool refused = false;
     uint64_t held = 0;
 };
 
@@ -124,11 +143,12 @@ void ReturnShare(Ticket& ticket) {
     ticket.asked = true; // a later picture of the file counts no more
 }
 
-void OnPicture(void* context, int64_t width, int64_t height) {
+bool OnPicture(void* context, int64_t width, int64_t height) {
     auto* ticket = static_cast<Ticket*>(context);
-    if (ticket->asked) return;
+    if (ticket->asked) return !ticket->refused;
     ticket->asked = true;
-    ticket->held = ticket->gate->Acquire(ticket->file, width, height);
+    ticket->refused = !ticket->gate->Acquire(ticket->file, width, height, ticket->held);
+    return !ticket->refused;
 }
 
 } // namespace
@@ -165,10 +185,10 @@ bool FileBatch::MayStart(size_t i) const {
 void FileBatch::Work() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        if (m_stopped || m_next >= m_after.size()) return;
+        if (m_stopped || m_next >= m_after.size() || m_next >= m_giveUpFrom) return;
         const size_t i = m_next++;
-        m_changed.wait(lock, [&] { return m_stopped || MayStart(i); });
-        if (m_stopped) return;
+        m_changed.wait(lock, [&] { return m_stopped || i >= m_giveUpFrom || MayStart(i); });
+        if (m_stopped || i >= m_giveUpFrom) return;
         lock.unlock();
         Ticket ticket;
         ticket.gate = m_gate.get();
@@ -220,10 +240,26 @@ void FileBatch::PicturesDone() {
     if (t_ticket) ReturnShare(*t_ticket);
 }
 
+bool FileBatch::GivenUp() {
+    return t_ticket && t_ticket->gate->GivenUp(t_ticket->file);
+}
+
+void FileBatch::GiveUpFrom(size_t first) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_giveUpFrom = std::min(m_giveUpFrom, first);
+        m_changed.notify_all();
+    }
+    m_gate->GiveUpFrom(first);
+}
+
 void FileBatch::Stop() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_stopped = true;
-    m_changed.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopped = true;
+        m_changed.notify_all();
+    }
+    m_gate->GiveUpFrom(0);
 }
 
 } // namespace qv

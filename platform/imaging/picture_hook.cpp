@@ -16,6 +16,6 @@ void SetPictureHook(PictureHook hook, void* context) {
     t_hook.context = hook ? context : nullptr;
 }
 
-void RunPictureHook(int64_t width, int64_t height) {
-    if (t_hook.hook) t_hook.hook(t_hook.context, width, height);
+bool RunPictureHook(int64_t width, int64_t height) {
+    return !t_hook.hook || t_hook.hook(t_hook.context, width, height);
 }

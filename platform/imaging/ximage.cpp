@@ -103,7 +103,10 @@ bool CxImage::Create(int32_t width, int32_t height, uint32_t bits, int32_t image
     const size_t rowSize = RowSizeFor(width, bits);
     const size_t imageSize = rowSize * size_t(height);
     const size_t total = 40 + 4 * size_t(colors) + imageSize;
-    RunPictureHook(width, height);
+    if (!RunPictureHook(width, height)) {
+        SetLastError("CxImage: the picture is no longer wanted");
+        return false;
+    }
     auto* block = static_cast<uint8_t*>(AllocateZeroed(total));
     if (!block) {
         SetLastError("CxImage: cannot allocate memory");

@@ -15,6 +15,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import qvdrive  # noqa: E402
 import screen_checks  # noqa: E402
+import wizard_rig  # noqa: E402
 
 TITLE = "Velbrook Quorvane 2004 Batch Wizard"
 # The file whose name is no UTF-8 (a Latin-1 "ü"), and how the wizard shows it.
@@ -57,21 +58,6 @@ def write_bmp(path, width=20, height=10):
     info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(body), 2835, 2835, 0, 0)
     with open(path, "wb") as f:
         f.write(header + info + body)
-
-
-def environment(home):
-    runtime = os.path.join(home, "run")
-    os.makedirs(runtime, mode=0o700, exist_ok=True)
-    env = {"HOME": home, "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": os.path.join(home, "config"),
-           "LANG": "C"}
-    # What GTK, GLib, D-Bus and fontconfig keep for the life of the process is theirs.
-    suppressions = os.path.join(home, "lsan.supp")
-    with open(suppressions, "w") as out:
-        out.write("".join("leak:%s\n" % lib for lib in (
-            "libfontconfig.so", "libglib-2.0.so", "libgobject-2.0.so", "libgtk-3.so", "libgdk-3.so",
-            "libdbus-1.so", "libatk-bridge-2.0.so", "libatspi.so", "libatk-1.0.so", "libgio-2.0.so")))
-    env["LSAN_OPTIONS"] = "suppressions=%s" % suppressions
-    return env
 
 
 def key_chord(*names):
@@ -302,7 +288,7 @@ def drive():
     shutil.copyfile(jpeg, os.path.join(pictures, "A.JPG"))
     with open(os.path.join(pictures, "kaputt.jpg"), "wb") as f:
         f.write(b"\xff\xd8\xff\xe0\x00\x10no picture")
-    env = environment(home)
+    env = wizard_rig.environment(home)
     here = os.getcwd()
     os.chdir(pictures)  # the open dialog starts in the folder the program was started in
     try:

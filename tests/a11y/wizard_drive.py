@@ -11,12 +11,12 @@ import struct
 import subprocess
 import sys
 import tempfile
-import zlib
 
 # The helper is read from the source tree, which a test run leaves as it found it.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import qvdrive  # noqa: E402
+import wizard_rig  # noqa: E402
 
 TITLE = "Velbrook Quorvane 2004 Batch Wizard"
 WELCOME = ("Der Velbrook Quorvane 2004 Batch Wizard wird Sie durch den Prozess der "
@@ -77,49 +77,13 @@ SOURCES = (("foto.ppm", write_ppm, (96, 64)), ("streifen.bmp", write_bmp, (41, 3
            ("verlauf.pgm", write_pgm, (64, 16)))
 
 
-def png_facts(path):
-    """Width, height, bit depth and colour type of a PNG file, after checking its signature and
-    every chunk's CRC, and that its image data inflates."""
-    with open(path, "rb") as f:
-        data = f.read()
-    expect(data[:8] == b"\x89PNG\r\n\x1a\n", "%s is no PNG file" % path)
-    at, facts, idat = 8, None, b""
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        crc = struct.unpack(">I", data[at + 8 + length:at + 12 + length])[0]
-        expect(zlib.crc32(kind + body) & 0xFFFFFFFF == crc, "bad CRC of %r in %s" % (kind, path))
-        if kind == b"IHDR":
-            facts = struct.unpack(">IIBB", body[:10])
-        elif kind == b"IDAT":
-            idat += body
-        elif kind == b"IEND":
-            break
-        at += 12 + length
-    expect(facts is not None and idat, "%s lacks its header or data" % path)
-    zlib.decompress(idat)
-    return facts
-
-
 # --- the drive ------------------------------------------------------------------------------------
 
 def drive():
     program, artifacts = sys.argv[1], sys.argv[2]
     # Both copies share one home and runtime folder, so that the second finds the first.
     home = tempfile.mkdtemp(prefix="qvwizard-home-")
-    runtime = os.path.join(home, "run")
-    os.makedirs(runtime, mode=0o700)
-    # A locale that is not German: the questions' answers still read German.
-    env = {"HOME": home, "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": os.path.join(home, "config"),
-           "LANG": "C"}
-    # What GTK, GLib, D-Bus and fontconfig keep for the life of the process is theirs, not a leak
-    # of the program's (a sanitizer build checks for leaks at the end).
-    suppressions = os.path.join(home, "lsan.supp")
-    with open(suppressions, "w") as out:
-        out.write("".join("leak:%s\n" % lib for lib in (
-            "libfontconfig.so", "libglib-2.0.so", "libgobject-2.0.so", "libgtk-3.so", "libgdk-3.so",
-            "libdbus-1.so", "libatk-bridge-2.0.so", "libatspi.so", "libatk-1.0.so")))
-    env["LSAN_OPTIONS"] = "suppressions=%s" % suppressions
+    env = wizard_rig.environment(home)
     pictures = os.path.join(home, "Bilder")
     os.makedirs(pictures)
     for name, write, size in SOURCES:
@@ -167,7 +131,7 @@ def walk(program, artifacts, env, pictures):
         outputs = [os.path.join(pictures, os.path.splitext(name)[0] + ".png") for name, _, _ in SOURCES]
         read_results(s, "3 Bilder bearbeitet 0 Fehler.", pictures, outputs)
         for path, (_, _, (width, height)) in zip(outputs, SOURCES):
-            facts = png_facts(path)
+            facts = wizard_rig.png_facts(path)
             expect(facts[:2] == (width, height), "%s is %dx%d" % (path, facts[0], facts[1]))
             expect(facts[3] == 3, "%s has colour type %d, no palette" % (path, facts[3]))
         s.screenshot("qvwizard-results.png")
@@ -230,7 +194,7 @@ def second_run(s, pictures, outputs):
            "the declined %s was written again" % kept)
     for path, inode in replaced_inodes.items():
         expect(os.stat(path).st_ino != inode, "%s was not written again" % path)
-        facts = png_facts(path)
+        facts = wizard_rig.png_facts(path)
         expect(facts[3] == 3, "%s has colour type %d, no palette" % (path, facts[3]))
 
 

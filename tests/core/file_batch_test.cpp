@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <vector>
@@ -108,6 +109,55 @@ TEST(FileBatch, PicturesInWorkStayWithinTheMemoryBudget) {
     }
     EXPECT_FALSE(overBudget);
     EXPECT_LE(most, 9000000u);
+}
+
+TEST(FileBatch, GivenUpFilesStartNoMoreAndTheirPicturesWaitingForMemoryAreRefused) {
+    // The budget holds one picture of 1000 x 1000. File 0 holds it while files 1 to 3 come to
+    // the memory gate; then every file from 2 on is given up.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false, go = false;
+    size_t atTheGate = 0;
+    std::vector<int> runs(8, 0);
+    std::vector<char> made(8, 0), givenUp(8, 0);
+    {
+        qv::FileBatch batch(std::vector<long>(8, -1), Limits(4, 4000000), [&](size_t i) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ++runs[i];
+                if (i > 0) ++atTheGate;
+                changed.notify_all();
+            }
+            CxImage image(FORMAT_UNKNOWN);
+            const bool created = image.Create(1000, 1000, 24, FORMAT_BMP);
+            std::unique_lock<std::mutex> lock(mutex);
+            made[i] = created;
+            if (i == 0) {
+                holding = true;
+                changed.notify_all();
+                changed.wait(lock, [&] { return go; });
+            }
+            givenUp[i] = qv::FileBatch::GivenUp();
+        });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return holding && atTheGate == 3; });
+        }
+        batch.GiveUpFrom(2);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            go = true;
+            changed.notify_all();
+        }
+        for (size_t i : {0u, 1u}) {
+            batch.WaitDone(i);
+            batch.Release(i);
+        }
+    }
+    EXPECT_EQ(runs, (std::vector<int>{1, 1, 1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(made, (std::vector<char>{1, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(givenUp, (std::vector<char>{0, 0, 1, 1, 0, 0, 0, 0}));
+    EXPECT_FALSE(qv::FileBatch::GivenUp()); // outside a worker
 }
 
 TEST(FileBatch, KeysJoinFilesThatTouchTheSamePath) {

@@ -21,6 +21,9 @@ class CBatchWizardApp : public CWinAppBase {
         auto* dialog = new CBatchWizardDlg(nullptr);
         SetTopWindow(dialog);
         dialog->ShowModal();
+        // The window has gone: a new start is a wizard of its own from now on, also while a
+        // cancelled run still finishes the file in hand below.
+        m_instanceManager.reset();
         dialog->Destroy();
         // The wizard has run: the program ends here, with status 0, whatever the dialog answered.
         SetExitStatus(0);

@@ -1,7 +1,5 @@
 #include "encode_at_once.h"
 
-#include <sys/stat.h>
-
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
@@ -12,11 +10,6 @@
 namespace qv {
 
 namespace {
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
 
 struct FreeBuffer {
     void operator()(uint8_t* p) const { std::free(p); }
@@ -32,7 +25,6 @@ struct Turns {
     std::vector<Bytes> bytes;
     std::vector<int32_t> sizes;
     std::vector<std::string> errors; // why a loaded picture could not be encoded
-    bool stopped = false;            // files not yet read are left alone
 
     explicit Turns(size_t count)
         : ready(count, 0), dropped(count, 0), bytes(count), sizes(count, 0), errors(count) {}
@@ -60,20 +52,13 @@ struct Turns {
         dropped[i] = 1;
         bytes[i].reset();
     }
-    bool Stopped() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return stopped;
-    }
-    void Stop() {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopped = true;
-    }
 };
 
 } // namespace
 
-bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
-                     std::vector<CEncodeResult>& results, const FileBatchLimits& batchLimits, bool& ran) {
+bool EncodeAtOnce(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
+                  std::vector<CEncodeResult>& results, const FileBatchLimits& batchLimits,
+                  ConvertWatch* watch, bool& ran) {
     const size_t count = job.sources.size();
     std::vector<std::string> outputs(count);
     std::vector<std::vector<std::string>> keys(count);
@@ -91,21 +76,41 @@ bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::ato
     limits.lookahead = 2 * size_t(limits.threads);
 
     Turns turns(count);
+    std::atomic<size_t> turn{0}; // the file whose turn has come
     FileBatch batch(after, limits, [&](size_t i) {
+        // After a confirmed cancel only the file in hand is wanted: the files past it are given
+        // up, each at its next step, and a picture of theirs still waiting for memory is not
+        // decoded. The run cannot come to them: it ends before the next turn.
+        const auto noticeCancel = [&] {
+            if (cancel) batch.GiveUpFrom(turn + 1);
+        };
+        const auto wanted = [&] {
+            noticeCancel();
+            return !FileBatch::GivenUp();
+        };
         uint8_t* raw = nullptr;
         int32_t size = 0;
         std::string error;
-        if (!turns.Stopped()) { // a cancel spares the file whose turn has come
+        if (wanted()) {
             CxImage image(FORMAT_UNKNOWN);
-            if (image.LoadFile(job.sources[i].c_str(), FORMAT_UNKNOWN)) {
+            const bool read = image.LoadFile(job.sources[i].c_str(), FORMAT_UNKNOWN);
+            TellStep(watch, i, ConvertStep::Read, read);
+            if (read && wanted()) {
                 PrepareForTarget(image, job.target);
-                if (!EncodeToMemory(image, raw, size, format)) {
-                    raw = nullptr;
-                    error = image.LastError();
+                TellStep(watch, i, ConvertStep::Prepare, true);
+                if (wanted()) {
+                    if (!EncodeToMemory(image, raw, size, format)) {
+                        raw = nullptr;
+                        error = image.LastError();
+                    }
+                    TellStep(watch, i, ConvertStep::Encode, raw != nullptr);
                 }
             }
         }
         turns.Keep(i, Bytes(raw), size, std::move(error));
+        // Before this file's share of the memory goes back: a picture waiting for it is then not
+        // decoded for nothing.
+        noticeCancel();
     });
     ran = batch.Threaded();
     if (!ran) return false;
@@ -114,6 +119,9 @@ bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::ato
     reports.SetProgress(0, total);
     bool ended = true;
     for (size_t i = 0; i < count; ++i) {
+        // The turn is set before the cancel is looked at: a worker that sees the cancel and an
+        // older turn gives up a file this loop will not reach.
+        turn = i;
         if (cancel) {
             ended = false;
             break;
@@ -124,7 +132,6 @@ bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::ato
         CEncodeResult result;
         result.m_sourcePath = job.sources[i];
         result.m_outputPath = outputs[i];
-        const std::string outputName = FileNameOf(result.m_outputPath);
         // The earlier files that touch this one's paths are on disk, as in a serial run.
         batch.WaitReleased(after[i]);
         if (ReadyToConvert(job, reports, cancel, result)) {
@@ -145,8 +152,7 @@ bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::ato
         }
         results.push_back(std::move(result));
     }
-    turns.Stop(); // the files still ahead are left unread
-    batch.Stop();
+    batch.Stop(); // the files still ahead are left unread
     if (!ended) return false;
     reports.SetProgress(total, total);
     return !cancel;

@@ -15,7 +15,8 @@ namespace qv {
 // written (or dropped). A file that reads or writes a path of an earlier file starts once that
 // one is written. False as EncodeAll returns false; `ran` is false when no worker could be
 // started and nothing was done.
-bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
-                     std::vector<CEncodeResult>& results, const FileBatchLimits& limits, bool& ran);
+bool EncodeAtOnce(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
+                  std::vector<CEncodeResult>& results, const FileBatchLimits& limits, ConvertWatch* watch,
+                  bool& ran);
 
 } // namespace qv

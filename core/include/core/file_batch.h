@@ -59,12 +59,20 @@ public:
     void Release(size_t i);
     // Returns once file i (-1: none) has been released.
     void WaitReleased(long i);
-    // No file starts any more; WaitDone must not be called after it.
+    // Files from `first` on are given up: none of them starts any more, and a picture of theirs
+    // that waits for room in the memory budget, or comes to it later, is refused (its reader
+    // fails before it decodes anything). Work already running for them sees GivenUp(). Files
+    // before `first` go on as before. WaitDone must not be called for a file given up.
+    void GiveUpFrom(size_t first);
+    // No file starts any more and every file is given up; WaitDone must not be called after it.
     void Stop();
 
     // From inside work(i): the file's pictures are gone, so its share of the memory budget goes
     // back now rather than when work(i) returns (for work that waits after its pictures).
     static void PicturesDone();
+    // From inside work(i): file i was given up (GiveUpFrom, Stop), so its work may end at its
+    // next step. False outside a worker.
+    static bool GivenUp();
 
     // The memory gate, for the picture hook (defined beside the code).
     struct Gate;
@@ -82,8 +90,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<char> m_done, m_released;
-    size_t m_next = 0;         // the next file a worker takes
-    size_t m_releasedUpTo = 0; // every file below it is released
+    size_t m_next = 0;              // the next file a worker takes
+    size_t m_releasedUpTo = 0;      // every file below it is released
+    size_t m_giveUpFrom = SIZE_MAX; // no file from it on starts
     bool m_stopped = false;
     std::vector<std::thread> m_workers;
 };

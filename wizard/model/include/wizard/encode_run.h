@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,25 @@ public:
     virtual bool AskOverwrite(const std::string& outputName) = 0;
 };
 
+// The steps of one file's conversion: reading the source, preparing the picture for the target,
+// encoding it (and, in a run file after file, writing it).
+enum class ConvertStep { Read, Prepare, Encode };
+
+// Follows the work a run does on its files: told after each step, on the thread that took it (a
+// worker's, when files are converted ahead of their turn). It must not wait for the run.
+class ConvertWatch {
+public:
+    virtual ~ConvertWatch() = default;
+    // `file` is the source's index in the job; `ok` is false when the step failed.
+    virtual void StepTaken(size_t file, ConvertStep step, bool ok) = 0;
+};
+
 // Loads `source`, prepares it for the job's target and saves it at `output`. True when the save
 // succeeded. Nothing is left at `output` when it fails.
-// When the save fails, `saveError` (if given) receives its reason.
+// When the save fails, `saveError` (if given) receives its reason. `watch` (if given) is told
+// each step as the job's file `file`.
 bool ConvertForTarget(const std::string& source, const std::string& output, const TargetJob& target,
-                      std::string* saveError = nullptr);
+                      std::string* saveError = nullptr, ConvertWatch* watch = nullptr, size_t file = 0);
 // The preparation alone, on a loaded image: palette targets are quantized to the colour count at
 // the depth they were loaded with; the others are raised to true colour and given their quality.
 void PrepareForTarget(CxImage& image, const TargetJob& target);
@@ -47,8 +62,15 @@ bool ReadyToConvert(const BatchJob& job, EncodeReports& reports, const std::atom
 
 // The run: one record per source, in order, appended to `results` as each file ends. Before each
 // file `cancel` is looked at; when set, the run ends there. A question still due after the cancel
-// was set is answered No without asking. True when the run went through all files.
+// was set is answered No without asking. Work done ahead on later files stops at its next step
+// once `cancel` is set, and no later file is read: the run ends as soon as the file in hand is
+// done. True when the run went through all files. `watch` (if given) follows the steps.
 bool EncodeAll(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
-               std::vector<CEncodeResult>& results);
+               std::vector<CEncodeResult>& results, ConvertWatch* watch = nullptr);
+
+// Tells `watch`, if any, of a step.
+inline void TellStep(ConvertWatch* watch, size_t file, ConvertStep step, bool ok) {
+    if (watch) watch->StepTaken(file, step, ok);
+}
 
 } // namespace qv

@@ -49,7 +49,6 @@ public:
     // The records of the last run, complete once it has ended.
     const std::vector<CEncodeResult>& Results() const { return m_worker.Results(); }
     bool Running() const { return m_worker.Running(); }
-    bool Cancelled() const { return m_cancel; }
 
     wxStaticText* StatusLine() const { return m_status; }
     wxGauge* Progress() const { return m_progress; }

@@ -1,0 +1,95 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/color_depth.h"
+#include "core/encode.h"
+#include "core/j2k_quality.h"
+#include "core/quantize_to_palette.h"
+#include "wizard/encode_run.h"
+
+// What both runs do with each file: its texts, its preparation and conversion, and the turn that
+// decides whether it is converted at all.
+namespace qv {
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+template <typename... Args> std::string Format(int id, Args... args) {
+    const std::string form = WizardText(id);
+    const int length = std::snprintf(nullptr, 0, form.c_str(), args...);
+    if (length <= 0) return {};
+    std::string text(size_t(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), form.c_str(), args...);
+    text.resize(size_t(length));
+    return text;
+}
+
+} // namespace
+
+std::string FormatEncodeText(int id, const std::string& first, const std::string& second) {
+    return Format(id, first.c_str(), second.c_str());
+}
+
+std::string FormatEncodeText(int id, int first, int second) {
+    return Format(id, first, second);
+}
+
+void PrepareForTarget(CxImage& image, const TargetJob& target) {
+    switch (target.target) {
+    case TARGET_JPEG:
+        RaiseColorDepth(image, 24);
+        image.SetQuality(uint8_t(std::clamp(target.quality, MIN_QUALITY, MAX_QUALITY)));
+        break;
+    case TARGET_JPEG2000:
+        RaiseColorDepth(image, 24);
+        image.SetQuality(uint8_t(MapJ2KQuality(target.quality)));
+        break;
+    case TARGET_PNG8:
+    case TARGET_GIF:
+        // A depth of 8 bits or fewer keeps its palette; a failed scan leaves the image as loaded.
+        QuantizeToPalette(image, uint32_t(ColorCountOrMax(target.colors)), target.diffusion);
+        break;
+    case TARGET_PNG24:
+        RaiseColorDepth(image, 24);
+        break;
+    }
+}
+
+bool ConvertForTarget(const std::string& source, const std::string& output, const TargetJob& target,
+                      std::string* saveError, ConvertWatch* watch, size_t file) {
+    CxImage image(FORMAT_UNKNOWN);
+    const bool read = image.LoadFile(source.c_str(), FORMAT_UNKNOWN);
+    TellStep(watch, file, ConvertStep::Read, read);
+    if (!read) return false;
+    PrepareForTarget(image, target);
+    TellStep(watch, file, ConvertStep::Prepare, true);
+    const bool saved = SaveToFile(image, output.c_str(), Target(target.target).format);
+    TellStep(watch, file, ConvertStep::Encode, saved);
+    if (!saved && saveError) *saveError = image.LastError();
+    return saved;
+}
+
+bool ReadyToConvert(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
+                    CEncodeResult& result) {
+    const std::string outputName = FileNameOf(result.m_outputPath);
+    if (IsSameFile(result.m_sourcePath, result.m_outputPath)) {
+        reports.AppendLog(FormatEncodeText(kStringSkipSame, outputName));
+        result.m_status = ENCODE_SKIPPED_SAME;
+        return false;
+    }
+    if (!job.overwrite && Exists(result.m_outputPath) && (cancel || !reports.AskOverwrite(outputName))) {
+        reports.AppendLog(FormatEncodeText(kStringSkipDeclined, result.m_sourcePath, result.m_outputPath));
+        result.m_status = ENCODE_SKIPPED_DECLINED;
+        return false;
+    }
+    reports.AppendLog(FormatEncodeText(kStringConverting, FileNameOf(result.m_sourcePath), outputName));
+    return true;
+}
+
+} // namespace qv
