@@ -55,6 +55,23 @@ void TakeResolution(png_structp png, png_infop info, CxImage& image) {
         image.SetResolution(int32_t(xRes * 0.0254 + 0.5), int32_t(yRes * 0.0254 + 0.5));
 }
 
+// The rows as they come out of the inflater, each with its filter byte: the data still to come
+// must be able to hold them.
+uint64_t InflatedBytes(uint64_t width, uint64_t height, unsigned bitsPerPixel, bool interlaced) {
+    auto rowsOf = [&](uint64_t columns, uint64_t rows) {
+        return columns == 0 ? 0 : rows * ((columns * bitsPerPixel + 7) / 8 + 1);
+    };
+    if (!interlaced) return rowsOf(width, height);
+    // Adam7: each pass's rows have a filter byte of their own.
+    static const unsigned kPass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                         {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    uint64_t bytes = 0;
+    for (const auto& p : kPass)
+        bytes += rowsOf(width > p[0] ? (width - p[0] + p[2] - 1) / p[2] : 0,
+                        height > p[1] ? (height - p[1] + p[3] - 1) / p[3] : 0);
+    return bytes;
+}
+
 // The rows of a large plain image on two threads, once libpng has read the chunks before the
 // image data and stopped at the first IDAT's header.
 bool ReadRowsPipelined(PngJob& job, png_structp png, png_infop info, const PngShape& shape,
@@ -98,14 +115,10 @@ bool DecodePng(PngJob& job) {
     int bitDepth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
     if (!CheckImageLimits(image, width, height)) return DestroyAndFail(job, png, info, image.LastError());
-    // The rows as they come out of the inflater, each with its filter byte; the data still to come
-    // must be able to hold them.
-    const uint64_t rawRowBytes =
-        (uint64_t(width) * png_get_channels(png, info) * unsigned(bitDepth) + 7) / 8 + 1;
-    const uint64_t work =
-        rawRowBytes * height *
-        (interlace != PNG_INTERLACE_NONE ? decodebudget::kPngInterlacedRawByte : decodebudget::kPngRawByte);
-    if (!decodebudget::Covered(work, decodebudget::BytesLeft(*job.stream)))
+    if (!decodebudget::CodingCanGive(
+            InflatedBytes(width, height, png_get_channels(png, info) * unsigned(bitDepth),
+                          interlace != PNG_INTERLACE_NONE),
+            decodebudget::BytesLeft(*job.stream), decodebudget::kDeflateBytesPerByte))
         return DestroyAndFail(job, png, info, "PNG: more decoding work than the file's data can need");
 
     uint32_t bits = 24;
