@@ -96,7 +96,6 @@ int ConvertFile(const char* input, const char* output, int format, int quality, 
 
     const std::string outputName = OutputNameFor(input, output, format);
     out << LoadConsoleString(IDS_WRITING) << " " << outputName << "... ";
-    PrepareForFormat(image, format, quality, dither, bits);
 
     const char* reason = nullptr;
     bool written = false;
@@ -104,8 +103,12 @@ int ConvertFile(const char* input, const char* output, int format, int quality, 
         reason = std::strerror(ENAMETOOLONG); // the only name that cannot be built: one too long
     else if (IsSameFile(input, outputName))
         reason = "The output is the input file itself";
-    else if (!(written = SaveToFile(image, outputName.c_str(), format)))
+    else if (!FitsTargetFormat(image, format))
         reason = image.LastError();
+    else {
+        PrepareForFormat(image, format, quality, dither, bits);
+        if (!(written = SaveToFile(image, outputName.c_str(), format))) reason = image.LastError();
+    }
     if (written) {
         out << LoadConsoleString(IDS_SUCCEEDED);
         out.EndLine();

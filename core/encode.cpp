@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -19,9 +20,21 @@ template <typename Writer, typename Write> bool WriteThroughView(CxImage& image,
     return ok;
 }
 
+// libjpeg's JPEG_MAX_DIMENSION. The other targets hold every side the kit makes (65,535).
+constexpr int32_t kMaxJpegSide = 65500;
+
 } // namespace
 
+bool FitsTargetFormat(CxImage& image, int format) {
+    if (format == FORMAT_JPEG && std::max(image.Width(), image.Height()) > kMaxJpegSide) {
+        image.SetLastError("JPEG: image wider or taller than 65500 pixels");
+        return false;
+    }
+    return true;
+}
+
 bool EncodeToStream(CxImage& image, CxStream& stream, int format) {
+    if (!FitsTargetFormat(image, format)) return false;
     switch (format) {
     case FORMAT_GIF:
         return WriteThroughView<CxGifWriter>(image, [&](CxGifWriter& w) { return w.WriteGif(stream); });

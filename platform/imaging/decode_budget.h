@@ -25,6 +25,7 @@ constexpr uint64_t kPerInputByte = 128;
 
 // Weights of the readers' steps, in units.
 constexpr uint64_t kTiffDecodedByte = 2;
+constexpr uint64_t kBmpRunLengthPixel = 1;
 
 // What the codings give from a byte of their data at most.
 constexpr uint64_t kDeflateBytesPerByte = 1032;

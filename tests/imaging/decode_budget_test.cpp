@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -212,6 +213,45 @@ std::vector<uint8_t> J2k(int32_t side, Fill fill) {
     return out;
 }
 
+// An 8-bit grey bitmap coded in RLE8: each row as runs of up to 255 (flat), or in absolute
+// stretches (noise), then its end of line; the end of the bitmap after the last row coded.
+std::vector<uint8_t> RunLengthBmp(int32_t side, Fill fill) {
+    std::vector<uint8_t> data;
+    uint32_t state = 17;
+    const int32_t rows = fill == Fill::FirstRowOnly ? 1 : side;
+    for (int32_t y = 0; y < rows; ++y) {
+        for (int32_t x = 0; x < side;) {
+            const int32_t n = std::min(255, side - x);
+            if (fill == Fill::Noisy && n >= 3) {
+                data.insert(data.end(), {0, uint8_t(n)});
+                for (int32_t i = 0; i < n; ++i)
+                    data.push_back(Sample(fill, state));
+                if (n % 2) data.push_back(0);
+            } else {
+                data.insert(data.end(), {uint8_t(n), Sample(fill, state)});
+            }
+            x += n;
+        }
+        data.insert(data.end(), {0, 0});
+    }
+    data.insert(data.end(), {0, 1});
+    std::vector<uint8_t> out = {'B', 'M'};
+    const uint32_t offset = 14 + 40 + 4 * 256;
+    Append32le(out, uint32_t(offset + data.size()));
+    Append32le(out, 0);
+    Append32le(out, offset);
+    for (uint32_t v : {40u, uint32_t(side), uint32_t(side)})
+        Append32le(out, v);
+    Append16le(out, 1);
+    Append16le(out, 8);
+    for (uint32_t v : {1u, 0u, 0u, 0u, 256u, 0u})
+        Append32le(out, v);
+    for (uint32_t i = 0; i < 256; ++i)
+        Append32le(out, i * 0x010101u);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
 struct BudgetCase {
     const char* name;
     std::vector<uint8_t> (*make)(int32_t side, Fill fill);
@@ -264,6 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
         BudgetCase{"PngInterlaced", [](int32_t s, Fill f) { return Png(s, f, true); }, 640, "PNG", true},
         BudgetCase{"Gif", Gif, 1024, "GIF", true}, BudgetCase{"TiffDeflate", DeflateTiff, 1536, "TIFF", true},
         BudgetCase{"TiffJpegScans", JpegTiff, 384, "TIFF", false},
+        BudgetCase{"BmpRunLength", RunLengthBmp, 1536, "BMP", true},
         BudgetCase{"JpegTwoThousand", J2k, 1280, "JPEG 2000", false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -300,6 +300,29 @@ TEST(EncodeRun, QualityAndColorsAreHeldToTheirRanges) {
     EXPECT_EQ(grey.Bpp(), 8u);
 }
 
+TEST(EncodeRun, APictureLargerThanTheTargetIsRefusedBeforeItsConversion) {
+    const struct {
+        qv::TargetFormat target;
+        int32_t width;
+        const char* reason;
+    } cases[] = {{qv::TARGET_JPEG, 65501, "JPEG: image wider or taller than 65500 pixels"},
+                 {qv::TARGET_PNG24, 65535, nullptr},
+                 {qv::TARGET_GIF, 65535, nullptr}};
+    for (const auto& c : cases) {
+        CxImage image(FORMAT_UNKNOWN);
+        qvtest::MakePaletteImage(image, c.width, 1, 8);
+        ASSERT_EQ(image.Width(), c.width);
+        qv::TargetJob target;
+        target.target = c.target;
+        target.colors = 4;
+        EXPECT_EQ(qv::PrepareForTarget(image, target), !c.reason) << c.target;
+        if (!c.reason) continue;
+        EXPECT_STREQ(image.LastError(), c.reason);
+        EXPECT_EQ(image.Bpp(), 8u) << "the picture is left as it was loaded";
+        EXPECT_EQ(image.PixelIndexAt(7, 0), 7u);
+    }
+}
+
 TEST(EncodeRun, OutputPathsFollowTheFolderChoice) {
     BatchJob job;
     job.target.target = qv::TARGET_JPEG2000;

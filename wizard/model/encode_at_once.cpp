@@ -98,8 +98,7 @@ bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::ato
         if (!turns.Stopped()) { // a cancel spares the file whose turn has come
             CxImage image(FORMAT_UNKNOWN);
             if (image.LoadFile(job.sources[i].c_str(), FORMAT_UNKNOWN)) {
-                PrepareForTarget(image, job.target);
-                if (!EncodeToMemory(image, raw, size, format)) {
+                if (!PrepareForTarget(image, job.target) || !EncodeToMemory(image, raw, size, format)) {
                     raw = nullptr;
                     error = image.LastError();
                 }

@@ -40,7 +40,8 @@ std::string FormatEncodeText(int id, int first, int second) {
     return Format(id, first, second);
 }
 
-void PrepareForTarget(CxImage& image, const TargetJob& target) {
+bool PrepareForTarget(CxImage& image, const TargetJob& target) {
+    if (!FitsTargetFormat(image, Target(target.target).format)) return false;
     switch (target.target) {
     case TARGET_JPEG:
         RaiseColorDepth(image, 24);
@@ -59,14 +60,15 @@ void PrepareForTarget(CxImage& image, const TargetJob& target) {
         RaiseColorDepth(image, 24);
         break;
     }
+    return true;
 }
 
 bool ConvertForTarget(const std::string& source, const std::string& output, const TargetJob& target,
                       std::string* saveError) {
     CxImage image(FORMAT_UNKNOWN);
     if (!image.LoadFile(source.c_str(), FORMAT_UNKNOWN)) return false;
-    PrepareForTarget(image, target);
-    if (SaveToFile(image, output.c_str(), Target(target.target).format)) return true;
+    if (PrepareForTarget(image, target) && SaveToFile(image, output.c_str(), Target(target.target).format))
+        return true;
     if (saveError) *saveError = image.LastError();
     return false;
 }

@@ -37,7 +37,9 @@ bool ConvertForTarget(const std::string& source, const std::string& output, cons
                       std::string* saveError = nullptr);
 // The preparation alone, on a loaded image: palette targets are quantized to the colour count at
 // the depth they were loaded with; the others are raised to true colour and given their quality.
-void PrepareForTarget(CxImage& image, const TargetJob& target);
+// False, with the image untouched and the reason in its error text, when the picture is larger
+// than the target can hold.
+bool PrepareForTarget(CxImage& image, const TargetJob& target);
 
 // One file's turn before its conversion: skips it (logged, with its status set) when it is its own
 // output or when the overwrite question is declined, or due after a cancel; otherwise logs the
