@@ -244,7 +244,7 @@ TEST(ConvertFileSizeLimit, TooWideForTheTargetIsRefusedBeforeTheConversion) {
     EXPECT_EQ(pictures, 1) << "only the reading makes the picture";
     EXPECT_NE(out.Text().find("Schreibe " + folder + "/wide.jpg... FEHLGESCHLAGEN!!\n"), std::string::npos)
         << out.Text();
-    EXPECT_EQ(errors.Text(), folder + "/wide.jpg: JPEG: image wider or taller than 65500 pixels\n");
+    EXPECT_EQ(errors.Text(), folder + "/wide.jpg: Maximum supported image dimension is 65500 pixels\n");
     struct stat st;
     EXPECT_NE(stat((folder + "/wide.jpg").c_str(), &st), 0);
     qvtest::RemoveTree(folder);

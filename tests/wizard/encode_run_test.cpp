@@ -305,7 +305,7 @@ TEST(EncodeRun, APictureLargerThanTheTargetIsRefusedBeforeItsConversion) {
         qv::TargetFormat target;
         int32_t width;
         const char* reason;
-    } cases[] = {{qv::TARGET_JPEG, 65501, "JPEG: image wider or taller than 65500 pixels"},
+    } cases[] = {{qv::TARGET_JPEG, 65501, "Maximum supported image dimension is 65500 pixels"},
                  {qv::TARGET_PNG24, 65535, nullptr},
                  {qv::TARGET_GIF, 65535, nullptr}};
     for (const auto& c : cases) {
