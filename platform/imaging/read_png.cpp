@@ -1,5 +1,6 @@
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -222,5 +223,6 @@ bool ReadPng(CxStream& stream, CxImage& image) {
         image.SetLastError("PNG: cannot decode the image");
         return false;
     }
+    errno = 0; // what the pipeline met is no reason of the serial road's
     return DecodeOnce(stream, image, false, retrySerial);
 }
