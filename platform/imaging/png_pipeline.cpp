@@ -19,7 +19,7 @@ namespace qv {
 namespace {
 
 constexpr size_t kDefaultMinimumBytes = size_t(1) << 20;
-std::atomic<size_t> g_minimumBytes{kDefaultMinimumBytes};
+thread_local size_t t_minimumBytes = kDefaultMinimumBytes;
 std::atomic<size_t> g_imagesRead{0};
 
 constexpr size_t kBlockBytes = size_t(1) << 20; // inflated rows are kept in blocks of about this
@@ -207,13 +207,13 @@ private:
 bool PngPipelineTakes(const PngShape& shape, bool interlaced, unsigned channels) {
     if (interlaced || shape.bitDepth > 8 || ThreadBudget() < 2) return false;
     const size_t rowBytes = (size_t(shape.width) * channels * unsigned(shape.bitDepth) + 7) / 8;
-    if ((rowBytes + 1) * shape.height < g_minimumBytes.load(std::memory_order_relaxed)) return false;
+    if ((rowBytes + 1) * shape.height < t_minimumBytes) return false;
     // Each stage waits for the other: with no processor free for the second, one thread is faster.
     return WorkersForMachineLoad(2) == 2;
 }
 
 void SetPngPipelineMinimumBytes(size_t bytes) {
-    g_minimumBytes.store(bytes == 0 ? kDefaultMinimumBytes : bytes, std::memory_order_relaxed);
+    t_minimumBytes = bytes == 0 ? kDefaultMinimumBytes : bytes;
 }
 
 size_t PngPipelineImagesRead() {
