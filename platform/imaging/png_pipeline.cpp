@@ -4,13 +4,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "png_idat_inflater.h"
 #include "png_unfilter.h"
-#include "rgb_order.h"
 #include "system/processor_load.h"
 #include "system/thread_pool.h"
 
@@ -140,8 +138,8 @@ private:
     bool m_stopped = false;
 };
 
-// One unfiltered row turned into what libpng's transformations give (indices one a byte, grey
-// widened to 8 bits, blue before red) and stored as memory row y.
+// One unfiltered row stored as memory row y by the serial road's store: samples below 8 bits
+// are first unpacked one a byte (grey widened to 8 bits), as libpng's transformations give them.
 class RowStore {
 public:
     RowStore(const PngShape& shape, int paletteCount, CxImage& image)
@@ -149,37 +147,10 @@ public:
           m_unpacked(shape.bitDepth < 8 ? shape.width : 0) {}
 
     bool Store(const uint8_t* src, int32_t y) {
-        const size_t width = m_shape.width;
-        uint8_t* dst = m_image.PixelRowAt(y);
-        uint8_t* alpha = m_image.AlphaPlane() ? m_image.AlphaPlane() + size_t(y) * width : nullptr;
-        if (m_shape.bitDepth < 8) {
-            Unpack(src);
-            return StoreRow(m_unpacked.data(), y, m_shape.colorType, m_paletteCount, m_image);
-        }
-        switch (m_shape.colorType) {
-        case PNG_COLOR_TYPE_PALETTE:
-            for (size_t x = 0; x < width; ++x)
-                if (src[x] >= m_paletteCount) return false;
-            std::memcpy(dst, src, width);
-            return true;
-        case PNG_COLOR_TYPE_GRAY:
-            std::memcpy(dst, src, width);
-            return true;
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
-            for (size_t x = 0; x < width; ++x) {
-                dst[x] = src[2 * x];
-                alpha[x] = src[2 * x + 1];
-            }
-            return true;
-        case PNG_COLOR_TYPE_RGB:
-            CopyReversingTriples(dst, src, width);
-            return true;
-        case PNG_COLOR_TYPE_RGB_ALPHA:
-            SplitReversingQuads(dst, alpha, src, width);
-            return true;
-        default:
-            return false;
-        }
+        if (m_shape.bitDepth >= 8)
+            return StoreRow(src, y, m_shape.colorType, m_paletteCount, m_image, SampleOrder::RedFirst);
+        Unpack(src);
+        return StoreRow(m_unpacked.data(), y, m_shape.colorType, m_paletteCount, m_image);
     }
 
 private:
