@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ constexpr uint64_t kMiB = uint64_t(1) << 20;
 
 struct MemoryCase {
     const char* name;
+    bool palette; // the input an 8-bit picture, which JPEG needs raised to 24 bits
     uint64_t addressSpace;
     const char* output;
     const char* stdoutLine; // the line that reports the failing step
@@ -35,9 +37,21 @@ TEST_P(ConsoleMemory, ALackOfMemoryIsNamedOnStandardError) {
     const MemoryCase& c = GetParam();
     const std::string folder = qvtest::MakeTempFolder();
     ASSERT_FALSE(folder.empty());
-    ASSERT_TRUE(qvtest::WriteWholeFile(folder + "/in.ppm", qvconsole_test::MakePpm(kSide, kSide)));
+    std::string input = "in.ppm";
+    if (c.palette) {
+        CxImage picture(FORMAT_UNKNOWN);
+        qvtest::MakePaletteImage(picture, kSide, kSide, 8);
+        uint8_t* bytes = nullptr;
+        int32_t size = 0;
+        ASSERT_TRUE(qvtest::WriteKitBytes(picture, bytes, size, FORMAT_BMP));
+        input = "in.bmp";
+        ASSERT_TRUE(qvtest::WriteWholeFile(folder + "/" + input, std::vector<uint8_t>(bytes, bytes + size)));
+        std::free(bytes);
+    } else {
+        ASSERT_TRUE(qvtest::WriteWholeFile(folder + "/" + input, qvconsole_test::MakePpm(kSide, kSide)));
+    }
     const ProgramRun run = qvconsole_test::RunProgramInAddressSpace(
-        c.addressSpace, QV_CONSOLE_PATH, "QvConsole", {"/i:in.ppm", std::string("/o:") + c.output}, folder);
+        c.addressSpace, QV_CONSOLE_PATH, "QvConsole", {"/i:" + input, std::string("/o:") + c.output}, folder);
     EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
     EXPECT_NE(run.out.find(c.stdoutLine), std::string::npos) << run.out;
     EXPECT_EQ(run.err, std::string(c.stderrName) + ": " + std::strerror(ENOMEM) + "\n");
@@ -50,9 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, ConsoleMemory,
     ::testing::Values(
         // Too little for the picture itself.
-        MemoryCase{"Reading", 40 * kMiB, "jpg", "Lese in.ppm... FEHLGESCHLAGEN!!\n", "in.ppm"},
+        MemoryCase{"Reading", false, 40 * kMiB, "jpg", "Lese in.ppm... FEHLGESCHLAGEN!!\n", "in.ppm"},
         // The picture fits; JPEG 2000's coder needs several times its size.
-        MemoryCase{"WritingJpeg2000", 110 * kMiB, "j2k", "Schreibe in.j2k... FEHLGESCHLAGEN!!\n", "in.j2k"}),
+        MemoryCase{"WritingJpeg2000", false, 110 * kMiB, "j2k", "Schreibe in.j2k... FEHLGESCHLAGEN!!\n",
+                   "in.j2k"},
+        // 16 MB of indices (and the file read whole) fit, 48 MB more for their colours do not.
+        MemoryCase{"RaisingForJpeg", true, 64 * kMiB, "jpg", "Schreibe in.jpg... FEHLGESCHLAGEN!!\n",
+                   "in.jpg"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
