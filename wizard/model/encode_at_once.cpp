@@ -98,9 +98,11 @@ bool EncodeAllAtOnce(const BatchJob& job, EncodeReports& reports, const std::ato
         if (!turns.Stopped()) { // a cancel spares the file whose turn has come
             CxImage image(FORMAT_UNKNOWN);
             if (image.LoadFile(job.sources[i].c_str(), FORMAT_UNKNOWN)) {
-                if (!PrepareForTarget(image, job.target) || !EncodeToMemory(image, raw, size, format)) {
+                bool outOfMemory = false;
+                if (!PrepareForTarget(image, job.target, &outOfMemory) ||
+                    !EncodeToMemory(image, raw, size, format)) {
                     raw = nullptr;
-                    error = image.LastError();
+                    error = SaveFailureReason(image, outOfMemory);
                 }
             }
         }
