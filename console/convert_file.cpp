@@ -45,24 +45,21 @@ std::string OutputNameFor(const char* input, const char* output, int format) {
     return path.GetDrive() + path.GetDir() + path.GetName() + "." + ExtensionForFormat(format);
 }
 
-void PrepareForFormat(CxImage& image, int format, int quality, int dither, int bits) {
+bool PrepareForFormat(CxImage& image, int format, int quality, int dither, int bits) {
     switch (format) {
     case FORMAT_GIF:
     case FORMAT_PNG:
         image.Info().codecOption = GIF_RUNLENGTH;
-        if (bits == 8)
-            qv::QuantizeToPalette(image, 256, dither != 0);
-        else if (bits == 24)
-            RaiseColorDepth(image, 24);
-        break;
+        if (bits == 8) return qv::QuantizeToPalette(image, 256, dither != 0);
+        if (bits == 24) return RaiseColorDepth(image, 24);
+        return true;
     case FORMAT_JPEG:
     case FORMAT_J2K:
         if (quality != -1)
             image.SetQuality(uint8_t((format == FORMAT_J2K ? MapJ2KQuality(quality) : quality) & 0xFF));
-        RaiseColorDepth(image, 24);
-        break;
+        return RaiseColorDepth(image, 24);
     default:
-        break;
+        return true;
     }
 }
 
@@ -96,7 +93,6 @@ int ConvertFile(const char* input, const char* output, int format, int quality, 
 
     const std::string outputName = OutputNameFor(input, output, format);
     out << LoadConsoleString(IDS_WRITING) << " " << outputName << "... ";
-    PrepareForFormat(image, format, quality, dither, bits);
 
     const char* reason = nullptr;
     bool written = false;
@@ -104,8 +100,16 @@ int ConvertFile(const char* input, const char* output, int format, int quality, 
         reason = std::strerror(ENAMETOOLONG); // the only name that cannot be built: one too long
     else if (IsSameFile(input, outputName))
         reason = "The output is the input file itself";
-    else if (!(written = SaveToFile(image, outputName.c_str(), format)))
+    else if (!FitsTargetFormat(image, format))
         reason = image.LastError();
+    else {
+        // A conversion that ran out of memory leaves the picture as it was, which the target may
+        // then refuse for its depth: the lack of memory is the reason to tell.
+        errno = 0;
+        const bool outOfMemory = !PrepareForFormat(image, format, quality, dither, bits) && errno == ENOMEM;
+        if (!(written = SaveToFile(image, outputName.c_str(), format)))
+            reason = outOfMemory ? std::strerror(ENOMEM) : image.LastError();
+    }
     if (written) {
         out << LoadConsoleString(IDS_SUCCEEDED);
         out.EndLine();

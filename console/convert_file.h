@@ -13,8 +13,9 @@ std::string OutputNameFor(const char* input, const char* output, int format);
 
 // Makes a loaded image ready for its target: palette (bits 8, quantized to 256 colours, with
 // error diffusion unless dither is 0) or true colour (bits 24) for GIF and PNG; the quality byte
-// (quality -1: unchanged) and true colour for JPEG and JPEG 2000.
-void PrepareForFormat(CxImage& image, int format, int quality, int dither, int bits);
+// (quality -1: unchanged) and true colour for JPEG and JPEG 2000. False when a conversion could
+// not be made, which leaves the image as it was.
+bool PrepareForFormat(CxImage& image, int format, int quality, int dither, int bits);
 
 // Loads `input`, prepares it and writes it in `format`, printing one line for reading and one
 // for writing, or an error report, onto `out`, and after an error report its reason (the system's

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "atomic_save.h"
@@ -19,9 +22,22 @@ template <typename Writer, typename Write> bool WriteThroughView(CxImage& image,
     return ok;
 }
 
+// libjpeg's JPEG_MAX_DIMENSION. The other targets hold every side the kit makes (65,535).
+constexpr int32_t kMaxJpegSide = 65500;
+
 } // namespace
 
-bool EncodeToStream(CxImage& image, CxStream& stream, int format) {
+bool FitsTargetFormat(CxImage& image, int format) {
+    if (format == FORMAT_JPEG && std::max(image.Width(), image.Height()) > kMaxJpegSide) {
+        image.SetLastError("Maximum supported image dimension is 65500 pixels"); // libjpeg's own words
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool EncodeWithWriter(CxImage& image, CxStream& stream, int format) {
     switch (format) {
     case FORMAT_GIF:
         return WriteThroughView<CxGifWriter>(image, [&](CxGifWriter& w) { return w.WriteGif(stream); });
@@ -35,6 +51,21 @@ bool EncodeToStream(CxImage& image, CxStream& stream, int format) {
         // Every other format the kit writes itself.
         return qv::WriteKitFormat(image, stream, format);
     }
+}
+
+} // namespace
+
+// A writer whose allocation failed knows only its own text ("Error saving PNG file"); the
+// system's text names the cause, as a full disk's does. Every allocator on the way (the heap,
+// new, libpng's, zlib's, OpenJPEG's) leaves ENOMEM in errno when it fails.
+bool EncodeToStream(CxImage& image, CxStream& stream, int format) {
+    if (!FitsTargetFormat(image, format)) return false;
+    const int before = errno;
+    errno = 0;
+    const bool ok = EncodeWithWriter(image, stream, format);
+    if (!ok && errno == ENOMEM) image.SetLastError(std::strerror(ENOMEM));
+    if (ok) errno = before;
+    return ok;
 }
 
 bool EncodeToStdioFile(CxImage& image, FILE* file, int format) {

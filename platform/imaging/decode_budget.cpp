@@ -30,6 +30,11 @@ bool Covered(uint64_t work, int64_t inputBytes) {
     return work <= Allowance(kAllowance) + PerByte(inputBytes, kPerInputByte);
 }
 
+bool CodingCanGive(uint64_t output, int64_t inputBytes, uint64_t perByte) {
+    if (inputBytes < 0) return output <= Allowance(kAllowance);
+    return output <= kCodingSlack + PerByte(inputBytes, perByte);
+}
+
 bool SamplesCovered(uint64_t samples, int64_t inputBytes) {
     return samples <= Allowance(kSampleAllowance) + PerByte(inputBytes, kSamplesPerInputByte);
 }

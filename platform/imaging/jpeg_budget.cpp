@@ -23,6 +23,20 @@ uint64_t BlocksOf(const jpeg_component_info& component) {
     std::longjmp(budget.err->recovery, 1);
 }
 
+// A Huffman-coded sequential scan spends at least two bits of its data on every block (a DC
+// difference and an end of block), and running out of data is an error: its work, the output
+// included, is in proportion to the file whatever the picture. Progressive scans can cover
+// thousands of blocks with one end-of-band run, and arithmetic coding a block with a fraction of
+// a bit, so theirs is charged.
+bool PaidByItsData(bool progressive, bool arithmetic) {
+    return !progressive && !arithmetic;
+}
+
+// The frames of such scans: baseline and extended sequential, Huffman-coded.
+bool HuffmanSequentialFrame(uint8_t marker) {
+    return marker == 0xC0 || marker == 0xC1;
+}
+
 // libjpeg calls the monitor before each step of input, so a scan is charged right after its header
 // has been read, before any of its data is decoded.
 void ChargeWork(j_common_ptr common) {
@@ -30,6 +44,7 @@ void ChargeWork(j_common_ptr common) {
     auto cinfo = reinterpret_cast<j_decompress_ptr>(common);
     auto& budget = *reinterpret_cast<JpegWorkBudget*>(cinfo->progress);
     if (cinfo->input_scan_number > kMaxJpegScans) Refuse(budget, "JPEG: more than 100 scans");
+    if (PaidByItsData(cinfo->progressive_mode, cinfo->arith_code)) return;
     if (cinfo->input_scan_number <= budget.chargedScans || cinfo->comps_in_scan <= 0) return;
     if (budget.chargedScans == 0)
         for (int c = 0; c < cinfo->num_components; ++c)
@@ -77,7 +92,9 @@ uint64_t JpegStreamWork(const uint8_t* bytes, size_t size) {
         const uint32_t body = length - 2;
         const bool frame =
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame && body >= 6) {
+        if (frame && HuffmanSequentialFrame(marker)) {
+            componentCount = 0; // its scans cost nothing beyond their data
+        } else if (frame && body >= 6) {
             const uint64_t height = Be16(segment + 1), width = Be16(segment + 3);
             const int count = segment[5];
             if (body < 6u + 3u * unsigned(count)) break;

@@ -12,10 +12,11 @@
 // bytes: a hundred kilobytes can keep a large picture busy for a minute. Real files pay for their
 // blocks in data (a Huffman-coded block costs at least a bit in every DC scan, and a photograph a
 // good many bytes), so the work a file may cause is a fixed allowance plus an amount per byte of
-// input. Each scan is charged, before libjpeg decodes it, for its blocks (a fixed cost each) and
-// their coefficients, and the first also for the output pass over all blocks; a file whose scans
-// ask for more than its allowance is refused with "JPEG: more decoding work than the file's
-// data can need". More than 100 scans are refused as well ("JPEG: more than 100 scans"), as
+// input. Sequential Huffman-coded files pay for every block with bits of their data, so only
+// progressive and arithmetic-coded scans are charged. Each such scan is charged, before libjpeg decodes it,
+// for its blocks (a fixed cost each) and their coefficients, and the first also for the output pass over all
+// blocks; a file whose scans ask for more than its allowance is refused with "JPEG: more decoding work than
+// the file's data can need". More than 100 scans are refused as well ("JPEG: more than 100 scans"), as
 // browsers and libtiff refuse them.
 struct JpegWorkBudget {
     jpeg_progress_mgr pub;

@@ -31,8 +31,14 @@ bool CxImage::DecodeFromStream(CxStream& stream, int format) {
         return false;
     }
     CxImage decoded(format);
+    errno = 0;
     if (!codec->read(stream, decoded) || !decoded.HasPixels()) {
-        SetLastError(decoded.LastError()[0] ? decoded.LastError() : "Cannot decode the image");
+        // A reader whose allocation failed names the lack of memory with the system's text; every
+        // allocator on the way (the heap, new, the libraries' own) leaves ENOMEM in errno.
+        if (errno == ENOMEM)
+            SetLastError(std::strerror(ENOMEM));
+        else
+            SetLastError(decoded.LastError()[0] ? decoded.LastError() : "Cannot decode the image");
         return false;
     }
     decoded.Info().imageType = format;

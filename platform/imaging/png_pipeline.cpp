@@ -4,13 +4,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "png_idat_inflater.h"
 #include "png_unfilter.h"
-#include "rgb_order.h"
 #include "system/processor_load.h"
 #include "system/thread_pool.h"
 
@@ -19,7 +17,7 @@ namespace qv {
 namespace {
 
 constexpr size_t kDefaultMinimumBytes = size_t(1) << 20;
-std::atomic<size_t> g_minimumBytes{kDefaultMinimumBytes};
+thread_local size_t t_minimumBytes = kDefaultMinimumBytes;
 std::atomic<size_t> g_imagesRead{0};
 
 constexpr size_t kBlockBytes = size_t(1) << 20; // inflated rows are kept in blocks of about this
@@ -140,8 +138,8 @@ private:
     bool m_stopped = false;
 };
 
-// One unfiltered row turned into what libpng's transformations give (indices one a byte, grey
-// widened to 8 bits, blue before red) and stored as memory row y.
+// One unfiltered row stored as memory row y by the serial road's store: samples below 8 bits
+// are first unpacked one a byte (grey widened to 8 bits), as libpng's transformations give them.
 class RowStore {
 public:
     RowStore(const PngShape& shape, int paletteCount, CxImage& image)
@@ -149,37 +147,10 @@ public:
           m_unpacked(shape.bitDepth < 8 ? shape.width : 0) {}
 
     bool Store(const uint8_t* src, int32_t y) {
-        const size_t width = m_shape.width;
-        uint8_t* dst = m_image.PixelRowAt(y);
-        uint8_t* alpha = m_image.AlphaPlane() ? m_image.AlphaPlane() + size_t(y) * width : nullptr;
-        if (m_shape.bitDepth < 8) {
-            Unpack(src);
-            return StoreRow(m_unpacked.data(), y, m_shape.colorType, m_paletteCount, m_image);
-        }
-        switch (m_shape.colorType) {
-        case PNG_COLOR_TYPE_PALETTE:
-            for (size_t x = 0; x < width; ++x)
-                if (src[x] >= m_paletteCount) return false;
-            std::memcpy(dst, src, width);
-            return true;
-        case PNG_COLOR_TYPE_GRAY:
-            std::memcpy(dst, src, width);
-            return true;
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
-            for (size_t x = 0; x < width; ++x) {
-                dst[x] = src[2 * x];
-                alpha[x] = src[2 * x + 1];
-            }
-            return true;
-        case PNG_COLOR_TYPE_RGB:
-            CopyReversingTriples(dst, src, width);
-            return true;
-        case PNG_COLOR_TYPE_RGB_ALPHA:
-            SplitReversingQuads(dst, alpha, src, width);
-            return true;
-        default:
-            return false;
-        }
+        if (m_shape.bitDepth >= 8)
+            return StoreRow(src, y, m_shape.colorType, m_paletteCount, m_image, SampleOrder::RedFirst);
+        Unpack(src);
+        return StoreRow(m_unpacked.data(), y, m_shape.colorType, m_paletteCount, m_image);
     }
 
 private:
@@ -207,13 +178,13 @@ private:
 bool PngPipelineTakes(const PngShape& shape, bool interlaced, unsigned channels) {
     if (interlaced || shape.bitDepth > 8 || ThreadBudget() < 2) return false;
     const size_t rowBytes = (size_t(shape.width) * channels * unsigned(shape.bitDepth) + 7) / 8;
-    if ((rowBytes + 1) * shape.height < g_minimumBytes.load(std::memory_order_relaxed)) return false;
+    if ((rowBytes + 1) * shape.height < t_minimumBytes) return false;
     // Each stage waits for the other: with no processor free for the second, one thread is faster.
     return WorkersForMachineLoad(2) == 2;
 }
 
 void SetPngPipelineMinimumBytes(size_t bytes) {
-    g_minimumBytes.store(bytes == 0 ? kDefaultMinimumBytes : bytes, std::memory_order_relaxed);
+    t_minimumBytes = bytes == 0 ? kDefaultMinimumBytes : bytes;
 }
 
 size_t PngPipelineImagesRead() {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "reader_palettes.h"
+#include "rgb_order.h"
 
 namespace qv {
 
@@ -78,36 +79,49 @@ void TakeTransparentColor(png_structp png, png_infop info, CxImage& image, int c
 
 } // namespace
 
-bool StoreRow(const png_byte* src, int32_t y, int colorType, int paletteCount, CxImage& image) {
-    const int32_t width = image.Width();
+bool StoreRow(const png_byte* src, int32_t y, int colorType, int paletteCount, CxImage& image,
+              SampleOrder order) {
+    const size_t width = size_t(image.Width());
     uint8_t* dst = image.PixelRowAt(y);
+    uint8_t* alpha = image.AlphaPlane() ? image.AlphaPlane() + size_t(y) * width : nullptr;
     switch (colorType) {
     case PNG_COLOR_TYPE_PALETTE:
-        for (int32_t x = 0; x < width; ++x) {
+        for (size_t x = 0; x < width; ++x)
             if (src[x] >= paletteCount) return false;
-            image.SetPixelIndexAt(x, y, src[x]);
+        if (image.Bpp() == 8) {
+            std::memcpy(dst, src, width);
+        } else {
+            for (size_t x = 0; x < width; ++x)
+                image.SetPixelIndexAt(int32_t(x), y, src[x]);
         }
         break;
     case PNG_COLOR_TYPE_GRAY:
-        std::memcpy(dst, src, size_t(width));
+        std::memcpy(dst, src, width);
         break;
     case PNG_COLOR_TYPE_GRAY_ALPHA:
-        for (int32_t x = 0; x < width; ++x) {
+        for (size_t x = 0; x < width; ++x) {
             dst[x] = src[2 * x];
-            image.SetAlphaAt(x, y, src[2 * x + 1]);
+            alpha[x] = src[2 * x + 1];
         }
         break;
     case PNG_COLOR_TYPE_RGB:
-        std::memcpy(dst, src, size_t(width) * 3);
+        if (order == SampleOrder::RedFirst)
+            CopyReversingTriples(dst, src, width);
+        else
+            std::memcpy(dst, src, width * 3);
         break;
     case PNG_COLOR_TYPE_RGB_ALPHA:
-        for (int32_t x = 0; x < width; ++x) {
-            std::memcpy(dst + 3 * x, src + 4 * x, 3);
-            image.SetAlphaAt(x, y, src[4 * x + 3]);
+        if (order == SampleOrder::RedFirst) {
+            SplitReversingQuads(dst, alpha, src, width);
+        } else {
+            for (size_t x = 0; x < width; ++x) {
+                std::memcpy(dst + 3 * x, src + 4 * x, 3);
+                alpha[x] = src[4 * x + 3];
+            }
         }
         break;
     default:
-        break;
+        return false;
     }
     return true;
 }

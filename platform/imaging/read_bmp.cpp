@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "decode_budget.h"
 #include "failure.h"
 #include "imaging/codecs.h"
 #include "stream_bytes.h"
@@ -251,6 +252,11 @@ bool ReadBmp(CxStream& stream, CxImage& image) {
             return FailAndFree(image, "BMP: the pixel data is truncated");
     } else if (available < 2) {
         return FailAndFree(image, "BMP: the pixel data is truncated");
+    } else if (!decodebudget::Covered(uint64_t(width) * uint64_t(height) * decodebudget::kBmpRunLengthPixel,
+                                      int64_t(available))) {
+        // Runs give at most 255 pixels for two bytes, but the end-of-line, delta and end markers
+        // leave any stretch blank: a few bytes can claim any picture.
+        return FailAndFree(image, "BMP: more decoding work than the file's data can need");
     }
 
     if (!image.Create(int32_t(width), int32_t(height), bits <= 8 ? bits : 24, FORMAT_BMP)) return false;

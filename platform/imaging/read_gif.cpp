@@ -92,8 +92,11 @@ bool ReadGif(CxStream& stream, CxImage& image) {
     const int64_t canvasWidth = std::max<int64_t>(gif->SWidth, int64_t(frame.Left) + frame.Width);
     const int64_t canvasHeight = std::max<int64_t>(gif->SHeight, int64_t(frame.Top) + frame.Height);
     if (!CheckImageLimits(image, canvasWidth, canvasHeight)) return false;
-    const uint64_t work = uint64_t(canvasWidth) * uint64_t(canvasHeight) * decodebudget::kGifPixel;
-    if (!decodebudget::Covered(work, decodebudget::BytesLeft(stream)))
+    // The frame's pixels come out of LZW; the canvas around it is filled without any data.
+    const uint64_t framePixels = uint64_t(frame.Width) * uint64_t(frame.Height);
+    const int64_t dataBytes = decodebudget::BytesLeft(stream);
+    if (!decodebudget::CodingCanGive(framePixels, dataBytes, decodebudget::kLzwSamplesPerByte) ||
+        !decodebudget::Covered(uint64_t(canvasWidth) * uint64_t(canvasHeight) - framePixels, dataBytes))
         return FailAndFree(image, "GIF: more decoding work than the file's data can need");
 
     const int colors = map->ColorCount;

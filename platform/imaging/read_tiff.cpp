@@ -155,12 +155,34 @@ private:
     std::unique_ptr<uint8_t[]> m_band, m_tile;
 };
 
-// Decoding work in proportion to the file: the decoded bytes whatever the compression, and for
-// JPEG data libjpeg's work over the scans of every strip or tile as well, read from their markers
-// (libtiff runs libjpeg itself, where no monitor of ours sees the scans).
+// What a byte of strip data gives at most under the codings with a hard ratio; 0 for the others.
+uint64_t DecodedBytesPerByte(uint16_t compression) {
+    switch (compression) {
+    case COMPRESSION_NONE:
+        return 1;
+    case COMPRESSION_PACKBITS:
+        return decodebudget::kPackBitsBytesPerByte;
+    case COMPRESSION_LZW:
+        return decodebudget::kLzwSamplesPerByte;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+        return decodebudget::kDeflateBytesPerByte;
+    default:
+        return 0;
+    }
+}
+
+// Decoding work in proportion to the file: the decoded bytes within what the strips' coding can
+// give from the file (the fixed budget for codings without a hard ratio), and for JPEG data
+// libjpeg's work over the scans of every strip or tile as well, read from their markers (libtiff
+// runs libjpeg itself, where no monitor of ours sees the scans).
 bool WorkCoveredByData(TIFF* tif, const TiffLayout& l, int64_t fileBytes) {
-    const uint64_t rowBytes = (uint64_t(l.width) * l.samplesPerPixel * l.bitsPerSample + 7) / 8;
-    if (!decodebudget::Covered(rowBytes * l.height * decodebudget::kTiffDecodedByte, fileBytes)) return false;
+    const uint64_t decodedBytes =
+        (uint64_t(l.width) * l.samplesPerPixel * l.bitsPerSample + 7) / 8 * l.height;
+    const uint64_t perByte = DecodedBytesPerByte(l.compression);
+    if (perByte ? !decodebudget::CodingCanGive(decodedBytes, fileBytes, perByte)
+                : !decodebudget::Covered(decodedBytes * decodebudget::kTiffDecodedByte, fileBytes))
+        return false;
     if (l.compression != COMPRESSION_JPEG) return true;
     const bool tiled = TIFFIsTiled(tif);
     const uint32_t chunks = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);

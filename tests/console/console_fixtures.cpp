@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,17 +36,30 @@ std::string ReadAll(int fd) {
     return text;
 }
 
+// What the child changes about itself before it runs the program.
+struct ChildSetup {
+    const uid_t* uid = nullptr; // another user and group
+    gid_t gid = 0;
+    rlim_t addressSpace = 0; // a cap on the address space, on one thread
+};
+
 // Starts the program with standard output on `outFd` and standard error on `errFd`: through
-// posix_spawn, or through fork when it must change its user first. The child's pid or -1.
+// posix_spawn, or through fork when it must change itself first. The child's pid or -1.
 pid_t Start(const std::string& program, std::vector<char*>& argv, const std::string& folder, int outFd,
-            int readEnd, int errFd, const uid_t* uid, gid_t gid) {
-    if (uid) {
+            int readEnd, int errFd, const ChildSetup& setup) {
+    if (setup.uid || setup.addressSpace) {
         const pid_t pid = fork();
         if (pid != 0) return pid;
         const int in = open("/dev/null", O_RDONLY);
         if (in < 0 || dup2(in, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(127);
         close(readEnd);
-        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(*uid) != 0) _exit(126);
+        if (setup.uid && (setgroups(0, nullptr) != 0 || setgid(setup.gid) != 0 || setuid(*setup.uid) != 0))
+            _exit(126);
+        if (setup.addressSpace) {
+            // Each thread reserves its own stack and heap arena; one thread keeps the need exact.
+            const rlimit cap{setup.addressSpace, setup.addressSpace};
+            if (setenv("QV_THREADS", "1", 1) != 0 || setrlimit(RLIMIT_AS, &cap) != 0) _exit(124);
+        }
         if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(125);
         execve(program.c_str(), argv.data(), environ);
         _exit(127);
@@ -65,7 +79,7 @@ pid_t Start(const std::string& program, std::vector<char*>& argv, const std::str
 }
 
 ProgramRun Run(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
-               const std::string& folder, const uid_t* uid, gid_t gid) {
+               const std::string& folder, const ChildSetup& setup) {
     ProgramRun run;
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return run;
@@ -84,7 +98,7 @@ ProgramRun Run(const std::string& program, const std::string& argv0, const std::
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    const pid_t pid = Start(program, argv, folder, pipeEnds[1], pipeEnds[0], fileno(errFile), uid, gid);
+    const pid_t pid = Start(program, argv, folder, pipeEnds[1], pipeEnds[0], fileno(errFile), setup);
     close(pipeEnds[1]);
     if (pid > 0) {
         run.out = ReadAll(pipeEnds[0]);
@@ -102,12 +116,17 @@ ProgramRun Run(const std::string& program, const std::string& argv0, const std::
 
 ProgramRun RunProgram(const std::string& program, const std::string& argv0,
                       const std::vector<std::string>& args, const std::string& folder) {
-    return Run(program, argv0, args, folder, nullptr, 0);
+    return Run(program, argv0, args, folder, ChildSetup{});
 }
 
 ProgramRun RunProgramAs(uid_t uid, gid_t gid, const std::string& program, const std::string& argv0,
                         const std::vector<std::string>& args, const std::string& folder) {
-    return Run(program, argv0, args, folder, &uid, gid);
+    return Run(program, argv0, args, folder, ChildSetup{&uid, gid, 0});
+}
+
+ProgramRun RunProgramInAddressSpace(uint64_t bytes, const std::string& program, const std::string& argv0,
+                                    const std::vector<std::string>& args, const std::string& folder) {
+    return Run(program, argv0, args, folder, ChildSetup{nullptr, 0, rlim_t(bytes)});
 }
 
 std::vector<std::string> Lines(const std::string& text) {

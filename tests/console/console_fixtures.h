@@ -24,6 +24,10 @@ ProgramRun RunProgram(const std::string& program, const std::string& argv0,
 // The same under another user and group, which the calling process must be allowed to become.
 ProgramRun RunProgramAs(uid_t uid, gid_t gid, const std::string& program, const std::string& argv0,
                         const std::vector<std::string>& args, const std::string& folder);
+// The same with the address space capped at `bytes` and the program on one thread (its need for
+// memory then is the same every run). Not under sanitizers: their allocators reserve far more.
+ProgramRun RunProgramInAddressSpace(uint64_t bytes, const std::string& program, const std::string& argv0,
+                                    const std::vector<std::string>& args, const std::string& folder);
 
 // Everything a program printed, split into lines without their line breaks.
 std::vector<std::string> Lines(const std::string& text);

@@ -9,6 +9,7 @@
 
 #include "console/convert_file.h"
 #include "console_fixtures.h"
+#include "imaging/picture_hook.h"
 #include "imaging/ximage.h"
 #include "support/test_images.h"
 
@@ -211,6 +212,43 @@ TEST_F(ConvertFileTest, AFormatWithoutAWriterFailsLikeAnyWrite) {
                                     "... FEHLGESCHLAGEN!!\n\n"
                                     "FEHLER: Schreiben fehlgeschlagen \"" +
                                     output + "\" als Ausgabe.\n");
+}
+
+} // namespace
+
+namespace {
+
+bool CountPicture(void* context, int64_t width, int64_t) {
+    if (width > 65500) ++*static_cast<int*>(context);
+    return true;
+}
+
+// A picture wider than JPEG can hold is refused before it is raised to 24 bits for it: for a
+// large picture that conversion alone costs seconds and hundreds of megabytes.
+TEST(ConvertFileSizeLimit, TooWideForTheTargetIsRefusedBeforeTheConversion) {
+    const std::string folder = qvtest::MakeTempFolder();
+    ASSERT_FALSE(folder.empty());
+    CxImage wide(FORMAT_UNKNOWN);
+    qvtest::MakePaletteImage(wide, 65501, 2, 8);
+    uint8_t* bytes = nullptr;
+    int32_t size = 0;
+    ASSERT_TRUE(qvtest::WriteKitBytes(wide, bytes, size, FORMAT_BMP));
+    const std::string input = folder + "/wide.bmp";
+    ASSERT_TRUE(qvtest::WriteWholeFile(input, std::vector<uint8_t>(bytes, bytes + size)));
+    std::free(bytes);
+
+    int pictures = 0;
+    SetPictureHook(CountPicture, &pictures);
+    CapturedStream out, errors;
+    EXPECT_EQ(qv::ConvertFile(input.c_str(), "jpg", FORMAT_JPEG, 60, 1, 8, out.Stream(), errors.Stream()), 0);
+    SetPictureHook(nullptr, nullptr);
+    EXPECT_EQ(pictures, 1) << "only the reading makes the picture";
+    EXPECT_NE(out.Text().find("Schreibe " + folder + "/wide.jpg... FEHLGESCHLAGEN!!\n"), std::string::npos)
+        << out.Text();
+    EXPECT_EQ(errors.Text(), folder + "/wide.jpg: Maximum supported image dimension is 65500 pixels\n");
+    struct stat st;
+    EXPECT_NE(stat((folder + "/wide.jpg").c_str(), &st), 0);
+    qvtest::RemoveTree(folder);
 }
 
 } // namespace

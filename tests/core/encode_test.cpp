@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "core/encode.h"
 #include "imaging/codec_table.h"
 #include "imaging/memory_stream.h"
+#include "support/sanitizers.h"
 #include "support/test_images.h"
 
 namespace {
@@ -175,6 +178,59 @@ TEST_F(SaveToFileTest, UnopenablePathFailsWithTheSystemsReason) {
         EXPECT_FALSE(SaveToFile(image, path.c_str(), FORMAT_JPEG)) << path;
         EXPECT_STREQ(image.LastError(), std::strerror(error)) << path;
     }
+}
+
+#ifndef QV_TEST_SANITIZED
+// Caps the address space a little above what the process uses, so that large allocations fail.
+void CapAddressSpaceAbove(size_t spare) {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + spare;
+    const rlimit r{limit, limit};
+    setrlimit(RLIMIT_AS, &r);
+}
+#endif
+
+// What the programs show when memory runs out (QvMain's box, the wizard's log) is the image's
+// error text: it names the lack with the system's text, whichever writer or reader met it.
+TEST(EncodeMemoryDeathTest, ALackOfMemoryIsNamedWithTheSystemsText) {
+#ifdef QV_TEST_SANITIZED
+    GTEST_SKIP() << "the sanitizer's allocator reserves its own address space";
+#else
+    GTEST_FLAG_SET(death_test_style, "fast");
+    // Returns 0 when the step failed with the system's text for ENOMEM, else 1.
+    const auto named = [](const CxImage& image) {
+        return std::strcmp(image.LastError(), std::strerror(ENOMEM));
+    };
+    EXPECT_EXIT(
+        {
+            CxImage image;
+            qvtest::MakeGradient24(image, 3000, 3000);
+            CapAddressSpaceAbove(size_t(16) << 20);
+            uint8_t* bytes = nullptr;
+            int32_t size = 0;
+            const bool encoded = EncodeToMemory(image, bytes, size, FORMAT_J2K);
+            std::_Exit(!encoded && named(image) == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            CxImage image;
+            qvtest::MakeGradient24(image, 3000, 3000);
+            uint8_t* bytes = nullptr;
+            int32_t size = 0;
+            if (!EncodeToMemory(image, bytes, size, FORMAT_BMP)) std::_Exit(2);
+            image.FreeData();
+            CapAddressSpaceAbove(size_t(8) << 20);
+            CxImage decoded;
+            const bool read = DecodeFromMemory(decoded, bytes, size, FORMAT_BMP);
+            std::_Exit(!read && named(decoded) == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 } // namespace

@@ -240,6 +240,15 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"CutInPalette", [] { return Cut(Valid8(), 54 + 500); }},
         HostileCase{"HugeClaim", [] { return WithU32(WithU32(Valid24(), 18, 60000), 22, 60000); }},
         HostileCase{"LargeClaimTinyFile", [] { return WithU32(WithU32(Valid24(), 18, 16000), 22, 16000); }},
+        // Run-length data ending at once: a blank picture of any size in a few bytes.
+        HostileCase{"RunLengthLargeClaimTinyFile",
+                    [] {
+                        return MakeBmp(16000, 16000, 8, 1, 256, std::vector<uint8_t>{0, 0, 0, 1});
+                    }},
+        HostileCase{"RunLength4WideClaimTinyFile",
+                    [] {
+                        return MakeBmp(65535, 4096, 4, 2, 16, std::vector<uint8_t>{255, 0x12, 0, 1});
+                    }},
         HostileCase{"MinimumHeight", [] { return WithU32(Valid24(), 22, uint32_t(INT32_MIN)); }},
         HostileCase{"ZeroWidth", [] { return WithU32(Valid24(), 18, 0); }},
         HostileCase{"ZeroHeight", [] { return WithU32(Valid24(), 22, 0); }},

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "imaging/png_pipeline.h"
@@ -213,6 +214,25 @@ TEST_F(PngPipeline, PaethPairsAcrossBlocksGiveTheSerialRoadsImage) {
     ASSERT_TRUE(serial.ok) << serial.error;
     const size_t before = qv::PngPipelineImagesRead();
     ExpectSame(serial, Read(file, 8));
+    EXPECT_EQ(qv::PngPipelineImagesRead(), before + 1);
+}
+
+// The smaller minimum is the setting thread's: a reading on another thread keeps the default,
+// under which a small file goes the serial way.
+TEST_F(PngPipeline, TheSmallerMinimumHoldsOnTheThreadThatSetIt) {
+    const std::vector<uint8_t> file = MakeFile(kRgb, kWidth, kHeight, kEachType);
+    size_t readOnOther = 0;
+    std::thread other([&] {
+        qv::SetMachineLoadIgnoredForTesting(true);
+        const size_t before = qv::PngPipelineImagesRead();
+        EXPECT_TRUE(Read(file, 2).ok);
+        readOnOther = qv::PngPipelineImagesRead() - before;
+        qv::SetMachineLoadIgnoredForTesting(false);
+    });
+    other.join();
+    EXPECT_EQ(readOnOther, 0u);
+    const size_t before = qv::PngPipelineImagesRead();
+    EXPECT_TRUE(Read(file, 2).ok);
     EXPECT_EQ(qv::PngPipelineImagesRead(), before + 1);
 }
 

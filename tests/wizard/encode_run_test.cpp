@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
 #include "encode_fixtures.h"
+#include "support/sanitizers.h"
 #include "wizard/encode_run.h"
 
 // One encoding run without windows or threads: every target read back by its own library, the
@@ -298,6 +301,72 @@ TEST(EncodeRun, QualityAndColorsAreHeldToTheirRanges) {
     palette.colors = 4;
     qv::PrepareForTarget(grey, palette);
     EXPECT_EQ(grey.Bpp(), 8u);
+}
+
+TEST(EncodeRun, APictureLargerThanTheTargetIsRefusedBeforeItsConversion) {
+    const struct {
+        qv::TargetFormat target;
+        int32_t width;
+        const char* reason;
+    } cases[] = {{qv::TARGET_JPEG, 65501, "Maximum supported image dimension is 65500 pixels"},
+                 {qv::TARGET_PNG24, 65535, nullptr},
+                 {qv::TARGET_GIF, 65535, nullptr}};
+    for (const auto& c : cases) {
+        CxImage image(FORMAT_UNKNOWN);
+        qvtest::MakePaletteImage(image, c.width, 1, 8);
+        ASSERT_EQ(image.Width(), c.width);
+        qv::TargetJob target;
+        target.target = c.target;
+        target.colors = 4;
+        EXPECT_EQ(qv::PrepareForTarget(image, target), !c.reason) << c.target;
+        if (!c.reason) continue;
+        EXPECT_STREQ(image.LastError(), c.reason);
+        EXPECT_EQ(image.Bpp(), 8u) << "the picture is left as it was loaded";
+        EXPECT_EQ(image.PixelIndexAt(7, 0), 7u);
+    }
+}
+
+#ifndef QV_TEST_SANITIZED
+// In a child: converts in.bmp to JPEG with room for the file and its picture, not for the picture
+// in colour; exits 0 when the log's reason is the lack of memory.
+[[noreturn]] void ConvertWithoutRoomForColor(const std::string& folder) {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    // Room for the file and its picture, not for the picture in colour.
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(48) << 20);
+    const rlimit r{limit, limit};
+    setrlimit(RLIMIT_AS, &r);
+    qv::TargetJob target;
+    target.target = qv::TARGET_JPEG;
+    std::string saveError;
+    const bool done = qv::ConvertForTarget(folder + "/in.bmp", folder + "/out.jpg", target, &saveError);
+    std::_Exit(!done && saveError == std::strerror(ENOMEM) ? 0 : 1);
+}
+#endif
+
+// A picture whose conversion for its target finds no memory is left as loaded, which the JPEG
+// writer refuses for its depth: the log names the lack of memory instead.
+TEST(EncodeRunMemoryDeathTest, AConversionWithoutMemoryIsNamedInTheLog) {
+#ifdef QV_TEST_SANITIZED
+    GTEST_SKIP() << "the sanitizer's allocator reserves its own address space";
+#else
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string folder = qvtest::MakeTempFolder();
+    ASSERT_FALSE(folder.empty());
+    CxImage picture(FORMAT_UNKNOWN);
+    qvtest::MakePaletteImage(picture, 4000, 4000, 8); // 16 MB of indices, 48 MB as colours
+    uint8_t* bytes = nullptr;
+    int32_t size = 0;
+    ASSERT_TRUE(qvtest::WriteKitBytes(picture, bytes, size, FORMAT_BMP));
+    ASSERT_TRUE(qvtest::WriteWholeFile(folder + "/in.bmp", std::vector<uint8_t>(bytes, bytes + size)));
+    std::free(bytes);
+    picture.FreeData();
+    EXPECT_EXIT(ConvertWithoutRoomForColor(folder), ::testing::ExitedWithCode(0), "");
+    qvtest::RemoveTree(folder);
+#endif
 }
 
 TEST(EncodeRun, OutputPathsFollowTheFolderChoice) {

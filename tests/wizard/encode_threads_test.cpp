@@ -120,9 +120,10 @@ protected:
     void ExpectSerial(qv::TargetFormat target, bool useOutputFolder, int cancelAt = 0) {
         const Outcome serial = Run(1, target, useOutputFolder, cancelAt);
         EXPECT_EQ(serial.completed, cancelAt == 0);
-        if (cancelAt == 0)
+        if (cancelAt == 0) {
             EXPECT_NE(std::find(serial.events.begin(), serial.events.end(), "log  (Is a directory)"),
                       serial.events.end());
+        }
         for (unsigned threads : {2u, 4u, 8u}) {
             SCOPED_TRACE(threads);
             const Outcome outcome = Run(threads, target, useOutputFolder, cancelAt);

@@ -96,12 +96,15 @@ bool EncodeAtOnce(const BatchJob& job, EncodeReports& reports, const std::atomic
             const bool read = image.LoadFile(job.sources[i].c_str(), FORMAT_UNKNOWN);
             TellStep(watch, i, ConvertStep::Read, read);
             if (read && wanted()) {
-                PrepareForTarget(image, job.target);
-                TellStep(watch, i, ConvertStep::Prepare, true);
-                if (wanted()) {
+                bool outOfMemory = false;
+                const bool prepared = PrepareForTarget(image, job.target, &outOfMemory);
+                TellStep(watch, i, ConvertStep::Prepare, prepared);
+                if (!prepared) {
+                    error = SaveFailureReason(image, outOfMemory);
+                } else if (wanted()) {
                     if (!EncodeToMemory(image, raw, size, format)) {
                         raw = nullptr;
-                        error = image.LastError();
+                        error = SaveFailureReason(image, outOfMemory);
                     }
                     TellStep(watch, i, ConvertStep::Encode, raw != nullptr);
                 }

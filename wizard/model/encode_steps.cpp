@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "core/color_depth.h"
 #include "core/encode.h"
@@ -40,25 +42,35 @@ std::string FormatEncodeText(int id, int first, int second) {
     return Format(id, first, second);
 }
 
-void PrepareForTarget(CxImage& image, const TargetJob& target) {
+bool PrepareForTarget(CxImage& image, const TargetJob& target, bool* outOfMemory) {
+    if (outOfMemory) *outOfMemory = false;
+    if (!FitsTargetFormat(image, Target(target.target).format)) return false;
+    errno = 0;
+    bool converted = true;
     switch (target.target) {
     case TARGET_JPEG:
-        RaiseColorDepth(image, 24);
+        converted = RaiseColorDepth(image, 24);
         image.SetQuality(uint8_t(std::clamp(target.quality, MIN_QUALITY, MAX_QUALITY)));
         break;
     case TARGET_JPEG2000:
-        RaiseColorDepth(image, 24);
+        converted = RaiseColorDepth(image, 24);
         image.SetQuality(uint8_t(MapJ2KQuality(target.quality)));
         break;
     case TARGET_PNG8:
     case TARGET_GIF:
         // A depth of 8 bits or fewer keeps its palette; a failed scan leaves the image as loaded.
-        QuantizeToPalette(image, uint32_t(ColorCountOrMax(target.colors)), target.diffusion);
+        converted = QuantizeToPalette(image, uint32_t(ColorCountOrMax(target.colors)), target.diffusion);
         break;
     case TARGET_PNG24:
-        RaiseColorDepth(image, 24);
+        converted = RaiseColorDepth(image, 24);
         break;
     }
+    if (outOfMemory) *outOfMemory = !converted && errno == ENOMEM;
+    return true;
+}
+
+std::string SaveFailureReason(const CxImage& image, bool outOfMemory) {
+    return outOfMemory ? std::strerror(ENOMEM) : image.LastError();
 }
 
 bool ConvertForTarget(const std::string& source, const std::string& output, const TargetJob& target,
@@ -67,11 +79,12 @@ bool ConvertForTarget(const std::string& source, const std::string& output, cons
     const bool read = image.LoadFile(source.c_str(), FORMAT_UNKNOWN);
     TellStep(watch, file, ConvertStep::Read, read);
     if (!read) return false;
-    PrepareForTarget(image, target);
-    TellStep(watch, file, ConvertStep::Prepare, true);
-    const bool saved = SaveToFile(image, output.c_str(), Target(target.target).format);
+    bool outOfMemory = false;
+    const bool prepared = PrepareForTarget(image, target, &outOfMemory);
+    TellStep(watch, file, ConvertStep::Prepare, prepared);
+    const bool saved = prepared && SaveToFile(image, output.c_str(), Target(target.target).format);
     TellStep(watch, file, ConvertStep::Encode, saved);
-    if (!saved && saveError) *saveError = image.LastError();
+    if (!saved && saveError) *saveError = SaveFailureReason(image, outOfMemory);
     return saved;
 }
 

@@ -52,7 +52,13 @@ bool ConvertForTarget(const std::string& source, const std::string& output, cons
                       std::string* saveError = nullptr, ConvertWatch* watch = nullptr, size_t file = 0);
 // The preparation alone, on a loaded image: palette targets are quantized to the colour count at
 // the depth they were loaded with; the others are raised to true colour and given their quality.
-void PrepareForTarget(CxImage& image, const TargetJob& target);
+// False, with the image untouched and the reason in its error text, when the picture is larger
+// than the target can hold. A conversion that cannot be made leaves the image as it was;
+// `outOfMemory` (if given) tells when that was for a lack of memory.
+bool PrepareForTarget(CxImage& image, const TargetJob& target, bool* outOfMemory = nullptr);
+// Why the save of a prepared image failed: the lack of memory its conversion met (the target may
+// then refuse the picture's depth), else the image's error text.
+std::string SaveFailureReason(const CxImage& image, bool outOfMemory);
 
 // One file's turn before its conversion: skips it (logged, with its status set) when it is its own
 // output or when the overwrite question is declined, or due after a cancel; otherwise logs the
