@@ -123,9 +123,14 @@ TEST(FileBatch, GivenUpFilesStartNoMoreAndTheirPicturesWaitingForMemoryAreRefuse
     {
         qv::FileBatch batch(std::vector<long>(8, -1), Limits(4, 4000000), [&](size_t i) {
             {
-                std::lock_guard<std::mutex> lock(mutex);
+                // Files 1 to 3 ask for their pictures only once file 0 holds its own: a file that
+                // came to the gate first would otherwise take the room.
+                std::unique_lock<std::mutex> lock(mutex);
                 ++runs[i];
-                if (i > 0) ++atTheGate;
+                if (i > 0) {
+                    changed.wait(lock, [&] { return holding; });
+                    ++atTheGate;
+                }
                 changed.notify_all();
             }
             CxImage image(FORMAT_UNKNOWN);
