@@ -28,8 +28,10 @@ import zlib
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import qvdrive  # noqa: E402
 import xcursor  # noqa: E402
+import drive_pictures  # noqa: E402
 
 TITLE = "Velbrook Quorvane 2004"
 FORMATS = ["GIF", "JPEG", "JPEG2000", "PNG-8", "PNG-24"]
@@ -44,16 +46,9 @@ def expect(condition, message):
         raise AssertionError(message)
 
 
-def write_photo(path, width, height):
-    """A picture whose neighbouring pixels all differ, so that resampling shows its kind."""
-    rows = []
-    for y in range(height):
-        row = bytearray(width * 3)
-        for x in range(width):
-            row[3 * x:3 * x + 3] = bytes(((x * 7 + y) & 255, (y * 5 + x * 3) & 255, ((x + y) * 11) & 255))
-        rows.append(bytes(row))
-    with open(path, "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % (width, height) + b"".join(rows))
+def all_differ(x, y):
+    """A pixel unlike each of its neighbours, so that resampling shows its kind."""
+    return ((x * 7 + y) & 255, (y * 5 + x * 3) & 255, ((x + y) * 11) & 255)
 
 
 def read_png(path):
@@ -218,7 +213,7 @@ def drive_size(program, artifacts):
         env, conf = places(home)
         with open(conf, "w") as f:
             f.write("[Options]\nDefaultImageFolder=%s\n" % home)
-        write_photo(os.path.join(home, "photo.ppm"), 640, 480)
+        drive_pictures.write_ppm(os.path.join(home, "photo.ppm"), 640, 480, all_differ)
         with qvdrive.Session([program], artifacts, name="QvMain-size", env=env) as s:
             ui = Optimizer(s)
             ui.open("photo.ppm")
@@ -412,7 +407,7 @@ def drive_every(prefix, artifacts):
         env["PATH"] = stubs + os.pathsep + os.environ.get("PATH", "")
         pictures = os.path.join(home, "Bilder")
         os.makedirs(pictures)
-        write_photo(os.path.join(pictures, "photo.ppm"), 96, 64)
+        drive_pictures.write_ppm(os.path.join(pictures, "photo.ppm"), 96, 64, all_differ)
         with open(conf, "w") as f:
             f.write("[Options]\nDefaultImageFolder=%s\n" % pictures)
         with open(os.path.join(home, "drei.pal"), "w") as f:
@@ -826,7 +821,7 @@ def drive_keys(program, artifacts):
         env, conf = places(home)
         with open(conf, "w") as f:
             f.write("[Options]\nDefaultImageFolder=%s\n" % home)
-        write_photo(os.path.join(home, "photo.ppm"), 96, 64)
+        drive_pictures.write_ppm(os.path.join(home, "photo.ppm"), 96, 64, all_differ)
         with qvdrive.Session([program], artifacts, name="QvMain-keys", env=env) as s:
             ui = Optimizer(s)
             ui.open("photo.ppm")

@@ -13,7 +13,9 @@ import tempfile
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import qvdrive  # noqa: E402
+import drive_pictures  # noqa: E402
 
 TITLE = "Velbrook Quorvane 2004"
 
@@ -21,15 +23,6 @@ TITLE = "Velbrook Quorvane 2004"
 def expect(condition, message):
     if not condition:
         raise AssertionError(message)
-
-
-def write_photo(path, width=96, height=64):
-    rows = bytearray()
-    for y in range(height):
-        for x in range(width):
-            rows += bytes(((x * 5) & 255, (y * 7) & 255, ((x + y) * 3) & 255))
-    with open(path, "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % (width, height) + bytes(rows))
 
 
 def jpeg_size(path):
@@ -102,7 +95,7 @@ def run_program(program, artifacts, home):
     pictures = os.path.join(home, "Bilder")
     os.makedirs(pictures)
     photo = os.path.join(pictures, "photo.ppm")
-    write_photo(photo)
+    drive_pictures.write_ppm(photo, 96, 64)
     env, conf_file = places(home)
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
     os.makedirs(os.path.dirname(conf_file))

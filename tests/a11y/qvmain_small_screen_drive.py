@@ -12,18 +12,18 @@ import shutil
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import qvdrive  # noqa: E402
 import screen_checks as checks  # noqa: E402
+import drive_pictures  # noqa: E402
 
 TITLE = "Velbrook Quorvane 2004"
 SCREEN = (0, 0, 1024, 768)
 ABOUT = "Über Quorvane"
 
 
-def write_photo(path, width=96, height=64):
-    rows = bytes(v for y in range(height) for x in range(width) for v in ((x * 5) & 255, (y * 7) & 255, 90))
-    with open(path, "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % (width, height) + rows)
+def SHADES(x, y):
+    return ((x * 5) & 255, (y * 7) & 255, 90)
 
 
 def expect_all_on_screen(s, what):
@@ -63,7 +63,7 @@ def drive():
     try:
         pictures = os.path.join(home, "Bilder")
         os.makedirs(pictures)
-        write_photo(os.path.join(pictures, "photo.ppm"))
+        drive_pictures.write_ppm(os.path.join(pictures, "photo.ppm"), 96, 64, SHADES)
         config = os.path.join(home, "config")
         conf_file = os.path.join(config, "Velbrook", "Quorvane 3", "QvMain.conf")
         os.makedirs(os.path.dirname(conf_file))

@@ -10,13 +10,14 @@ import sys
 import struct
 import tempfile
 import time
-import zlib
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import qvdrive  # noqa: E402
 import wizard_rig  # noqa: E402
 import xstack  # noqa: E402
+import drive_pictures  # noqa: E402
 
 TITLE = "Velbrook Quorvane 2004 Batch Wizard"
 # Large enough that the run is still going when the cancel comes, small enough for a quick test.
@@ -40,14 +41,7 @@ def write_picture(path, shift):
     convert, small on disk."""
     band = bytes(((x * 5 + shift) & 255, (x * 7) & 255, (x * 3 + 2 * shift) & 255)[c]
                  for x in range(WIDTH + HEIGHT) for c in range(3))
-    rows = b"".join(b"\0" + band[3 * y:3 * (y + WIDTH)] for y in range(HEIGHT))
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b""))
+    drive_pictures.write_png(path, WIDTH, HEIGHT, lambda y: band[3 * y:3 * (y + WIDTH)])
 
 
 def choose_named(s, node, item):

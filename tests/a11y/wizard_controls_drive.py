@@ -13,9 +13,11 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import qvdrive  # noqa: E402
 import screen_checks  # noqa: E402
 import wizard_rig  # noqa: E402
+import drive_pictures  # noqa: E402
 
 TITLE = "Velbrook Quorvane 2004 Batch Wizard"
 # The file whose name is no UTF-8 (a Latin-1 "ü"), and how the wizard shows it.
@@ -39,25 +41,6 @@ BUTTONS = (
 def expect(condition, message):
     if not condition:
         raise AssertionError(message)
-
-
-def write_ppm(path, width=48, height=32):
-    rows = b"".join(bytes(((x * 5) & 255, (y * 7) & 255, ((x + y) * 3) & 255))
-                    for y in range(height) for x in range(width))
-    with open(path, "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % (width, height) + rows)
-
-
-def write_bmp(path, width=20, height=10):
-    import struct
-    stride = (width * 3 + 3) & ~3
-    rows = b"".join(bytes((x * 9 & 255, y * 20 & 255, 128)) * 1 for y in range(height) for x in range(width))
-    body = b"".join(rows[y * width * 3:(y + 1) * width * 3] + b"\0" * (stride - width * 3)
-                    for y in range(height))
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(body), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(body), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + body)
 
 
 def key_chord(*names):
@@ -280,10 +263,10 @@ def drive():
     home = tempfile.mkdtemp(prefix="qvwizard-controls-")
     pictures = os.path.join(home, "Bilder")
     os.makedirs(pictures)
-    write_ppm(os.path.join(pictures, "foto.ppm"))
-    write_ppm(os.fsencode(pictures) + b"/" + ODD_NAME)
-    write_bmp(os.path.join(pictures, "photo.bmp"))
-    write_bmp(os.path.join(pictures, "X.BMP"))
+    drive_pictures.write_ppm(os.path.join(pictures, "foto.ppm"), 48, 32)
+    drive_pictures.write_ppm(os.fsencode(pictures) + b"/" + ODD_NAME, 48, 32)
+    drive_pictures.write_bmp(os.path.join(pictures, "photo.bmp"), 20, 10)
+    drive_pictures.write_bmp(os.path.join(pictures, "X.BMP"), 20, 10)
     shutil.copyfile(jpeg, os.path.join(pictures, "a.jpg"))
     shutil.copyfile(jpeg, os.path.join(pictures, "A.JPG"))
     with open(os.path.join(pictures, "kaputt.jpg"), "wb") as f:

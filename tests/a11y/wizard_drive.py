@@ -7,7 +7,6 @@ running. Screenshots are kept along the way."""
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -15,8 +14,10 @@ import tempfile
 # The helper is read from the source tree, which a test run leaves as it found it.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import qvdrive  # noqa: E402
 import wizard_rig  # noqa: E402
+import drive_pictures  # noqa: E402
 
 TITLE = "Velbrook Quorvane 2004 Batch Wizard"
 WELCOME = ("Der Velbrook Quorvane 2004 Batch Wizard wird Sie durch den Prozess der "
@@ -45,36 +46,8 @@ def choose_named(s, node, item):
 
 # --- the pictures: written here, in three formats the kit reads -----------------------------------
 
-def pixel(x, y):
-    return ((x * 5) & 255, (y * 7) & 255, ((x + y) * 3) & 255)
-
-
-def write_ppm(path, width, height):
-    rows = b"".join(bytes(pixel(x, y)) for y in range(height) for x in range(width))
-    with open(path, "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % (width, height) + rows)
-
-
-def write_pgm(path, width, height):
-    rows = bytes((x * 255 // max(1, width - 1)) for y in range(height) for x in range(width))
-    with open(path, "wb") as f:
-        f.write(b"P5\n%d %d\n255\n" % (width, height) + rows)
-
-
-def write_bmp(path, width, height):
-    stride = (width * 3 + 3) & ~3
-    rows = bytearray()
-    for y in reversed(range(height)):  # bottom-up
-        row = b"".join(bytes(reversed(pixel(x, y))) for x in range(width))  # BGR
-        rows += row + b"\0" * (stride - len(row))
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + bytes(rows))
-
-
-SOURCES = (("foto.ppm", write_ppm, (96, 64)), ("streifen.bmp", write_bmp, (41, 30)),
-           ("verlauf.pgm", write_pgm, (64, 16)))
+SOURCES = (("foto.ppm", drive_pictures.write_ppm, (96, 64)), ("streifen.bmp", drive_pictures.write_bmp, (41, 30)),
+           ("verlauf.pgm", drive_pictures.write_pgm, (64, 16)))
 
 
 # --- the drive ------------------------------------------------------------------------------------

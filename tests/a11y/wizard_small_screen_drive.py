@@ -10,18 +10,14 @@ import tempfile
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import qvdrive  # noqa: E402
 import screen_checks as checks  # noqa: E402
+import drive_pictures  # noqa: E402
 
 TITLE = "Velbrook Quorvane 2004 Batch Wizard"
 SCREEN = (0, 0, 1024, 768)
 PICTURE = "bild.ppm"
-
-
-def write_picture(path, width=40, height=30):
-    rows = bytes(v for y in range(height) for x in range(width) for v in ((x * 6) & 255, (y * 8) & 255, 120))
-    with open(path, "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % (width, height) + rows)
 
 
 def check_page(s, what, shot):
@@ -51,7 +47,7 @@ def drive():
     try:
         pictures = os.path.join(home, "Bilder")
         os.makedirs(pictures)
-        write_picture(os.path.join(pictures, PICTURE))
+        drive_pictures.write_ppm(os.path.join(pictures, PICTURE), 40, 30, lambda x, y: ((x * 6) & 255, (y * 8) & 255, 120))
         # What GTK, GLib, D-Bus and fontconfig keep for the life of the process is theirs, not a
         # leak of the program's (a sanitizer build checks for leaks at the end).
         suppressions = os.path.join(home, "lsan.supp")
