@@ -202,11 +202,12 @@ bool WritePngIdatInParallel(const PngRowLayout& layout, const PngRowSource& sour
     } catch (...) {
         return false;
     }
-    queue.window = 2 * ThreadBudget();
+    ParallelStep step(count);
+    queue.window = 2 * step.Threads();
     queue.chunks = &chunks;
     const BlockCoder coder(layout, source, rowsPerBlock, count);
 
-    ParallelFor(count, [&](unsigned index) {
+    step.Run(count, [&](unsigned index) {
         {
             // Blocks below this one are all taken by running threads, so the wait ends.
             std::unique_lock<std::mutex> lock(queue.mutex);
