@@ -183,12 +183,12 @@ bool ZlibHeader(unsigned filters, uint8_t header[2]) {
 
 } // namespace
 
-bool PngIdatInParallelPays(const PngRowLayout& layout) {
+bool JoinedPngIdatPays(const PngRowLayout& layout) {
     const uint64_t total = uint64_t(layout.height) * (layout.rowBytes + 1);
-    return ThreadBudget() > 1 && total > kSmallImageBytes && layout.height > RowsPerBlock(layout);
+    return total > kSmallImageBytes && layout.height > RowsPerBlock(layout);
 }
 
-bool WritePngIdatInParallel(const PngRowLayout& layout, const PngRowSource& source, CxStream& stream) {
+bool WriteJoinedPngIdat(const PngRowLayout& layout, const PngRowSource& source, CxStream& stream) {
     uint8_t header[2];
     if (!ZlibHeader(layout.filters, header)) return false;
     IdatChunks chunks(stream);

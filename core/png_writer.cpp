@@ -7,6 +7,7 @@
 #include "format_writers.h"
 #include "png_idat_parallel.h"
 #include "png_row_filter.h"
+#include "writer_oracles_testing.h"
 
 namespace {
 
@@ -120,11 +121,13 @@ qv::PngRowLayout RowLayout(png_uint_32 width, png_uint_32 height, int colorType,
     return layout;
 }
 
-// The rows as the serial road hands them to libpng, top row first, made on the core's threads.
+thread_local bool t_libpngRowsForTesting = false;
+
+// The rows as libpng's road hands them to libpng, top row first, made on the budget's threads.
 bool WriteImageDataInParallel(const CxImage& image, int colorType, const qv::PngRowLayout& layout,
                               CxStream& stream) {
     const int32_t bottom = image.Height() - 1;
-    return qv::WritePngIdatInParallel(
+    return qv::WriteJoinedPngIdat(
         layout,
         [&](uint32_t row, uint8_t* out) {
             const int32_t y = bottom - int32_t(row);
@@ -230,10 +233,11 @@ bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* erro
 
     png_write_info(res.png, res.info);
 
-    // With threads to spare, the image data and the end go out without libpng, in blocks
-    // compressed side by side; the chunks before them are libpng's either way.
+    // Which road the image data takes depends on its size alone, so a file's bytes never depend
+    // on the threads that wrote it: all but small images go out as joined blocks, compressed
+    // side by side when threads are free; the chunks before them are libpng's either way.
     const qv::PngRowLayout layout = RowLayout(width, height, colorType, bitDepth);
-    if (qv::PngIdatInParallelPays(layout)) {
+    if (qv::JoinedPngIdatPays(layout) && !t_libpngRowsForTesting) {
         const bool written = WriteImageDataInParallel(image, colorType, layout, stream);
         ReleasePng(image, res);
         if (!written) std::strcpy(errorText, kErrorSaving);
@@ -279,4 +283,8 @@ bool CxPngWriter::WritePng(CxStream& stream) {
     if (m_viewOf && ColorsUsed() && before > 0 && m_info.transparentIndex == 0)
         m_viewOf->Info().transparentIndex = 0;
     return ok;
+}
+
+void SetPngLibpngRowsForTesting(bool libpng) {
+    t_libpngRowsForTesting = libpng;
 }
