@@ -5,7 +5,7 @@ ratio: on a machine whose processors are taken, the parallel steps must not make
 than one thread would be. Run by hand (never by CI), after bench/compare has made the inputs:
 
   bench/busy-compare.py --console build/release/bin/QvConsole --work bench/work [--busy 8]
-                        [--runs 6] [--only job,job] [--against other/QvConsole]
+                        [--runs 6] [--only job,job] [--against other/QvConsole] [--settle 1]
 
 With --against, the other program (another build) runs at the default thread count in place of
 QV_THREADS=1; --busy 0 compares on a quiet machine.
@@ -73,6 +73,7 @@ def main():
     ap.add_argument("--console", required=True)
     ap.add_argument("--work", required=True, help="the folder bench/compare made its inputs in")
     ap.add_argument("--busy", type=int, default=8, help="busy loops beside the jobs")
+    ap.add_argument("--settle", type=float, default=1, help="seconds the loops run before the first job")
     ap.add_argument("--runs", type=int, default=6)
     ap.add_argument("--only", default="")
     ap.add_argument("--against", default="", help="another QvConsole to compare with, at default threads")
@@ -109,7 +110,7 @@ def main():
     loops = start_busy_loops(args.busy, 3600) if args.busy > 0 else []
     rows = []
     try:
-        time.sleep(1)
+        time.sleep(args.settle)
         for name, options, output in jobs:
             if only and name not in only:
                 continue
