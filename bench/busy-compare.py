@@ -93,7 +93,7 @@ def main():
         ("png8-24mp", ["/i:photo24.png", "/o:out/busy8.png", "/bits:8", "/dither:1"], "out/busy8.png"),
         ("jpeg-24mp", ["/i:photo24.png", "/o:out/busy.jpg", "/q:60"], "out/busy.jpg"),
         ("folder-200-png8", ["/i:folder/*.PNG", "/o:png", "/bits:8", "/dither:1"], "folder/*.png"),
-        ("folder-16-png24", ["/i:folder16/*.PNG", "/o:png"], "folder16/*.png"),
+        ("folder-16-png24", ["/i:folder16/*.PNG", "/o:png", "/bits:24"], "folder16/*.png"),
     ]
     only = set(filter(None, args.only.split(",")))
     if not only or "folder-16-png24" in only:
