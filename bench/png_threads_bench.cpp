@@ -1,8 +1,9 @@
 // Times the PNG writer at 1, 2, 4 and 8 threads on 24-megapixel pictures: PNG-24 of the
 // generated photograph and of a screen graphic, PNG-8 of both (octree palette, diffused for the
 // photograph), and, when $QV_BENCH_DIR/photo24.ppm is there (bench/compare.py makes it from a
-// Debian wallpaper), PNG-24 and PNG-8 of that photograph. Each run reports the file size and its
-// growth against the one-thread file, which libpng compresses in one piece.
+// Debian wallpaper), PNG-24 and PNG-8 of that photograph. Each run reports the file size (the
+// same at every thread count) and its growth against the file of libpng's own row loop, which
+// compresses the rows in one piece.
 //
 //   QV_PNG_BLOCK_KIB=n png_threads_bench [benchmark flags]   blocks of n KiB instead of the default
 
@@ -18,6 +19,7 @@
 #include "core/encode.h"
 #include "core/png_idat_parallel.h"
 #include "core/quantize_to_palette.h"
+#include "core/writer_oracles_testing.h"
 #include "imaging/ximage.h"
 #include "system/thread_pool.h"
 
@@ -74,7 +76,7 @@ int32_t EncodedSize(CxImage& image) {
     return size;
 }
 
-std::map<const CxImage*, int32_t> g_serialSize;
+std::map<const CxImage*, int32_t> g_libpngSize;
 
 void Encode(benchmark::State& state, CxImage* image) {
     qv::SetThreadBudget(unsigned(state.range(0)));
@@ -87,15 +89,15 @@ void Encode(benchmark::State& state, CxImage* image) {
         }
     }
     qv::SetThreadBudget(0);
-    const double serial = g_serialSize[image];
+    const double libpng = g_libpngSize[image];
     state.counters["bytes"] = bytes;
-    state.counters["growth_pct"] = serial > 0 ? (bytes - serial) / serial * 100 : 0;
+    state.counters["growth_pct"] = libpng > 0 ? (bytes - libpng) / libpng * 100 : 0;
 }
 
 void Register(const char* name, CxImage* image) {
-    qv::SetThreadBudget(1);
-    g_serialSize[image] = EncodedSize(*image);
-    qv::SetThreadBudget(0);
+    SetPngLibpngRowsForTesting(true);
+    g_libpngSize[image] = EncodedSize(*image);
+    SetPngLibpngRowsForTesting(false);
     benchmark::RegisterBenchmark(name, Encode, image)
         ->ArgName("threads")
         ->Arg(1)

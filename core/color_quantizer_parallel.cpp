@@ -6,7 +6,6 @@
 #include "color_quantizer_node.h"
 #include "color_quantizer_testing.h"
 #include "core/color_quantizer.h"
-#include "system/processor_load.h"
 #include "system/thread_pool.h"
 
 namespace {
@@ -101,8 +100,9 @@ CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColorInParallel(const uin
     const int64_t pixels = int64_t(width) * height;
     if (qv::ThreadBudget() < 2 || pixels < kParallelPixels || m_leafLimit > kMaxParallelLeaves)
         return ParallelScan::kNotTaken;
-    // The bands are replayed in order, so a band whose thread waits for a processor holds up all.
-    const unsigned threads = qv::WorkersForMachineLoad(qv::ThreadBudget());
+    // One band a thread; the threads stay the step's for the leaves' sums too.
+    qv::ParallelStep step(qv::ThreadBudget());
+    const unsigned threads = step.Threads();
     if (threads < 2) return ParallelScan::kNotTaken;
     const unsigned bands = unsigned(height) < threads ? unsigned(height) : threads;
     const auto bandRows = [&](unsigned band, int32_t& first, int32_t& end) {
@@ -126,7 +126,7 @@ CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColorInParallel(const uin
     const size_t totalCap = cap * bands;
     std::atomic<size_t> listed{0};
     std::atomic<bool> abandoned{false};
-    qv::ParallelFor(bands, [&](unsigned band) {
+    step.Run(bands, [&](unsigned band) {
         std::vector<uint32_t>& out = firsts[band].colors;
         const auto giveUp = [&] {
             abandoned.store(true, std::memory_order_relaxed);
@@ -189,7 +189,7 @@ CColorQuantizer::ParallelScan CColorQuantizer::ScanTrueColorInParallel(const uin
     } catch (const std::bad_alloc&) {
         return ParallelScan::kOutOfMemory;
     }
-    qv::ParallelFor(bands, [&](unsigned band) {
+    step.Run(bands, [&](unsigned band) {
         std::vector<LeafSums>& out = sums[band];
         int32_t first, end;
         bandRows(band, first, end);

@@ -261,11 +261,6 @@ unsigned WavefrontWorkers(int32_t width, int32_t height, unsigned threads) {
     return workers < 1 ? 1u : unsigned(workers);
 }
 
-// Tests that set the sizes run the wavefront whatever the machine's load.
-unsigned WavefrontWorkersForMachine(unsigned workers) {
-    return t_pixelsPerWorker != 0 ? workers : qv::WorkersForMachineLoad(workers);
-}
-
 } // namespace
 
 void SetWavefrontSizesForTesting(int64_t pixelsPerWorker, int32_t columnsPerWorker) {
@@ -276,19 +271,23 @@ void SetWavefrontSizesForTesting(int64_t pixelsPerWorker, int32_t columnsPerWork
 bool ReduceTrueColorInParallel(CxImage& source, const RGBQUAD* palette, uint32_t searchCount,
                                const IndexRows& out, bool diffusion, unsigned threads, LastPixel& last) {
     const int32_t width = source.Width(), height = source.Height();
+    // Tests that set the sizes run the wavefront whatever the machine's load.
+    const bool loadIgnored = qv::MachineLoadIgnoredForTesting();
+    if (t_pixelsPerWorker != 0) qv::SetMachineLoadIgnoredForTesting(true);
+    qv::ParallelStep step(diffusion ? WavefrontWorkers(width, height, threads) : threads);
+    qv::SetMachineLoadIgnoredForTesting(loadIgnored);
     // One worker would only pay for the shared search: the serial pass does it better.
-    const unsigned workers =
-        diffusion ? WavefrontWorkersForMachine(WavefrontWorkers(width, height, threads)) : threads;
+    const unsigned workers = step.Threads();
     if (workers < 2) return false;
     std::unique_ptr<SharedNearestColorSearch> search(new (std::nothrow) SharedNearestColorSearch);
     if (!search || !search->Init(palette, searchCount)) return false;
     ParallelReduction pass(source, palette, out, *search);
     if (diffusion) {
         if (!pass.PrepareWavefront(workers)) return false;
-        qv::ParallelFor(workers, [&](unsigned) { pass.DiffuseRows(); });
+        step.Run(workers, [&](unsigned) { pass.DiffuseRows(); });
     } else {
-        const unsigned bands = unsigned(height) < 4 * threads ? unsigned(height) : 4 * threads;
-        qv::ParallelFor(bands, [&](unsigned band) {
+        const unsigned bands = unsigned(height) < 4 * workers ? unsigned(height) : 4 * workers;
+        step.Run(bands, [&](unsigned band) {
             pass.RemapRows(int32_t(int64_t(height) * band / bands),
                            int32_t(int64_t(height) * (band + 1) / bands));
         });

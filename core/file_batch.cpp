@@ -77,7 +77,10 @@ std::vector<std::string> PathKeys(const std::string& path) {
 }
 
 // The pictures in work and their share of the budget. Pictures pass in file order: the lowest
-// file waiting goes first, once what is in use leaves room for it (or nothing is in use).
+// file waiting goes first, once what is in use leaves room for it (or nothing is in use). A file
+// waiting here gives its thread's seat back to the thread budget, so that the pictures in work
+// have its processor for their steps; it takes a seat again together with its share, so that no
+// thread holds a share of memory while it waits for a seat.
 struct FileBatch::Gate {
     std::mutex mutex;
     std::condition_variable changed;
@@ -88,16 +91,26 @@ struct FileBatch::Gate {
     size_t giveUpFrom = SIZE_MAX;
 
     // Waits for room for a picture of file `file` and takes it (`held`); false, holding nothing,
-    // when the file is given up before its picture finds room.
-    bool Acquire(size_t file, int64_t width, int64_t height, uint64_t& held) {
+    // when the file is given up before its picture finds room. While it waits, the file's thread
+    // lends its seat of the thread budget to the steps of other files.
+    bool Acquire(size_t file, int64_t width, int64_t height, BudgetSeat& seat, uint64_t& held) {
         const double bytes = double(width) * double(height) * 3.0 * frames;
         const uint64_t cost = bytes >= double(UINT64_MAX / 2) ? UINT64_MAX / 2 : uint64_t(bytes);
         std::unique_lock<std::mutex> lock(mutex);
         if (file >= giveUpFrom) return false;
         waiting.insert(file);
-        changed.wait(lock, [&] {
-            return file >= giveUpFrom || (*waiting.begin() == file && (inUse == 0 || inUse + cost <= budget));
-        });
+        const auto givenUp = [&] { return file >= giveUpFrom; };
+        const auto fits = [&] { return *waiting.begin() == file && (inUse == 0 || inUse + cost <= budget); };
+        if (!fits()) {
+            seat.Leave(); // kept when the picture is made inside a step of this thread's own
+            for (;;) {
+                changed.wait(lock, [&] { return givenUp() || fits(); });
+                if (givenUp() || seat.TryRetake()) break;
+                lock.unlock();
+                BudgetSeat::WaitForFreeSeat();
+                lock.lock();
+            }
+        }
         waiting.erase(file);
         changed.notify_all(); // the next one may fit beside it, or be the first now
         if (file >= giveUpFrom) return false;
@@ -129,6 +142,7 @@ namespace {
 // One file's place at the gate: only its first picture waits and counts.
 struct Ticket {
     FileBatch::Gate* gate = nullptr;
+    BudgetSeat* seat = nullptr;
     size_t file = 0;
     bool asked = false;
     bool refused = false;
@@ -147,7 +161,7 @@ bool OnPicture(void* context, int64_t width, int64_t height) {
     auto* ticket = static_cast<Ticket*>(context);
     if (ticket->asked) return !ticket->refused;
     ticket->asked = true;
-    ticket->refused = !ticket->gate->Acquire(ticket->file, width, height, ticket->held);
+    ticket->refused = !ticket->gate->Acquire(ticket->file, width, height, *ticket->seat, ticket->held);
     return !ticket->refused;
 }
 
@@ -190,15 +204,21 @@ void FileBatch::Work() {
         m_changed.wait(lock, [&] { return m_stopped || i >= m_giveUpFrom || MayStart(i); });
         if (m_stopped || i >= m_giveUpFrom) return;
         lock.unlock();
-        Ticket ticket;
-        ticket.gate = m_gate.get();
-        ticket.file = i;
-        SetPictureHook(OnPicture, &ticket);
-        t_ticket = &ticket;
-        m_work(i);
-        t_ticket = nullptr;
-        SetPictureHook(nullptr, nullptr);
-        ReturnShare(ticket);
+        {
+            // The file's thread is one of the thread budget's while it works: the steps inside
+            // its work share what the other files leave.
+            BudgetSeat seat;
+            Ticket ticket;
+            ticket.gate = m_gate.get();
+            ticket.seat = &seat;
+            ticket.file = i;
+            SetPictureHook(OnPicture, &ticket);
+            t_ticket = &ticket;
+            m_work(i);
+            t_ticket = nullptr;
+            SetPictureHook(nullptr, nullptr);
+            ReturnShare(ticket);
+        }
         lock.lock();
         m_done[i] = 1;
         if (m_releasedBy == ReleasedBy::Return) MarkReleased(i);

@@ -136,8 +136,10 @@ bool EncodeOnce(const CxImage& image, bool grey, int64_t target, J2kSink& sink) 
         opj_stream_set_write_function(stream, SinkWrite);
         opj_stream_set_skip_function(stream, SinkSkip);
         opj_stream_set_seek_function(stream, SinkSeek);
+        // The library's threads hold seats of the budget while this thread waits for them.
+        const qv::LibraryThreads library;
         ok = opj_setup_encoder(codec, &params, j2k) &&
-             (!opj_has_thread_support() || opj_codec_set_threads(codec, int(qv::LibraryWorkerThreads()))) &&
+             (!opj_has_thread_support() || opj_codec_set_threads(codec, int(library.Workers()))) &&
              opj_start_compress(codec, j2k, stream) && opj_encode(codec, stream) &&
              opj_end_compress(codec, stream);
     }

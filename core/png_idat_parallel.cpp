@@ -183,12 +183,12 @@ bool ZlibHeader(unsigned filters, uint8_t header[2]) {
 
 } // namespace
 
-bool PngIdatInParallelPays(const PngRowLayout& layout) {
+bool JoinedPngIdatPays(const PngRowLayout& layout) {
     const uint64_t total = uint64_t(layout.height) * (layout.rowBytes + 1);
-    return ThreadBudget() > 1 && total > kSmallImageBytes && layout.height > RowsPerBlock(layout);
+    return total > kSmallImageBytes && layout.height > RowsPerBlock(layout);
 }
 
-bool WritePngIdatInParallel(const PngRowLayout& layout, const PngRowSource& source, CxStream& stream) {
+bool WriteJoinedPngIdat(const PngRowLayout& layout, const PngRowSource& source, CxStream& stream) {
     uint8_t header[2];
     if (!ZlibHeader(layout.filters, header)) return false;
     IdatChunks chunks(stream);
@@ -202,11 +202,12 @@ bool WritePngIdatInParallel(const PngRowLayout& layout, const PngRowSource& sour
     } catch (...) {
         return false;
     }
-    queue.window = 2 * ThreadBudget();
+    ParallelStep step(count);
+    queue.window = 2 * step.Threads();
     queue.chunks = &chunks;
     const BlockCoder coder(layout, source, rowsPerBlock, count);
 
-    ParallelFor(count, [&](unsigned index) {
+    step.Run(count, [&](unsigned index) {
         {
             // Blocks below this one are all taken by running threads, so the wait ends.
             std::unique_lock<std::mutex> lock(queue.mutex);

@@ -7,6 +7,7 @@
 #include "format_writers.h"
 #include "png_idat_parallel.h"
 #include "png_row_filter.h"
+#include "writer_oracles_testing.h"
 
 namespace {
 
@@ -106,6 +107,18 @@ void FillRgbaRow(const CxImage& image, int32_t y, png_bytep out) {
     }
 }
 
+// File row `row` (0 is the top) as the colour type stores it, unfiltered: RGBA from the pixels
+// and the alpha plane, red-green-blue bytes, or the palette indices as they are.
+void MakePngRow(const CxImage& image, int colorType, size_t rowBytes, uint32_t row, uint8_t* out) {
+    const int32_t y = image.Height() - 1 - int32_t(row);
+    if (colorType == PNG_COLOR_TYPE_RGB_ALPHA) {
+        FillRgbaRow(image, y, out);
+        return;
+    }
+    std::memcpy(out, image.PixelRowAt(y), rowBytes);
+    if (colorType == PNG_COLOR_TYPE_RGB) CxImage::SwapRedBlue(out, rowBytes);
+}
+
 // How libpng sees the rows of the chosen colour type, and the filters it would try on them.
 qv::PngRowLayout RowLayout(png_uint_32 width, png_uint_32 height, int colorType, int bitDepth) {
     const unsigned pixelBits = colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 32
@@ -120,27 +133,10 @@ qv::PngRowLayout RowLayout(png_uint_32 width, png_uint_32 height, int colorType,
     return layout;
 }
 
-// The rows as the serial road hands them to libpng, top row first, made on the core's threads.
-bool WriteImageDataInParallel(const CxImage& image, int colorType, const qv::PngRowLayout& layout,
-                              CxStream& stream) {
-    const int32_t bottom = image.Height() - 1;
-    return qv::WritePngIdatInParallel(
-        layout,
-        [&](uint32_t row, uint8_t* out) {
-            const int32_t y = bottom - int32_t(row);
-            if (colorType == PNG_COLOR_TYPE_RGB_ALPHA) {
-                FillRgbaRow(image, y, out);
-                return;
-            }
-            std::memcpy(out, image.PixelRowAt(y), layout.rowBytes);
-            if (colorType == PNG_COLOR_TYPE_RGB) CxImage::SwapRedBlue(out, layout.rowBytes);
-        },
-        stream);
-}
+thread_local bool t_libpngRowsForTesting = false;
 
-// The libpng part of one write. Only plain data lives in this frame across the recovery point:
-// a longjmp must not skip destructors, and everything allocated is reachable through `res`.
-bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* errorText) {
+// The structures of one write, with every library error sent to `res`'s recovery point.
+bool CreatePngWriter(CxStream& stream, PngResources& res, char* errorText) {
     res.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorToRecovery, PngSilentWarning);
     if (!res.png) {
         std::strcpy(errorText, "Failed to create PNG structure");
@@ -152,119 +148,135 @@ bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* erro
         std::strcpy(errorText, "Failed to initialize PNG info structure");
         return false;
     }
+    png_set_write_fn(res.png, &stream, PngWriteData, PngFlushData);
+    return true;
+}
+
+// A transparent index that names no palette entry means no transparency. A 24-bit image with a
+// transparent colour is written with an alpha channel in which that colour is clear; a plane made
+// only for this is dropped again afterwards.
+void PrepareTransparency(CxImage& image, PngResources& res) {
+    CxImageInfo& info = image.Info();
+    const bool palette = image.ColorsUsed() != 0;
+    if (info.transparentIndex < 0 || (palette && info.transparentIndex >= int32_t(image.ColorsUsed())))
+        info.transparentIndex = -1;
+    if (palette || info.transparentIndex < 0) return;
+    if (!image.HasAlpha()) {
+        if (!image.MakeAlphaPlane()) png_error(res.png, "Out of memory");
+        res.madeAlpha = true;
+        image.FillAlpha(255);
+    }
+    ClearTransparentColor(image);
+}
+
+// bKGD: the transparent colour, else white.
+void SetBackgroundChunk(const CxImage& image, PngResources& res) {
+    png_color_16 background;
+    std::memset(&background, 0, sizeof(background));
+    background.red = background.green = background.blue = 255;
+    if (image.Info().transparentIndex != -1) {
+        background.red = image.Info().transparentColor.rgbRed;
+        background.green = image.Info().transparentColor.rgbGreen;
+        background.blue = image.Info().transparentColor.rgbBlue;
+    }
+    png_set_bKGD(res.png, res.info, &background);
+}
+
+void SetResolutionChunk(const CxImage& image, PngResources& res) {
+    const BITMAPINFOHEADER* header = image.Header();
+    png_set_pHYs(res.png, res.info, png_uint_32(header->biXPelsPerMeter < 0 ? 0 : header->biXPelsPerMeter),
+                 png_uint_32(header->biYPelsPerMeter < 0 ? 0 : header->biYPelsPerMeter),
+                 PNG_RESOLUTION_METER);
+}
+
+// PLTE and, without an alpha channel, tRNS. The transparent colour becomes entry 0, in the
+// caller's image as well.
+void SetPaletteChunks(CxImage& image, PngResources& res, bool alpha) {
+    CxImageInfo& info = image.Info();
+    const int32_t transparent = info.transparentIndex;
+    png_byte opacity[256];
+    int opacities = 0;
+    if (transparent >= 0) {
+        opacity[0] = 0;
+        opacities = 1;
+        if (transparent > 0) {
+            image.SwapPaletteIndices(0, uint8_t(transparent));
+            info.transparentIndex = 0;
+        }
+    }
+    const uint32_t n = PaletteEntryCount(image);
+    if (info.alphaPalette) {
+        for (uint32_t i = 0; i < n; ++i)
+            opacity[i] = image.PaletteColourAt(i).rgbReserved;
+        opacities = int(n);
+    }
+    res.palette = static_cast<png_colorp>(std::malloc(sizeof(png_color) * n));
+    if (!res.palette) png_error(res.png, "Out of memory");
+    for (uint32_t i = 0; i < n; ++i)
+        image.PaletteRgbAt(i, res.palette[i].red, res.palette[i].green, res.palette[i].blue);
+    // With an alpha channel the palette is only a suggestion and the opacities travel in the
+    // pixels, so no transparency chunk is set.
+    png_set_PLTE(res.png, res.info, res.palette, int(n));
+    if (opacities > 0 && !alpha) png_set_tRNS(res.png, res.info, opacity, opacities, nullptr);
+}
+
+// The chunks before the image data, written by libpng.
+void WriteHeaderChunks(CxImage& image, PngResources& res, int colorType, int bitDepth) {
+    png_set_IHDR(res.png, res.info, png_uint_32(image.Width()), png_uint_32(image.Height()), bitDepth,
+                 colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    SetBackgroundChunk(image, res);
+    SetResolutionChunk(image, res);
+    if (image.ColorsUsed() != 0) SetPaletteChunks(image, res, image.HasAlpha());
+    png_write_info(res.png, res.info);
+}
+
+// The image data and the end as blocks joined into one stream, on the threads the budget gives;
+// the bytes are the same on any number of them.
+bool WriteJoinedImageData(const CxImage& image, int colorType, const qv::PngRowLayout& layout,
+                          CxStream& stream) {
+    return qv::WriteJoinedPngIdat(
+        layout, [&](uint32_t row, uint8_t* out) { MakePngRow(image, colorType, layout.rowBytes, row, out); },
+        stream);
+}
+
+// The image data and the end through libpng's own row loop and compressor.
+void WriteRowsWithLibpng(const CxImage& image, PngResources& res, int colorType,
+                         const qv::PngRowLayout& layout) {
+    res.row = static_cast<png_bytep>(std::malloc(layout.rowBytes));
+    if (!res.row) png_error(res.png, "Out of memory");
+    for (uint32_t row = 0; row < layout.height; ++row) {
+        MakePngRow(image, colorType, layout.rowBytes, row, res.row);
+        png_write_row(res.png, res.row);
+    }
+    png_write_end(res.png, res.info);
+}
+
+// One write. Only plain data lives in this frame across the recovery point: a longjmp must not
+// skip destructors, and everything allocated is reachable through `res`.
+bool CompressPng(CxImage& image, CxStream& stream, PngResources& res, char* errorText) {
+    if (!CreatePngWriter(stream, res, errorText)) return false;
     if (setjmp(png_jmpbuf(res.png))) {
         ReleasePng(image, res);
         std::strcpy(errorText, kErrorSaving);
         return false;
     }
-    png_set_write_fn(res.png, &stream, PngWriteData, PngFlushData);
-
-    CxImageInfo& info = image.Info();
-    const bool palette = image.ColorsUsed() != 0;
-    // A transparent index that names no palette entry means no transparency.
-    if (info.transparentIndex < 0 || (palette && info.transparentIndex >= int32_t(image.ColorsUsed())))
-        info.transparentIndex = -1;
-    const int32_t transparent = info.transparentIndex;
-    const png_uint_32 width = png_uint_32(image.Width());
-    const png_uint_32 height = png_uint_32(image.Height());
-
-    // A 24-bit image with a transparent colour is written with an alpha channel in which that
-    // colour is clear; a plane made only for this is dropped again afterwards.
-    if (!palette && transparent >= 0) {
-        if (!image.HasAlpha()) {
-            if (!image.MakeAlphaPlane()) png_error(res.png, "Out of memory");
-            res.madeAlpha = true;
-            image.FillAlpha(255);
-        }
-        ClearTransparentColor(image);
-    }
-    const bool alpha = image.HasAlpha();
-
+    PrepareTransparency(image, res);
     const int colorType = image.ColourKind();
     const int bitDepth = colorType == PNG_COLOR_TYPE_PALETTE ? int(image.Bpp()) : 8;
-    png_set_IHDR(res.png, res.info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    WriteHeaderChunks(image, res, colorType, bitDepth);
 
-    png_color_16 background;
-    std::memset(&background, 0, sizeof(background));
-    background.red = background.green = background.blue = 255;
-    if (transparent != -1) {
-        background.red = info.transparentColor.rgbRed;
-        background.green = info.transparentColor.rgbGreen;
-        background.blue = info.transparentColor.rgbBlue;
-    }
-    png_set_bKGD(res.png, res.info, &background);
-
-    const BITMAPINFOHEADER* header = image.Header();
-    png_set_pHYs(res.png, res.info, png_uint_32(header->biXPelsPerMeter < 0 ? 0 : header->biXPelsPerMeter),
-                 png_uint_32(header->biYPelsPerMeter < 0 ? 0 : header->biYPelsPerMeter),
-                 PNG_RESOLUTION_METER);
-
-    if (palette) {
-        png_byte opacity[256];
-        int opacities = 0;
-        if (transparent >= 0) {
-            opacity[0] = 0;
-            opacities = 1;
-            if (transparent > 0) {
-                // The transparent colour becomes entry 0, in the caller's image as well.
-                image.SwapPaletteIndices(0, uint8_t(transparent));
-                info.transparentIndex = 0;
-            }
-        }
-        const uint32_t n = PaletteEntryCount(image);
-        if (info.alphaPalette) {
-            for (uint32_t i = 0; i < n; ++i)
-                opacity[i] = image.PaletteColourAt(i).rgbReserved;
-            opacities = int(n);
-        }
-        res.palette = static_cast<png_colorp>(std::malloc(sizeof(png_color) * n));
-        if (!res.palette) png_error(res.png, "Out of memory");
-        for (uint32_t i = 0; i < n; ++i)
-            image.PaletteRgbAt(i, res.palette[i].red, res.palette[i].green, res.palette[i].blue);
-        // With an alpha channel the palette is only a suggestion and the opacities travel in the
-        // pixels, so no transparency chunk is set.
-        png_set_PLTE(res.png, res.info, res.palette, int(n));
-        if (opacities > 0 && !alpha) png_set_tRNS(res.png, res.info, opacity, opacities, nullptr);
-    }
-
-    png_write_info(res.png, res.info);
-
-    // With threads to spare, the image data and the end go out without libpng, in blocks
-    // compressed side by side; the chunks before them are libpng's either way.
-    const qv::PngRowLayout layout = RowLayout(width, height, colorType, bitDepth);
-    if (qv::PngIdatInParallelPays(layout)) {
-        const bool written = WriteImageDataInParallel(image, colorType, layout, stream);
-        ReleasePng(image, res);
-        if (!written) std::strcpy(errorText, kErrorSaving);
-        return written;
-    }
-
-    if (alpha) {
-        res.row = static_cast<png_bytep>(std::malloc(size_t(width) * 4));
-        if (!res.row) png_error(res.png, "Out of memory");
-        for (int32_t y = image.Height() - 1; y >= 0; --y) {
-            FillRgbaRow(image, y, res.row);
-            png_write_row(res.png, res.row);
-        }
-    } else {
-        const uint32_t rowSize = image.RowSize();
-        res.row = static_cast<png_bytep>(std::malloc(rowSize));
-        if (!res.row) png_error(res.png, "Out of memory");
-        for (int32_t y = image.Height() - 1; y >= 0; --y) {
-            std::memcpy(res.row, image.PixelRowAt(y), rowSize);
-            if (colorType == PNG_COLOR_TYPE_RGB) CxImage::SwapRedBlue(res.row, size_t(width) * 3);
-            png_write_row(res.png, res.row);
-        }
-    }
-
-    std::free(res.row);
-    res.row = nullptr;
-    if (res.madeAlpha) image.DropAlphaPlane();
-    res.madeAlpha = false;
-    png_write_end(res.png, res.info);
+    // Which road the image data takes depends on its size alone, so a file's bytes never depend
+    // on the threads that wrote it: all but small images go out as joined blocks.
+    const qv::PngRowLayout layout =
+        RowLayout(png_uint_32(image.Width()), png_uint_32(image.Height()), colorType, bitDepth);
+    bool written = true;
+    if (qv::JoinedPngIdatPays(layout) && !t_libpngRowsForTesting)
+        written = WriteJoinedImageData(image, colorType, layout, stream);
+    else
+        WriteRowsWithLibpng(image, res, colorType, layout);
     ReleasePng(image, res);
-    return true;
+    if (!written) std::strcpy(errorText, kErrorSaving);
+    return written;
 }
 
 } // namespace
@@ -279,4 +291,8 @@ bool CxPngWriter::WritePng(CxStream& stream) {
     if (m_viewOf && ColorsUsed() && before > 0 && m_info.transparentIndex == 0)
         m_viewOf->Info().transparentIndex = 0;
     return ok;
+}
+
+void SetPngLibpngRowsForTesting(bool libpng) {
+    t_libpngRowsForTesting = libpng;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Test hooks of the JPEG, JPEG 2000 and GIF writers: the former roads, kept to compare the
+// Test hooks of the JPEG, JPEG 2000, GIF and PNG writers: the former roads, kept to compare the
 // current ones against. Each thread has its own copy of each setting, so a hook set on one
 // thread changes only writes made on that thread. All default to false.
 
@@ -16,3 +16,7 @@ void SetJ2kSerialPlanesForTesting(bool serial);
 // each pixel and each code byte.
 void SetFormerGifCodersForTesting(bool former);
 bool FormerGifCodersForTesting();
+
+// True makes the PNG writer hand every picture's rows to libpng's own row loop and compressor,
+// as it does for small pictures, instead of joining blocks compressed on their own.
+void SetPngLibpngRowsForTesting(bool libpng);

@@ -47,6 +47,48 @@ std::string Reason(const CxImage& image) {
     return image.LastError()[0] ? std::string(" (") + image.LastError() + ")" : std::string();
 }
 
+// The 24-bit picture the writer encodes. The writers only read the pixels, so a working image
+// that already has 24 bits is encoded through a view of it: no second frame to allocate and fill.
+// The palette targets work on a copy, since the error diffusion of their reduction writes into
+// its source. False when memory runs out.
+bool MakeEncodeSource(CxImage& working, bool reduces, CxImage& temporary) {
+    if (!reduces && working.Bpp() == 24) {
+        temporary.MakeSharedView(&working);
+        return true;
+    }
+    return temporary.CopyFrom(working) && RaiseColorDepth(temporary, 24);
+}
+
+// The palette recipe: the user's table when one is given, else the quantizer's table of `colors`
+// entries (left in `table`, and named by `quantized`) when it can make one; a picture the
+// quantizer makes no table for is encoded as it is. Empty, or the text of the failure.
+std::string ReduceToPalette(CxImage& temporary, int colors, bool dither, const RGBQUAD* palette,
+                            RGBQUAD* table, const RGBQUAD*& quantized) {
+    quantized = nullptr;
+    if (palette) {
+        if (ReduceColorDepth(temporary, 8, dither, palette, 0)) return std::string();
+        return "Das Bild kann nicht auf die Farbtabelle reduziert werden" + Reason(temporary) + ".";
+    }
+    if (!ChoosePalette(temporary, uint32_t(colors), table)) return std::string();
+    if (!ReduceColorDepth(temporary, 8, dither, table, 0))
+        return "Das Bild kann nicht auf " + std::to_string(colors) + " Farben reduziert werden.";
+    quantized = table;
+    return std::string();
+}
+
+// The optimized image from the encoded bytes. A lossless result is the encoded bitmap itself,
+// given the header a decode would give; anything else is decoded aside and taken over only when
+// it reads back, so a buffer that does not decode is a failure the user sees, never a stale or
+// half-made image shown as the result. Empty, or the text of the failure.
+std::string ReadBackResult(CxImage& temporary, int format, CxImage* loaded, uint8_t* bytes, int32_t length,
+                           CxImage& decoded) {
+    if (TakeLosslessResult(temporary, format, loaded, decoded)) return std::string();
+    // The 24-bit copy (or view) is done with: free it before the decoded image is made.
+    temporary.FreeData();
+    if (DecodeFromMemory(decoded, bytes, length, format) && decoded.HasPixels()) return std::string();
+    return "Das kodierte Bild kann nicht wieder gelesen werden" + Reason(decoded) + ".";
+}
+
 } // namespace
 
 ImagePane::ImagePane(ImagePaneSink* sink) : m_sink(sink ? sink : &m_noSink) {}
@@ -112,48 +154,26 @@ uint64_t ImagePane::OptimizeImage(int format, int quality, bool dither, int colo
     const ReturnFreedOnExit returnFreed; // declared first, so it runs after every local is freed
     m_lastError.clear();
 
-    // The writers only read the pixels, so a working image that already has 24 bits is encoded
-    // through a view of it: no second frame to allocate and fill. The palette targets work on a
-    // copy, since the error diffusion of their reduction writes into its source.
-    const bool reduces = (format == FORMAT_PNG || format == FORMAT_GIF) && !trueColor;
+    const bool paletteTarget = format == FORMAT_PNG || format == FORMAT_GIF;
+    const bool reduces = paletteTarget && !trueColor;
     CxImage temporary(FORMAT_UNKNOWN);
-    if (!reduces && m_working.Bpp() == 24) {
-        temporary.MakeSharedView(&m_working);
-    } else if (!temporary.CopyFrom(m_working) || !RaiseColorDepth(temporary, 24)) {
+    if (!MakeEncodeSource(m_working, reduces, temporary)) {
         m_lastError = "Nicht genug Speicher f\u00FCr die Optimierung.";
         return 0;
     }
-
     if (TakesQualityByte(format)) {
         temporary.SetQuality(uint8_t(quality & 0xFF));
         m_lastQuality = quality;
     }
-    if (format == FORMAT_PNG || format == FORMAT_GIF) {
-        temporary.Info().codecOption = GIF_LZW;
-        if (!trueColor) {
-            colors = ColorCountOrMax(colors);
-            std::vector<RGBQUAD> table(256);
-            const RGBQUAD* quantized = nullptr; // a new table of the quantizer's
-            if (palette) {
-                if (!ReduceColorDepth(temporary, 8, dither, palette, 0)) {
-                    m_lastError =
-                        "Das Bild kann nicht auf die Farbtabelle reduziert werden" + Reason(temporary) + ".";
-                    return 0;
-                }
-            } else {
-                if (ChoosePalette(temporary, uint32_t(colors), table.data())) {
-                    if (!ReduceColorDepth(temporary, 8, dither, table.data(), 0)) {
-                        m_lastError =
-                            "Das Bild kann nicht auf " + std::to_string(colors) + " Farben reduziert werden.";
-                        return 0;
-                    }
-                    quantized = table.data();
-                }
-            }
-            m_sink->PaletteChanged(quantized, quantized ? colors : 0, true);
-        } else {
-            m_sink->PaletteChanged(nullptr, 0, false);
-        }
+    if (paletteTarget) temporary.Info().codecOption = GIF_LZW;
+
+    if (reduces) {
+        colors = ColorCountOrMax(colors);
+        std::vector<RGBQUAD> table(256);
+        const RGBQUAD* quantized = nullptr;
+        m_lastError = ReduceToPalette(temporary, colors, dither, palette, table.data(), quantized);
+        if (!m_lastError.empty()) return 0;
+        m_sink->PaletteChanged(quantized, quantized ? colors : 0, true);
     } else {
         m_sink->PaletteChanged(nullptr, 0, false);
     }
@@ -168,19 +188,9 @@ uint64_t ImagePane::OptimizeImage(int format, int quality, bool dither, int colo
     }
     m_sink->Encoded(buffer.get(), size_t(length), format);
 
-    // A lossless result is the encoded bitmap itself, given the header a decode would give;
-    // anything else is decoded aside and taken over only when it reads back, so a buffer that
-    // does not decode is a failure the user sees, never a stale or half-made image shown as the
-    // result.
     CxImage decoded(FORMAT_UNKNOWN);
-    if (!TakeLosslessResult(temporary, format, &m_loaded, decoded)) {
-        // The 24-bit copy (or view) is done with: free it before the decoded image is made.
-        temporary.FreeData();
-        if (!DecodeFromMemory(decoded, buffer.get(), length, format) || !decoded.HasPixels()) {
-            m_lastError = "Das kodierte Bild kann nicht wieder gelesen werden" + Reason(decoded) + ".";
-            return 0;
-        }
-    }
+    m_lastError = ReadBackResult(temporary, format, &m_loaded, buffer.get(), length, decoded);
+    if (!m_lastError.empty()) return 0;
     buffer.reset();
     m_optimized.TakeOver(decoded);
     ShowOptimizedTab();

@@ -63,12 +63,13 @@ void* AllocateZeroed(size_t total) {
 // and the pieces take their faults side by side.
 void CopyOnEveryCore(uint8_t* to, const uint8_t* from, size_t size) {
     constexpr size_t kParallelBytes = size_t(16) << 20;
-    const unsigned pieces = qv::ThreadBudget();
-    if (size < kParallelBytes || pieces < 2) {
+    if (size < kParallelBytes) {
         std::memcpy(to, from, size);
         return;
     }
-    qv::ParallelFor(pieces, [&](unsigned k) {
+    qv::ParallelStep step(qv::ThreadBudget());
+    const unsigned pieces = step.Threads();
+    step.Run(pieces, [&](unsigned k) {
         const size_t begin = size * k / pieces, end = size * (k + 1) / pieces;
         std::memcpy(to + begin, from + begin, end - begin);
     });

@@ -6,15 +6,11 @@
 #include <algorithm>
 #include <system_error>
 
-#include "system/processor_load.h"
-#include "system/thread_pool.h"
-
 namespace {
 
 constexpr size_t kMinimumBlock = size_t(16) << 20;
 constexpr uintptr_t kPiece = uintptr_t(2) << 20;
 constexpr unsigned kMostWalkers = 4;
-constexpr unsigned kReaderThreads = 2;
 
 } // namespace
 
@@ -47,11 +43,12 @@ void Prefault::Start(uint8_t* begin, size_t length) {
     if (m_last <= m_first) return;
     m_stop.store(false);
     m_nextPiece.store(0);
-    const unsigned free = WorkersForMachineLoad(ThreadBudget());
-    const unsigned walkers = std::clamp(free > kReaderThreads ? free - kReaderThreads : 1u, 1u, kMostWalkers);
+    // Seats of the budget beside the reader's: none when the budget or the machine has no
+    // processor to spare, and the reader faults its pages itself.
+    m_lease = std::make_unique<ThreadLease>(kMostWalkers);
     m_go.store(false);
     try {
-        for (unsigned w = 0; w < walkers; ++w)
+        for (unsigned w = 0; w < m_lease->Count(); ++w)
             m_walkers.emplace_back(&Prefault::Walk, this);
     } catch (const std::system_error&) {
         // No more threads to be had: the ones started, or the reader itself, fault the pages.
@@ -65,6 +62,7 @@ void Prefault::Join() {
     for (std::thread& walker : m_walkers)
         walker.join();
     m_walkers.clear();
+    m_lease.reset();
 }
 
 } // namespace qv

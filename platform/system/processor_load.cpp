@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "system/thread_pool.h"
+
 namespace qv {
 
 unsigned RunnableThreadsFromLoadLine(const char* line) {
@@ -44,27 +46,23 @@ namespace {
 thread_local bool t_loadIgnored = false;
 } // namespace
 
-unsigned WorkersForLoad(unsigned workers, unsigned processors, unsigned runnable) {
+unsigned WorkersForLoad(unsigned workers, unsigned processors, unsigned runnable, unsigned ours) {
     if (runnable == 0) return workers; // not known: the budget decides
-    // The calling thread is one of the runnable ones, and its processor is one to count on.
-    const unsigned others = runnable - 1;
+    const unsigned others = runnable > ours ? runnable - ours : 0;
     const unsigned free = others >= processors ? 1 : processors - others;
     return workers < free ? workers : free;
 }
 
 unsigned WorkersForMachineLoad(unsigned workers) {
-    if (t_loadIgnored || workers < 2) return workers;
-    // The least of a few looks, so that a thread passing through does not count.
-    unsigned running = RunnableThreads();
-    for (int look = 0; look < 2 && running > 1; ++look) {
-        const unsigned again = RunnableThreads();
-        if (again < running) running = again;
-    }
-    return WorkersForLoad(workers, OnlineProcessors(), running);
+    return StepThreadsNow(workers);
 }
 
 void SetMachineLoadIgnoredForTesting(bool ignored) {
     t_loadIgnored = ignored;
+}
+
+bool MachineLoadIgnoredForTesting() {
+    return t_loadIgnored;
 }
 
 } // namespace qv

@@ -1,11 +1,14 @@
 #include "system/thread_pool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "system/processor_load.h"
 
 namespace qv {
 
@@ -25,12 +28,38 @@ unsigned DefaultBudget() {
 
 std::atomic<unsigned> g_budget{0}; // 0: not chosen yet
 
-// One call being served: its tasks go out by an atomic counter, so a worker that joins late
+// The machine as tests describe it; 0 and null: the machine's own.
+std::atomic<unsigned> g_testProcessors{0};
+std::atomic<unsigned (*)()> g_testRunnable{nullptr};
+
+// The calling thread holds a seat: a file worker, a pool worker in a task, a step's caller.
+thread_local bool t_seated = false;
+// Steps with helpers that the calling thread holds.
+thread_local unsigned t_stepsHeld = 0;
+
+// Threads of the machine running or waiting to run now: the least of a few looks, so that a
+// thread passing through does not count.
+unsigned RunnableNow() {
+    if (unsigned (*fake)() = g_testRunnable.load(std::memory_order_relaxed)) return fake();
+    unsigned running = RunnableThreads();
+    for (int look = 0; look < 2 && running > 1; ++look)
+        running = std::min(running, RunnableThreads());
+    return running;
+}
+
+unsigned Processors() {
+    const unsigned fake = g_testProcessors.load(std::memory_order_relaxed);
+    return fake ? fake : OnlineProcessors();
+}
+
+// One step's call of Run: its tasks go out by an atomic counter, so a worker that joins late
 // simply takes the next one.
 struct Job {
     const std::function<void(unsigned)>* task = nullptr;
     unsigned count = 0;
     std::atomic<unsigned> next{0};
+    unsigned openSeats = 0; // helpers that may still join; under the pool's mutex
+    unsigned seated = 0;    // helpers inside; under the pool's mutex
 
     void Run() {
         for (unsigned i = next.fetch_add(1, std::memory_order_relaxed); i < count;
@@ -39,6 +68,8 @@ struct Job {
     }
 };
 
+// The seats and the worker threads that help steps. Steps of several threads run side by side,
+// each with the helpers its seats give it.
 class Pool {
 public:
     ~Pool() {
@@ -51,34 +82,89 @@ public:
             t.join();
     }
 
-    void Run(unsigned count, const std::function<void(unsigned)>& task, unsigned budget) {
-        Job job;
-        job.task = &task;
-        job.count = count;
-        const unsigned helpers = (budget < count ? budget : count) - 1;
+    // Seats for up to `wanted` threads beside the caller, by the budget and the free processors;
+    // with `dryRun` only counted. `callerSeat` also takes a seat for an unseated caller once any
+    // helper is given.
+    unsigned Reserve(unsigned wanted, bool callerSeat, bool ignoreLoad, bool dryRun) {
+        const unsigned budget = ThreadBudget();
+        if (wanted == 0 || budget < 2) return 0;
+        const unsigned runnable = ignoreLoad ? 0 : RunnableNow();
+        const unsigned processors = Processors();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const unsigned self = t_seated ? 0 : 1;
+        const unsigned ours = m_used + self;
+        // Our own seated threads are among the runnable ones; the rest belong to other programs.
+        const unsigned allowed = WorkersForLoad(budget, processors, runnable, ours);
+        const unsigned granted = allowed > ours ? std::min(wanted, allowed - ours) : 0;
+        if (!dryRun && granted > 0) m_used += granted + (callerSeat ? self : 0);
+        return granted;
+    }
+
+    void Free(unsigned seats) {
+        if (seats == 0) return;
         {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (m_job || helpers == 0) {
-                lock.unlock();
-                job.Run(); // busy or nothing to share: this thread alone
-                return;
-            }
-            Grow(helpers);
-            m_job = &job;
-            m_openSeats = helpers;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_used -= seats;
         }
-        m_wake.notify_all();
+        m_freed.notify_all();
+    }
+
+    bool TryTakeSeat() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_used >= ThreadBudget()) return false;
+        ++m_used;
+        return true;
+    }
+
+    void TakeSeat() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_freed.wait(lock, [this] { return m_used < ThreadBudget(); });
+        ++m_used;
+    }
+
+    void WaitForFreeSeat() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_freed.wait(lock, [this] { return m_used < ThreadBudget(); });
+    }
+
+    unsigned SeatsInUse() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_used;
+    }
+
+    // Runs the job on the calling thread and up to `helpers` workers.
+    void Serve(Job& job, unsigned helpers) {
+        helpers = std::min(helpers, job.count - 1);
+        if (helpers == 0) {
+            job.Run();
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            job.openSeats = helpers;
+            m_openSeats += helpers;
+            m_open.push_back(&job);
+            Grow(m_busy + m_openSeats);
+        }
+        if (helpers == 1)
+            m_wake.notify_one();
+        else
+            m_wake.notify_all();
         job.Run();
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_openSeats = 0; // no one joins a finished job
-        m_left.wait(lock, [this] { return m_seated == 0; });
-        m_job = nullptr;
+        // No one joins a finished job.
+        m_openSeats -= job.openSeats;
+        job.openSeats = 0;
+        m_open.erase(std::remove(m_open.begin(), m_open.end(), &job), m_open.end());
+        m_left.wait(lock, [&] { return job.seated == 0; });
     }
 
 private:
-    // Called with the mutex held. A thread that cannot be started leaves the pool smaller.
-    void Grow(unsigned helpers) {
-        while (m_workers.size() < helpers) {
+    // Called with the mutex held. A thread that cannot be started leaves the pool smaller; the
+    // steps then run on fewer threads.
+    void Grow(unsigned needed) {
+        needed = std::min(needed, kMaxThreads);
+        while (m_workers.size() < needed) {
             try {
                 m_workers.emplace_back([this] { Work(); });
             } catch (...) {
@@ -88,26 +174,31 @@ private:
     }
 
     void Work() {
+        t_seated = true; // a worker runs only in the seat a step took for it
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [this] { return m_stop || m_openSeats > 0; });
             if (m_stop) return;
+            Job* job = m_open.front();
             --m_openSeats;
-            ++m_seated;
-            Job* job = m_job;
+            if (--job->openSeats == 0) m_open.erase(m_open.begin());
+            ++job->seated;
+            ++m_busy;
             lock.unlock();
             job->Run();
             lock.lock();
-            if (--m_seated == 0) m_left.notify_all();
+            --m_busy;
+            if (--job->seated == 0) m_left.notify_all();
         }
     }
 
     std::mutex m_mutex;
-    std::condition_variable m_wake, m_left;
+    std::condition_variable m_wake, m_left, m_freed;
     std::vector<std::thread> m_workers;
-    Job* m_job = nullptr;
-    unsigned m_openSeats = 0; // workers that may still join m_job
-    unsigned m_seated = 0;    // workers inside m_job
+    std::vector<Job*> m_open; // jobs with open seats, oldest first
+    unsigned m_openSeats = 0; // of all open jobs
+    unsigned m_busy = 0;      // workers inside a job
+    unsigned m_used = 0;      // seats held
     bool m_stop = false;
 };
 
@@ -132,20 +223,89 @@ void SetThreadBudget(unsigned threads) {
                    std::memory_order_relaxed);
 }
 
-unsigned LibraryWorkerThreads() {
-    const unsigned budget = ThreadBudget();
-    return budget <= 1 ? 0 : budget;
+ParallelStep::ParallelStep(unsigned wanted) : m_wasSeated(t_seated) {
+    if (wanted < 2) return;
+    m_helpers = ThePool().Reserve(wanted - 1, true, MachineLoadIgnoredForTesting(), false);
+    if (m_helpers == 0) return;
+    m_callerSeatTaken = !m_wasSeated;
+    t_seated = true;
+    ++t_stepsHeld;
+}
+
+ParallelStep::~ParallelStep() {
+    if (m_helpers == 0) return;
+    ThePool().Free(m_helpers + (m_callerSeatTaken ? 1 : 0));
+    t_seated = m_wasSeated;
+    --t_stepsHeld;
+}
+
+void ParallelStep::Run(unsigned count, const std::function<void(unsigned)>& task) {
+    if (count == 0) return;
+    Job job;
+    job.task = &task;
+    job.count = count;
+    ThePool().Serve(job, m_helpers);
 }
 
 void ParallelFor(unsigned count, const std::function<void(unsigned)>& task) {
-    if (count == 0) return;
-    const unsigned budget = ThreadBudget();
-    if (budget <= 1 || count == 1) {
-        for (unsigned i = 0; i < count; ++i)
-            task(i);
-        return;
-    }
-    ThePool().Run(count, task, budget);
+    ParallelStep step(count);
+    step.Run(count, task);
+}
+
+unsigned StepThreadsNow(unsigned wanted) {
+    if (wanted < 2) return wanted;
+    return 1 + ThePool().Reserve(wanted - 1, true, MachineLoadIgnoredForTesting(), true);
+}
+
+ThreadLease::ThreadLease(unsigned wanted)
+    : m_count(ThePool().Reserve(wanted, false, MachineLoadIgnoredForTesting(), false)) {}
+
+ThreadLease::~ThreadLease() {
+    ThePool().Free(m_count);
+}
+
+LibraryThreads::LibraryThreads() : m_step(ThreadBudget()) {}
+
+unsigned LibraryWorkerThreads() {
+    const unsigned threads = StepThreadsNow(ThreadBudget());
+    return threads > 1 ? threads : 0;
+}
+
+BudgetSeat::BudgetSeat() {
+    ThePool().TakeSeat();
+    m_held = true;
+    t_seated = true;
+}
+
+BudgetSeat::~BudgetSeat() {
+    if (m_held) ThePool().Free(1);
+    t_seated = false;
+}
+
+bool BudgetSeat::Leave() {
+    if (!m_held) return true;
+    if (t_stepsHeld > 0) return false;
+    m_held = false;
+    ThePool().Free(1);
+    return true;
+}
+
+bool BudgetSeat::TryRetake() {
+    if (!m_held) m_held = ThePool().TryTakeSeat();
+    return m_held;
+}
+
+void BudgetSeat::WaitForFreeSeat() {
+    ThePool().WaitForFreeSeat();
+}
+
+unsigned SeatsInUseForTesting() {
+    return ThePool().SeatsInUse();
+}
+
+void SetMachineForTesting(unsigned processors, unsigned (*runnable)()) {
+    g_testProcessors.store(processors, std::memory_order_relaxed);
+    g_testRunnable.store(runnable, std::memory_order_relaxed);
 }
 
 } // namespace qv

@@ -9,9 +9,11 @@
 #include "core/color_depth.h"
 #include "core/encode.h"
 #include "core/png_idat_parallel.h"
+#include "core/writer_oracles_testing.h"
 #include "imaging/memory_stream.h"
 #include "imaging/ximage.h"
 #include "support/png_decode.h"
+#include "system/processor_load.h"
 #include "system/thread_pool.h"
 
 namespace {
@@ -78,6 +80,14 @@ struct ThreadCase {
     bool manyBlocks; // false: one block, libpng writes it alone
 };
 
+// libpng's own row loop, the oracle for everything but the compressed bytes.
+std::vector<uint8_t> EncodePngWithLibpngRows(CxImage& image) {
+    SetPngLibpngRowsForTesting(true);
+    std::vector<uint8_t> bytes = EncodePng(image);
+    SetPngLibpngRowsForTesting(false);
+    return bytes;
+}
+
 void Make(CxImage& image, const ThreadCase& c) {
     switch (c.content) {
     case Content::Screen:
@@ -108,21 +118,25 @@ void Make(CxImage& image, const ThreadCase& c) {
 
 class PngWriteOnThreads : public ::testing::TestWithParam<ThreadCase> {
 protected:
-    void SetUp() override { qv::SetPngBlockBytesForTesting(kTestBlockBytes); }
+    // Every thread the budget names, even on a busy machine.
+    void SetUp() override {
+        qv::SetPngBlockBytesForTesting(kTestBlockBytes);
+        qv::SetMachineLoadIgnoredForTesting(true);
+    }
     void TearDown() override {
         qv::SetThreadBudget(0);
         qv::SetPngBlockBytesForTesting(0);
+        qv::SetMachineLoadIgnoredForTesting(false);
     }
 };
 
-TEST_P(PngWriteOnThreads, HoldsTheSerialFileApartFromTheCompressedBytes) {
+TEST_P(PngWriteOnThreads, HoldsLibpngsFileApartFromTheCompressedBytes) {
     const ThreadCase& c = GetParam();
     CxImage image;
     Make(image, c);
     if (HasFatalFailure()) return;
 
-    qv::SetThreadBudget(1);
-    const std::vector<uint8_t> serialBytes = EncodePng(image);
+    const std::vector<uint8_t> serialBytes = EncodePngWithLibpngRows(image);
     const PngDecoded serial = qvtest::DecodePng(serialBytes);
     ASSERT_TRUE(serial.ok) << serial.error;
     const std::vector<uint8_t> expected = SourceRgba(image, image.HasAlpha());
@@ -132,10 +146,13 @@ TEST_P(PngWriteOnThreads, HoldsTheSerialFileApartFromTheCompressedBytes) {
     const std::vector<uint8_t> serialRows = Inflated(Idat(serial), filteredSize);
     ASSERT_EQ(serialRows.size(), filteredSize);
 
-    for (unsigned threads : {2u, 4u, 8u}) {
+    std::vector<uint8_t> oneThread;
+    for (unsigned threads : {1u, 2u, 4u, 8u}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
         qv::SetThreadBudget(threads);
         const std::vector<uint8_t> bytes = EncodePng(image);
+        if (threads == 1) oneThread = bytes;
+        EXPECT_TRUE(bytes == oneThread) << "the same bytes at every thread count";
         const PngDecoded d = qvtest::DecodePng(bytes);
         ASSERT_TRUE(d.ok) << d.error;
         EXPECT_EQ(d.rgba, expected);
@@ -170,6 +187,39 @@ INSTANTIATE_TEST_SUITE_P(
                       ThreadCase{"SmallerThanABlock", Content::Photo, 60, 40, false},
                       ThreadCase{"OneColumn", Content::Photo, 1, 9000, true}),
     [](const ::testing::TestParamInfo<ThreadCase>& info) { return std::string(info.param.name); });
+
+// Large pictures in blocks of the default size: a file's bytes are its pixels' and settings',
+// never the machine's, and libpng reads them back to the same pixels.
+TEST(PngWriteAtEveryThreadCount, WritesTheSameBytes) {
+    qv::SetMachineLoadIgnoredForTesting(true);
+    CxImage truecolor, palette;
+    colortest::MakePhotoLike(truecolor, 1200, 900, 4); // PNG-24: 3.2 MB of rows, seven blocks
+    ASSERT_TRUE(palette.CopyFrom(truecolor));
+    const std::vector<RGBQUAD> colors = colortest::QuantizedPalette(palette, 256);
+    ASSERT_TRUE(ReduceColorDepth(palette, 8, true, colors.data(), 0)); // PNG-8: 1.1 MB, three blocks
+    for (CxImage* image : {&truecolor, &palette}) {
+        SCOPED_TRACE(image->Bpp());
+        const std::vector<uint8_t> expected = SourceRgba(*image, false);
+        std::vector<uint8_t> first;
+        for (unsigned threads : {1u, 2u, 3u, 8u}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            qv::SetThreadBudget(threads);
+            const std::vector<uint8_t> bytes = EncodePng(*image);
+            if (first.empty()) {
+                first = bytes;
+                const PngDecoded d = qvtest::DecodePng(bytes);
+                ASSERT_TRUE(d.ok) << d.error;
+                EXPECT_TRUE(d.rgba == expected);
+                EXPECT_FALSE(Idat(d) == Idat(qvtest::DecodePng(EncodePngWithLibpngRows(*image))))
+                    << "large pictures take the joined blocks";
+            }
+            EXPECT_EQ(bytes.size(), first.size());
+            EXPECT_TRUE(bytes == first);
+        }
+    }
+    qv::SetThreadBudget(0);
+    qv::SetMachineLoadIgnoredForTesting(false);
+}
 
 // A stream with room for only so many bytes, like a full disk.
 class ShortStream : public CxMemoryStream {

@@ -56,7 +56,7 @@ TEST_F(ThreadPool, ATaskMayWaitForTheTaskBeforeIt) {
     EXPECT_TRUE(finished[kCount - 1].load());
 }
 
-// A call made while the pool serves another runs on its own thread instead of adding threads.
+// Calls nested in tasks and calls from another thread share the budget's seats, and all finish.
 TEST_F(ThreadPool, NestedAndConcurrentCallsFinish) {
     qv::SetThreadBudget(4);
     std::atomic<int> inner{0};

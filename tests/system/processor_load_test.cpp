@@ -17,4 +17,21 @@ TEST(ProcessorLoad, TheMachineCountsItsCallerAndProcessors) {
     EXPECT_GE(qv::RunnableThreads(), 1u); // this thread runs while it asks
 }
 
+// This program's own threads among the runnable ones are not other programs' work.
+TEST(ProcessorLoad, OurOwnRunnableThreadsLeaveTheirProcessors) {
+    struct Case {
+        unsigned workers, processors, runnable, ours, expected;
+    };
+    const Case cases[] = {
+        {8, 8, 8, 8, 8},  // all running threads are ours
+        {8, 8, 12, 4, 1}, // eight busy loops beside our four
+        {8, 8, 6, 4, 6},  // two others
+        {8, 8, 3, 5, 8},  // some of ours are not running
+        {8, 8, 0, 4, 8},  // not known
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qv::WorkersForLoad(c.workers, c.processors, c.runnable, c.ours), c.expected)
+            << c.runnable << " runnable, " << c.ours << " ours";
+}
+
 } // namespace

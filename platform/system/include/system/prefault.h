@@ -3,8 +3,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
+
+#include "system/thread_pool.h"
 
 namespace qv {
 
@@ -13,9 +16,9 @@ namespace qv {
 // contents are never touched: a page the reader has already written stays as it is. Rows are
 // stored bottom-up and decoded top-down, so the block is walked from its end.
 //
-// Several walkers take the next 2 MiB piece from the end in turn, up to the processors free
-// beside a reader of two threads: where the memory comes from a virtual machine's host, zeroing
-// a fresh huge page costs more than a fast reader takes to fill it, and one walker would set the
+// Several walkers take the next 2 MiB piece from the end in turn, as many as the thread budget
+// has seats for beside the reader's own (at most four): where the memory comes from a virtual machine's host,
+// zeroing a fresh huge page costs more than a fast reader takes to fill it, and one walker would set the
 // reader's pace.
 class Prefault {
 public:
@@ -32,6 +35,7 @@ public:
 private:
     void Walk();
 
+    std::unique_ptr<ThreadLease> m_lease; // the walkers' seats
     std::vector<std::thread> m_walkers;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_go{false};

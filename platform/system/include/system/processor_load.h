@@ -12,22 +12,20 @@ unsigned RunnableThreadsFromLoadLine(const char* line);
 // Processors online; at least 1.
 unsigned OnlineProcessors();
 
-// How many threads a parallel step takes on a machine that other programs share. A step whose
-// threads wait for each other (bands replayed in order, rows that wait for the row before, a
-// pipeline's stages) moves at the pace of its slowest thread: where other work holds the
-// processors, a thread taken off its processor stalls the others, and the step runs slower than
-// one thread alone would.
-//
-// The workers the processors that are free right now can run: at most `workers`, at least 1.
+// The threads a step of `workers` threads would be given now by the thread pool (see
+// thread_pool.h: the budget's free seats and the machine's free processors): at most `workers`,
+// at least 1.
 unsigned WorkersForMachineLoad(unsigned workers);
 
-// The rule itself, on a machine with `processors` processors of which `runnable` threads (the
-// caller among them) are running or waiting to run: no more than the free processors can run,
-// at least one. A runnable count of 0 (not known) leaves the workers as they are.
-unsigned WorkersForLoad(unsigned workers, unsigned processors, unsigned runnable);
+// The rule itself, on a machine with `processors` processors of which `runnable` threads are
+// running or waiting to run, `ours` of them this program's (the caller among them): no more than
+// the processors other programs leave free, at least one. A runnable count of 0 (not known)
+// leaves the workers as they are.
+unsigned WorkersForLoad(unsigned workers, unsigned processors, unsigned runnable, unsigned ours = 1);
 
-// Test hook: true makes WorkersForMachineLoad on the calling thread give every worker asked for,
+// Test hook: true makes the steps the calling thread starts take every thread the budget gives,
 // whatever the machine's load, so that tests of the parallel roads run them on a busy machine too.
 void SetMachineLoadIgnoredForTesting(bool ignored);
+bool MachineLoadIgnoredForTesting();
 
 } // namespace qv
