@@ -156,6 +156,13 @@ uint64_t ImagePane::OptimizeImage(int format, int quality, bool dither, int colo
 
     const bool paletteTarget = format == FORMAT_PNG || format == FORMAT_GIF;
     const bool reduces = paletteTarget && !trueColor;
+    // A picture larger than the target holds is refused before the copy and the conversion made
+    // for it, which for such a picture cost seconds and hundreds of megabytes to no end.
+    if (!FitsTargetFormat(m_working, format)) {
+        m_lastError = "Das Bild kann nicht in diesem Format kodiert werden" + Reason(m_working) + ".";
+        m_working.SetLastError("");
+        return 0;
+    }
     CxImage temporary(FORMAT_UNKNOWN);
     if (!MakeEncodeSource(m_working, reduces, temporary)) {
         m_lastError = "Nicht genug Speicher f\u00FCr die Optimierung.";

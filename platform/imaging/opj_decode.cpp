@@ -297,9 +297,10 @@ bool DecodeOpenJpeg(CxStream& stream, CxImage& image, OPJ_CODEC_FORMAT codecForm
     // Strict: a code stream cut short fails instead of giving a partly decoded picture.
     if (!opj_setup_decoder(codec.get(), &parameters) || !opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE))
         return FailAndFree(image, messages.error, "JPEG 2000: cannot start the decoder");
-    // Code blocks decode on the shared thread budget; the samples are the same for any number of
-    // threads.
-    if (opj_has_thread_support()) opj_codec_set_threads(codec.get(), int(qv::LibraryWorkerThreads()));
+    // Code blocks decode on seats of the shared thread budget, held while this thread waits for
+    // the library's; the samples are the same for any number of threads.
+    const qv::LibraryThreads library;
+    if (opj_has_thread_support()) opj_codec_set_threads(codec.get(), int(library.Workers()));
 
     opj_image_t* raw = nullptr;
     const bool header = opj_read_header(input.get(), codec.get(), &raw);

@@ -104,9 +104,10 @@ bool EncodeOpenJpeg(CxImage& image, CxStream& stream, OPJ_CODEC_FORMAT codecForm
     bool ok = codec && output;
     if (ok) {
         CaptureOpjMessages(codec.get(), messages);
+        // The library's threads hold seats of the budget while this thread waits for them.
+        const qv::LibraryThreads library;
         ok = opj_setup_encoder(codec.get(), &p, img.get()) &&
-             (!opj_has_thread_support() ||
-              opj_codec_set_threads(codec.get(), int(qv::LibraryWorkerThreads()))) &&
+             (!opj_has_thread_support() || opj_codec_set_threads(codec.get(), int(library.Workers()))) &&
              opj_start_compress(codec.get(), img.get(), output.get()) &&
              opj_encode(codec.get(), output.get()) && opj_end_compress(codec.get(), output.get());
     }

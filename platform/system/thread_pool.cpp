@@ -266,11 +266,6 @@ ThreadLease::~ThreadLease() {
 
 LibraryThreads::LibraryThreads() : m_step(ThreadBudget()) {}
 
-unsigned LibraryWorkerThreads() {
-    const unsigned threads = StepThreadsNow(ThreadBudget());
-    return threads > 1 ? threads : 0;
-}
-
 BudgetSeat::BudgetSeat() {
     ThePool().TakeSeat();
     m_held = true;

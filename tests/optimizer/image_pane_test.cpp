@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 
+#include "imaging/picture_hook.h"
 #include "optimizer/image_pane.h"
 #include "optimizer_fixtures.h"
 #include "support/jpeg_decode.h"
@@ -88,6 +89,35 @@ TEST_F(ImagePaneTest, OptimizingWithoutAnImageDoesNothing) {
     EXPECT_EQ(m_sink.buttonCalls, 0);
     EXPECT_TRUE(m_sink.tabs.empty());
     EXPECT_FALSE(m_pane.IsModified());
+}
+
+bool CountWidePicture(void* context, int64_t width, int64_t) {
+    if (width > 65500) ++*static_cast<int*>(context);
+    return true;
+}
+
+// A picture wider than JPEG holds is refused before the 24-bit copy made for the encoder.
+TEST_F(ImagePaneTest, APictureTooWideForTheTargetIsRefusedBeforeItsCopy) {
+    CxImage wide(FORMAT_UNKNOWN);
+    qvtest::MakePaletteImage(wide, 65501, 2, 8);
+    uint8_t* bytes = nullptr;
+    int32_t size = 0;
+    ASSERT_TRUE(qvtest::WriteKitBytes(wide, bytes, size, FORMAT_BMP));
+    const std::string path = m_folder + "/wide.bmp";
+    ASSERT_TRUE(qvtest::WriteWholeFile(path, std::vector<uint8_t>(bytes, bytes + size)));
+    std::free(bytes);
+    ASSERT_TRUE(m_pane.Load(path).ok());
+
+    int pictures = 0;
+    SetPictureHook(CountWidePicture, &pictures);
+    EXPECT_EQ(m_pane.OptimizeImage(FORMAT_JPEG, 60, true, 256, nullptr, true, false), 0u);
+    SetPictureHook(nullptr, nullptr);
+    EXPECT_EQ(pictures, 0) << "no copy of the picture was made";
+    EXPECT_NE(m_pane.LastError().find("65500"), std::string::npos) << m_pane.LastError();
+    EXPECT_FALSE(m_pane.IsModified());
+    // The picture itself is as it was, and a target that holds it still takes it.
+    EXPECT_EQ(m_pane.WorkingImage().Bpp(), 8u);
+    EXPECT_GT(m_pane.OptimizeImage(FORMAT_PNG, 60, false, 16, nullptr, true, false), 0u);
 }
 
 TEST_F(ImagePaneTest, QualityZeroIsOneAndTheQualityByteIsTheLowEightBits) {

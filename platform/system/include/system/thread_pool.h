@@ -85,9 +85,6 @@ private:
     ParallelStep m_step;
 };
 
-// LibraryThreads' figure now, not held: for a library call that cannot be wrapped.
-unsigned LibraryWorkerThreads();
-
 // The seat of a thread that works for the budget outside the pool (the file batch's workers).
 // Taking it waits until a seat is free, whatever the machine's load: such threads do not wait
 // for each other, so each one more is work done sooner.
