@@ -5,10 +5,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "deflate_joinable.h"
@@ -110,6 +112,7 @@ struct BlockQueue {
     unsigned window = 0; // how far past `next` a block may start, bounding the memory held
     uint32_t adler = 1;  // of the blocks written
     bool failed = false;
+    bool outOfMemory = false; // a block's memory ran out, on whichever thread coded it
     IdatChunks* chunks = nullptr;
 };
 
@@ -200,6 +203,7 @@ bool WriteJoinedPngIdat(const PngRowLayout& layout, const PngRowSource& source, 
     try {
         queue.blocks.resize(count);
     } catch (...) {
+        errno = ENOMEM;
         return false;
     }
     ParallelStep step(count);
@@ -215,15 +219,20 @@ bool WriteJoinedPngIdat(const PngRowLayout& layout, const PngRowSource& source, 
             if (queue.failed) return;
         }
         Block block;
-        bool ok = false;
+        bool ok = false, outOfMemory = false;
+        errno = 0;
         try {
             ok = coder.Code(index, block);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
         } catch (...) {
             ok = false;
         }
+        if (!ok && errno == ENOMEM) outOfMemory = true;
         std::lock_guard<std::mutex> lock(queue.mutex);
         if (!ok) {
             queue.failed = true;
+            queue.outOfMemory = queue.outOfMemory || outOfMemory;
         } else {
             block.ready = true;
             queue.blocks[index] = std::move(block);
@@ -231,7 +240,12 @@ bool WriteJoinedPngIdat(const PngRowLayout& layout, const PngRowSource& source, 
         }
         queue.written.notify_all();
     });
-    if (queue.failed || queue.next != count) return false;
+    if (queue.failed || queue.next != count) {
+        // errno is each thread's own: the caller's names a lack of memory met on any of them, as
+        // the caller's reason for the failed write.
+        if (queue.outOfMemory) errno = ENOMEM;
+        return false;
+    }
 
     uint8_t trailer[4];
     Put32(trailer, queue.adler);
