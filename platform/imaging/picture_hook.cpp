@@ -19,3 +19,7 @@ void SetPictureHook(PictureHook hook, void* context) {
 bool RunPictureHook(int64_t width, int64_t height) {
     return !t_hook.hook || t_hook.hook(t_hook.context, width, height);
 }
+
+PictureHookSetting CurrentPictureHook() {
+    return {t_hook.hook, t_hook.context};
+}

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "imaging/picture_hook.h"
 #include "png_idat_inflater.h"
 #include "png_unfilter.h"
 #include "system/processor_load.h"
@@ -211,10 +212,17 @@ bool ReadPngRowsPipelined(const PngPipelineJob& job, CxImage& image) {
     const std::vector<uint8_t> zeros(rowBytes, 0);
     const size_t perBlock = blocks.RowsPerBlock();
 
+    // Either task may run on a thread of the pool: the one that makes the picture takes the
+    // caller's picture hook for it (a batch's memory gate waits there).
+    const PictureHookSetting callers = CurrentPictureHook();
     auto inflateRows = [&] {
         // The picture is made once both threads run: starting the second maps its stack, which
         // would wait for the threads that fault the picture's memory in.
-        if (!job.makeImage()) {
+        const PictureHookSetting own = CurrentPictureHook();
+        SetPictureHook(callers.hook, callers.context);
+        const bool made = job.makeImage();
+        SetPictureHook(own.hook, own.context);
+        if (!made) {
             failed.store(true);
             progress.Stop();
             return;

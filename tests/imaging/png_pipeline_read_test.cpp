@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "imaging/picture_hook.h"
 #include "imaging/png_pipeline.h"
 #include "png_channels.h"
 #include "support/image_info_checks.h"
@@ -202,6 +204,28 @@ TEST_F(PngPipeline, NestedInAParallelStepGivesTheSameImage) {
         ASSERT_TRUE(ok[i]) << images[i].LastError();
         EXPECT_TRUE(std::vector<uint8_t>(images[i].GetDib(), images[i].GetDib() + images[i].GetDibSize()) ==
                     serial.dib);
+    }
+}
+
+bool CountPicture(void* context, int64_t, int64_t) {
+    ++*static_cast<std::atomic<int>*>(context);
+    return true;
+}
+
+// The picture is made by whichever thread runs the inflating task; the reader's caller's picture
+// hook (a batch's memory gate) sees it all the same, every time.
+TEST_F(PngPipeline, TheCallersPictureHookSeesThePictureOnAnyThread) {
+    const std::vector<uint8_t> file = MakeFile(kRgb, 301, 97);
+    qv::SetThreadBudget(8);
+    for (int run = 0; run < 40; ++run) {
+        std::atomic<int> pictures{0};
+        const size_t before = qv::PngPipelineImagesRead();
+        SetPictureHook(CountPicture, &pictures);
+        CxImage image;
+        ASSERT_TRUE(DecodeBytes(file, image)) << image.LastError();
+        SetPictureHook(nullptr, nullptr);
+        ASSERT_EQ(qv::PngPipelineImagesRead(), before + 1);
+        ASSERT_EQ(pictures.load(), 1) << "run " << run;
     }
 }
 

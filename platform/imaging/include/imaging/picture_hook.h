@@ -14,3 +14,11 @@ using PictureHook = bool (*)(void* context, int64_t width, int64_t height);
 void SetPictureHook(PictureHook hook, void* context);
 // Runs the calling thread's hook, if any: false when it refused the picture.
 bool RunPictureHook(int64_t width, int64_t height);
+
+// The calling thread's hook and its context: a reader that makes its picture on another thread
+// hands them on to that thread, so that the picture still waits where its caller would.
+struct PictureHookSetting {
+    PictureHook hook = nullptr;
+    void* context = nullptr;
+};
+PictureHookSetting CurrentPictureHook();
