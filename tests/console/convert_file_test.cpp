@@ -230,12 +230,8 @@ TEST(ConvertFileSizeLimit, TooWideForTheTargetIsRefusedBeforeTheConversion) {
     ASSERT_FALSE(folder.empty());
     CxImage wide(FORMAT_UNKNOWN);
     qvtest::MakePaletteImage(wide, 65501, 2, 8);
-    uint8_t* bytes = nullptr;
-    int32_t size = 0;
-    ASSERT_TRUE(qvtest::WriteKitBytes(wide, bytes, size, FORMAT_BMP));
     const std::string input = folder + "/wide.bmp";
-    ASSERT_TRUE(qvtest::WriteWholeFile(input, std::vector<uint8_t>(bytes, bytes + size)));
-    std::free(bytes);
+    ASSERT_TRUE(qvtest::WriteKitFile(wide, input, FORMAT_BMP));
 
     int pictures = 0;
     SetPictureHook(CountPicture, &pictures);

@@ -100,12 +100,8 @@ bool CountWidePicture(void* context, int64_t width, int64_t) {
 TEST_F(ImagePaneTest, APictureTooWideForTheTargetIsRefusedBeforeItsCopy) {
     CxImage wide(FORMAT_UNKNOWN);
     qvtest::MakePaletteImage(wide, 65501, 2, 8);
-    uint8_t* bytes = nullptr;
-    int32_t size = 0;
-    ASSERT_TRUE(qvtest::WriteKitBytes(wide, bytes, size, FORMAT_BMP));
     const std::string path = m_folder + "/wide.bmp";
-    ASSERT_TRUE(qvtest::WriteWholeFile(path, std::vector<uint8_t>(bytes, bytes + size)));
-    std::free(bytes);
+    ASSERT_TRUE(qvtest::WriteKitFile(wide, path, FORMAT_BMP));
     ASSERT_TRUE(m_pane.Load(path).ok());
 
     int pictures = 0;

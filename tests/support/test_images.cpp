@@ -59,6 +59,12 @@ bool WriteKitBytes(CxImage& image, uint8_t*& buffer, int32_t& size, int format) 
     return true;
 }
 
+bool WriteKitFile(CxImage& image, const std::string& path, int format) {
+    CxMemoryStream stream;
+    return qv::WriteKitFormat(image, stream, format) &&
+           WriteWholeFile(path, std::vector<uint8_t>(stream.Buffer(), stream.Buffer() + stream.Size()));
+}
+
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

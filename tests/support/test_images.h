@@ -24,6 +24,8 @@ bool DecodeBytes(const std::vector<uint8_t>& bytes, CxImage& image, int format =
 // Writes one of the kit's own formats into a new buffer (null on entry; the caller frees it),
 // as the core's EncodeToMemory does for these formats.
 bool WriteKitBytes(CxImage& image, uint8_t*& buffer, int32_t& size, int format);
+// The same into a file at `path`.
+bool WriteKitFile(CxImage& image, const std::string& path, int format);
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
