@@ -114,7 +114,12 @@ def main():
     ap.add_argument("--work", required=True, help="folder for inputs and outputs")
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--only", default="", help="comma-separated job names")
+    ap.add_argument("--check-arguments", action="store_true", help=argparse.SUPPRESS)
     args = ap.parse_args()
+    if args.runs < 1:
+        ap.error("--runs must be at least 1")
+    if args.check_arguments:
+        return 0
     qv = os.path.abspath(args.console)
     work = os.path.abspath(args.work)
     prepare_inputs(work)

@@ -40,6 +40,9 @@ done
 for script in scripts/check-format.sh scripts/check-wx-wall.sh samples/convert-samples.sh; do
   expect 0 "$script" --help
 done
+expect 0 bench/compare --help
+expect 2 bench/compare --runs 0
+expect 2 bench/compare --bogus
 expect 0 fuzz/run-fuzzers.sh --help
 expect 2 fuzz/run-fuzzers.sh ten
 expect 2 fuzz/run-fuzzers.sh 10 0
