@@ -134,14 +134,18 @@ def _x_click(x, y):
     _x_press_button()
 
 
-def _x_key(name):
-    """A press and release of the key with the X keysym name `name` ("Escape", "Tab")."""
+def press_keys(*names):
+    """Presses the keys with these X keysym names ("Escape", "Tab"; "Alt_L", "w" for a chord)
+    together, as a user holds a modifier, and lets them go in reverse order."""
     def act(xlib, xtest, display):
-        code = xlib.XKeysymToKeycode(display, xlib.XStringToKeysym(name.encode()))
-        if not code:
-            raise RigError("the display has no key %r" % name)
-        xtest.XTestFakeKeyEvent(display, code, 1, 0)
-        xtest.XTestFakeKeyEvent(display, code, 0, 20)
+        codes = [xlib.XKeysymToKeycode(display, xlib.XStringToKeysym(n.encode())) for n in names]
+        for name, code in zip(names, codes):
+            if not code:
+                raise RigError("the display has no key %r" % name)
+        for code in codes:
+            xtest.XTestFakeKeyEvent(display, code, 1, 0)
+        for code in reversed(codes):
+            xtest.XTestFakeKeyEvent(display, code, 0, 20)
     _xtest(act)
 
 
@@ -482,7 +486,7 @@ class Session:
         """Presses and releases a key on the display's keyboard (an X keysym name: "Escape",
         "Tab"), which goes to the window that has the focus. Such a test needs a display of its
         own."""
-        _x_key(name)
+        press_keys(name)
 
     def type_into(self, node, text):
         """Replaces the text of a text field with `text` and waits until it reads so."""

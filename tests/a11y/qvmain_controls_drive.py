@@ -797,17 +797,6 @@ def focused_control(s, picture):
     return "a list"
 
 
-def press_keys(*names):
-    """Presses the keys (X keysym names) together, as a user holds a modifier, and lets them go."""
-    def act(xlib, xtest, display):
-        codes = [xlib.XKeysymToKeycode(display, xlib.XStringToKeysym(n.encode())) for n in names]
-        for code in codes:
-            xtest.XTestFakeKeyEvent(display, code, 1, 0)
-        for code in reversed(codes):
-            xtest.XTestFakeKeyEvent(display, code, 0, 20)
-    qvdrive._xtest(act)
-
-
 # The controls of the frame in the order Tab reaches them from the picture (lists unnamed: the
 # tree does not tell which list has the keyboard), with a picture open and nothing to apply.
 TAB_ORDER = ["picture", "page tab list ", "a list", "text Qualität", "panel Qualität", "a list", "slider Qualität",
@@ -833,7 +822,7 @@ def drive_keys(program, artifacts):
             def go_round(keys):
                 seen = ["picture"]
                 for _ in range(3 * len(TAB_ORDER)):
-                    press_keys(*keys)
+                    qvdrive.press_keys(*keys)
                     # No two neighbours in the round are alike: the keyboard has moved once another
                     # control has it, and stays there (on the way none has it for a moment).
                     def moved():
@@ -855,10 +844,10 @@ def drive_keys(program, artifacts):
 
             # Typed keys reach the field Tab comes to: its text is selected and replaced.
             for _ in range(TAB_ORDER.index("text Breite")):
-                press_keys("Tab")
+                qvdrive.press_keys("Tab")
             qvdrive.wait_until(lambda: focused_control(s, picture) == "text Breite", "Breite has the keyboard")
             for digit in ("4", "8"):
-                press_keys(digit)
+                qvdrive.press_keys(digit)
             wait_text(s, ui.field("Breite"), "48", "Breite")
             wait_text(s, ui.field("Höhe"), "32", "Höhe")  # the locked proportions follow
 
@@ -869,7 +858,7 @@ def drive_keys(program, artifacts):
             bars = s.find_all("scroll bar", root=picture, showing=True)
             across = [b for b in bars if b.getState().contains(qvdrive.pyatspi.STATE_HORIZONTAL)][0]
             before = across.queryValue().currentValue
-            press_keys("Right")
+            qvdrive.press_keys("Right")
             qvdrive.wait_until(lambda: across.queryValue().currentValue > before, "the right arrow scrolls the picture")
             expect(focused_control(s, picture) == "picture", "the arrow left the picture")
             s.screenshot("qvmain-keys.png")

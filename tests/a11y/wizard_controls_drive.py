@@ -43,17 +43,6 @@ def expect(condition, message):
         raise AssertionError(message)
 
 
-def key_chord(*names):
-    """Presses the keys together and lets them go in reverse order ("Alt_L", "w")."""
-    def act(xlib, xtest, display):
-        codes = [xlib.XKeysymToKeycode(display, xlib.XStringToKeysym(n.encode())) for n in names]
-        for code in codes:
-            xtest.XTestFakeKeyEvent(display, code, 1, 0)
-        for code in reversed(codes):
-            xtest.XTestFakeKeyEvent(display, code, 0, 20)
-    qvdrive._xtest(act)
-
-
 def button(s, name):
     return s.find("push button", name, showing=True)
 
@@ -249,7 +238,7 @@ def escape_run(program, artifacts, env):
         s.key("Tab")  # to Abbrechen
         s.key("Tab")  # into the page
         time.sleep(0.3)
-        key_chord("Alt_L", "w")
+        qvdrive.press_keys("Alt_L", "w")
         s.find("radio button", re.compile("^Kodierte Bilder im selben Ordner"), showing=True)
         time.sleep(0.3)
         s.screenshot("qvwizard-controls-escape.png")
