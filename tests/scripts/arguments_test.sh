@@ -43,6 +43,7 @@ done
 expect 0 bench/compare --help
 expect 2 bench/compare --runs 0
 expect 2 bench/compare --bogus
+expect 0 tests/a11y/own-display.sh --help
 expect 0 fuzz/run-fuzzers.sh --help
 expect 2 fuzz/run-fuzzers.sh ten
 expect 2 fuzz/run-fuzzers.sh 10 0
