@@ -161,10 +161,13 @@ TEST(EncodeWorker, FinishStopsARunAndWaitsForItsFile) {
 TEST(EncodeWorker, FinishWithoutTimeForTheFileInHandAbandonsIt) {
     SourceFolder folder;
     FakeWindow window;
-    // Held at its first report: the file in hand is not read yet when the time is up.
-    window.worker.Hold();
+    // Held as the first file begins: its encoding, if done ahead, is not written yet when the time
+    // is up.
+    window.onStatus = [&](int file) {
+        if (file == 1) window.worker.Hold();
+    };
     ASSERT_TRUE(window.worker.Start(JobOf({folder.Image("a.bmp"), folder.Image("b.bmp")}), window));
-    window.WaitForWake();
+    window.PumpUntil([&] { return window.worker.Held(); });
     EXPECT_TRUE(window.worker.Finish(std::chrono::seconds(60), std::chrono::milliseconds(0)));
     EXPECT_FALSE(window.worker.Running());
     ASSERT_EQ(window.worker.Results().size(), 1u);
