@@ -30,7 +30,8 @@ public:
     // `wake` is called from the worker thread whenever a call waits in the queue; it should make
     // the window thread call Drain() soon (it must not run the call itself).
     explicit EncodeWorker(std::function<void()> wake);
-    // Waits for a running worker as Finish() does, then lets it go.
+    // Waits for a running worker as Finish() does, then lets it go; one that a Finish already let
+    // go is not waited for again.
     ~EncodeWorker();
 
     // Starts a run over `job` reporting to `view`; the records of an earlier run are dropped.
