@@ -50,6 +50,6 @@ void AddPhotographs(benchmark::State& state) {
 
 } // namespace
 
-// 0 threads: one a processor (at most 8), as the page runs it.
+// 0 threads: as many as the thread budget gives (at most 8), as the page runs it.
 BENCHMARK(AddPhotographs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_MAIN();

@@ -65,10 +65,16 @@ std::mutex g_slotLock;
 std::condition_variable g_slotFreed;
 int g_slotUsers = 0;
 
-extern "C" void RemoveTemporariesAndReraise(int signal) {
-    const int savedErrno = errno;
+// Async-signal-safe. Also run by std::quick_exit: a program that ends without waiting for a save
+// still in progress leaves no temporary name behind either.
+extern "C" void RemoveTemporaries() {
     for (Slot& slot : g_slots)
         if (slot.state.load() == kArmed) unlink(slot.path);
+}
+
+extern "C" void RemoveTemporariesAndReraise(int signal) {
+    const int savedErrno = errno;
+    RemoveTemporaries();
     for (int i = 0; i < kSignalCount; ++i)
         if (kSignals[i] == signal) sigaction(signal, &g_previous[i], nullptr);
     // The signal is blocked while this handler runs: it is delivered again, with its previous
@@ -78,6 +84,8 @@ extern "C" void RemoveTemporariesAndReraise(int signal) {
 }
 
 void InstallHandlers() {
+    static std::once_flag once;
+    std::call_once(once, [] { std::at_quick_exit(RemoveTemporaries); });
     for (int i = 0; i < kSignalCount; ++i) {
         g_installed[i] = false;
         if (sigaction(kSignals[i], nullptr, &g_previous[i]) != 0) continue;

@@ -16,7 +16,6 @@
 #include "color_diffusion.h"
 #include "color_nearest_shared.h"
 #include "color_reduce_testing.h"
-#include "system/processor_load.h"
 #include "system/thread_pool.h"
 
 using namespace colordiffusion;

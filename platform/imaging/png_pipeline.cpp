@@ -10,7 +10,6 @@
 #include "imaging/picture_hook.h"
 #include "png_idat_inflater.h"
 #include "png_unfilter.h"
-#include "system/processor_load.h"
 #include "system/thread_pool.h"
 
 namespace qv {
@@ -181,7 +180,7 @@ bool PngPipelineTakes(const PngShape& shape, bool interlaced, unsigned channels)
     const size_t rowBytes = (size_t(shape.width) * channels * unsigned(shape.bitDepth) + 7) / 8;
     if ((rowBytes + 1) * shape.height < t_minimumBytes) return false;
     // Each stage waits for the other: with no processor free for the second, one thread is faster.
-    return WorkersForMachineLoad(2) == 2;
+    return StepThreadsNow(2) == 2;
 }
 
 void SetPngPipelineMinimumBytes(size_t bytes) {

@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 
-#include "system/thread_pool.h"
-
 namespace qv {
 
 unsigned RunnableThreadsFromLoadLine(const char* line) {
@@ -42,27 +40,11 @@ unsigned OnlineProcessors() {
     return n > 0 ? unsigned(n) : 1u;
 }
 
-namespace {
-thread_local bool t_loadIgnored = false;
-} // namespace
-
 unsigned WorkersForLoad(unsigned workers, unsigned processors, unsigned runnable, unsigned ours) {
     if (runnable == 0) return workers; // not known: the budget decides
     const unsigned others = runnable > ours ? runnable - ours : 0;
     const unsigned free = others >= processors ? 1 : processors - others;
     return workers < free ? workers : free;
-}
-
-unsigned WorkersForMachineLoad(unsigned workers) {
-    return StepThreadsNow(workers);
-}
-
-void SetMachineLoadIgnoredForTesting(bool ignored) {
-    t_loadIgnored = ignored;
-}
-
-bool MachineLoadIgnoredForTesting() {
-    return t_loadIgnored;
 }
 
 } // namespace qv

@@ -32,6 +32,9 @@ std::atomic<unsigned> g_budget{0}; // 0: not chosen yet
 std::atomic<unsigned> g_testProcessors{0};
 std::atomic<unsigned (*)()> g_testRunnable{nullptr};
 
+// The calling thread's steps take every thread the budget gives, whatever the machine's load.
+thread_local bool t_loadIgnored = false;
+
 // The calling thread holds a seat: a file worker, a pool worker in a task, a step's caller.
 thread_local bool t_seated = false;
 // Steps with helpers that the calling thread holds.
@@ -301,6 +304,14 @@ unsigned SeatsInUseForTesting() {
 void SetMachineForTesting(unsigned processors, unsigned (*runnable)()) {
     g_testProcessors.store(processors, std::memory_order_relaxed);
     g_testRunnable.store(runnable, std::memory_order_relaxed);
+}
+
+void SetMachineLoadIgnoredForTesting(bool ignored) {
+    t_loadIgnored = ignored;
+}
+
+bool MachineLoadIgnoredForTesting() {
+    return t_loadIgnored;
 }
 
 } // namespace qv

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -56,8 +57,8 @@ protected:
 
     // Starts a child that saves a JPEG onto `target` and stops at `stage`: its pid once it has
     // stopped there, or -1 when it never got there.
-    pid_t SaveInChildUntil(const std::string& target, SaveStage stage, bool named,
-                           bool ignoreHangUp = false) {
+    pid_t SaveInChildUntil(const std::string& target, SaveStage stage, bool named, bool ignoreHangUp = false,
+                           void (*onUser1)(int) = nullptr) {
         int ends[2];
         if (pipe(ends) != 0) return -1;
         const pid_t pid = fork();
@@ -66,6 +67,7 @@ protected:
             for (int signal : {SIGINT, SIGTERM, SIGHUP})
                 ::signal(signal, SIG_DFL);
             if (ignoreHangUp) ::signal(SIGHUP, SIG_IGN);
+            if (onUser1) ::signal(SIGUSR1, onUser1);
             g_reportFd = ends[1];
             g_stopAt = stage;
             qv::SetSaveStageHookForTesting(StopAtStage);
@@ -132,6 +134,31 @@ TEST_F(AtomicSaveTest, AnInterruptedSaveLeavesTheFolderAsItWas) {
             if (c.targetExists) {
                 EXPECT_EQ(qvtest::ReadWholeFile(target), kOldContents);
             }
+        }
+}
+
+extern "C" void QuickExitOnSignal(int) {
+    std::quick_exit(0);
+}
+
+// A program that ends at once with std::quick_exit (another thread's decision, here a signal's)
+// while a save runs leaves the folder as it was too, named temporary or not.
+TEST_F(AtomicSaveTest, AQuickExitDuringASaveLeavesTheFolderAsItWas) {
+    for (bool named : {false, true})
+        for (SaveStage stage : {SaveStage::Opened, SaveStage::Written, SaveStage::Named}) {
+            if (!named && stage == SaveStage::Named) continue; // a new file is named in one step
+            SCOPED_TRACE(testing::Message() << "named " << named << " stage " << int(stage));
+            const std::string target = m_dir + "/out.jpg";
+            std::filesystem::remove(target);
+            const std::set<std::string> before = Listing(m_dir);
+            const pid_t pid = SaveInChildUntil(target, stage, named, false, QuickExitOnSignal);
+            ASSERT_GT(pid, 0);
+            ASSERT_EQ(kill(pid, SIGUSR1), 0);
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(Listing(m_dir), before);
         }
 }
 

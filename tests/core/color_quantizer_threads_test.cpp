@@ -6,7 +6,6 @@
 #include "color_test_images.h"
 #include "core/color_quantizer.h"
 #include "core/color_quantizer_testing.h"
-#include "system/processor_load.h"
 #include "system/thread_pool.h"
 
 namespace {

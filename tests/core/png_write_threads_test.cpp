@@ -13,7 +13,6 @@
 #include "imaging/memory_stream.h"
 #include "imaging/ximage.h"
 #include "support/png_decode.h"
-#include "system/processor_load.h"
 #include "system/thread_pool.h"
 
 namespace {

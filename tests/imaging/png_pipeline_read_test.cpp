@@ -13,7 +13,6 @@
 #include "support/image_info_checks.h"
 #include "support/png_chunks.h"
 #include "support/test_images.h"
-#include "system/processor_load.h"
 #include "system/thread_pool.h"
 
 using namespace qvtest;

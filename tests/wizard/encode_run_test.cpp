@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "encode_fixtures.h"
 #include "support/sanitizers.h"
+#include "system/thread_pool.h"
 #include "wizard/encode_run.h"
 
 // One encoding run without windows or threads: every target read back by its own library, the
@@ -327,18 +329,23 @@ TEST(EncodeRun, APictureLargerThanTheTargetIsRefusedBeforeItsConversion) {
 }
 
 #ifndef QV_TEST_SANITIZED
-// In a child: converts in.bmp to JPEG with room for the file and its picture, not for the picture
-// in colour; exits 0 when the log's reason is the lack of memory.
-[[noreturn]] void ConvertWithoutRoomForColor(const std::string& folder) {
+// Caps the process's address space at what it takes now and `room` bytes more.
+void CapAddressSpace(rlim_t room) {
     long pages = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
         std::fclose(f);
     }
-    // Room for the file and its picture, not for the picture in colour.
-    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(48) << 20);
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + room;
     const rlimit r{limit, limit};
     setrlimit(RLIMIT_AS, &r);
+}
+
+// In a child: converts in.bmp to JPEG with room for the file and its picture, not for the picture
+// in colour; exits 0 when the log's reason is the lack of memory.
+[[noreturn]] void ConvertWithoutRoomForColor(const std::string& folder) {
+    // Room for the file and its picture, not for the picture in colour.
+    CapAddressSpace(rlim_t(48) << 20);
     qv::TargetJob target;
     target.target = qv::TARGET_JPEG;
     std::string saveError;
@@ -366,6 +373,56 @@ TEST(EncodeRunMemoryDeathTest, AConversionWithoutMemoryIsNamedInTheLog) {
     picture.FreeData();
     EXPECT_EXIT(ConvertWithoutRoomForColor(folder), ::testing::ExitedWithCode(0), "");
     qvtest::RemoveTree(folder);
+#endif
+}
+
+#ifndef QV_TEST_SANITIZED
+// In a child: runs `job` on `threads` threads with room for the workers, not for a picture;
+// exits 0 when every conversion line of the log names the lack of memory.
+[[noreturn]] void RunWithoutRoomForThePicture(const BatchJob& job, unsigned threads) {
+    qv::SetThreadBudget(threads);
+    RecordingReports reports;
+    reports.log.reserve(4096);
+    CapAddressSpace(rlim_t(24) << 20); // the workers' stacks, not a picture of 48 MB
+    std::atomic<bool> cancel{false};
+    std::vector<CEncodeResult> results;
+    qv::EncodeAll(job, reports, cancel, results);
+    size_t named = 0;
+    for (size_t at = 0; (at = reports.log.find(" ... (Cannot allocate memory)\n", at)) != std::string::npos;
+         ++at)
+        ++named;
+    const bool failed = results.size() == job.sources.size() &&
+                        std::all_of(results.begin(), results.end(),
+                                    [](const CEncodeResult& r) { return r.m_status == qv::ENCODE_FAILED; });
+    std::_Exit(failed && named == job.sources.size() ? 0 : 1);
+}
+#endif
+
+// A picture that cannot be read for a lack of memory fails with the system's reason on its log
+// line, on either road of the run, as the console and the optimizer tell it.
+TEST(EncodeRunMemoryDeathTest, AReadWithoutMemoryIsNamedInTheLog) {
+#ifdef QV_TEST_SANITIZED
+    GTEST_SKIP() << "the sanitizer's allocator reserves its own address space";
+#else
+    GTEST_FLAG_SET(death_test_style, "fast");
+    SourceFolder folder;
+    const std::string a = folder.Image("a.bmp", 4000, 4000); // 48 MB of 24-bit colour
+    const std::string b = folder.Image("b.bmp", 4000, 4000);
+    const struct {
+        qv::TargetFormat target;
+        unsigned threads;
+        std::vector<std::string> sources;
+    } cases[] = {{qv::TARGET_GIF, 1, {a}},
+                 {qv::TARGET_JPEG2000, 1, {a}},
+                 {qv::TARGET_GIF, 2, {a, b}},
+                 {qv::TARGET_JPEG2000, 2, {a, b}}};
+    for (const auto& c : cases) {
+        BatchJob job;
+        job.sources = c.sources;
+        job.target.target = c.target;
+        EXPECT_EXIT(RunWithoutRoomForThePicture(job, c.threads), ::testing::ExitedWithCode(0), "")
+            << "target " << c.target << ", " << c.threads << " threads";
+    }
 #endif
 }
 

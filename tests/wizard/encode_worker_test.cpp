@@ -9,7 +9,8 @@
 
 // The run on its own thread with a stand-in for the window thread: every report runs on the
 // window side, nothing runs while a question holds the queue, a confirmed cancel stops the run and
-// answers a pending question No, and the end comes once.
+// answers a pending question No, a file in hand without time left is abandoned, and the end comes
+// once.
 namespace {
 
 using qv::BatchJob;
@@ -153,6 +154,26 @@ TEST(EncodeWorker, FinishStopsARunAndWaitsForItsFile) {
     ASSERT_EQ(window.worker.Results().size(), 1u);
     EXPECT_EQ(window.worker.Results()[0].m_status, qv::ENCODE_DONE);
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "b.png"));
+}
+
+// Without time left for the file in hand, it is given up at its next step: its record stays
+// failed and nothing is written under its name.
+TEST(EncodeWorker, FinishWithoutTimeForTheFileInHandAbandonsIt) {
+    SourceFolder folder;
+    FakeWindow window;
+    // Held as the first file begins: its encoding, if done ahead, is not written yet when the time
+    // is up.
+    window.onStatus = [&](int file) {
+        if (file == 1) window.worker.Hold();
+    };
+    ASSERT_TRUE(window.worker.Start(JobOf({folder.Image("a.bmp"), folder.Image("b.bmp")}), window));
+    window.PumpUntil([&] { return window.worker.Held(); });
+    EXPECT_TRUE(window.worker.Finish(std::chrono::seconds(60), std::chrono::milliseconds(0)));
+    EXPECT_FALSE(window.worker.Running());
+    ASSERT_EQ(window.worker.Results().size(), 1u);
+    EXPECT_EQ(window.worker.Results()[0].m_status, qv::ENCODE_FAILED);
+    for (const char* output : {"a.png", "b.png"})
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() + output)) << output;
 }
 
 TEST(EncodeWorker, AnEmptyJobEndsCompletedWithNoRecords) {

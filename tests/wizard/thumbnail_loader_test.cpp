@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "imaging/ximage.h"
 #include "support/jpeg_encode.h"
 #include "support/raster_fixtures.h"
 #include "support/test_images.h"
+#include "support/threads_at_work.h"
+#include "system/thread_pool.h"
 #include "wizard/thumbnail_loader.h"
 
 // Thumbnails from files: the full size of each picture, its three cells, JPEGs at a reduced scale
-// like the kit's whole decode, the files the kit refuses, and a batch that keeps the files' order.
+// like the kit's whole decode, the files the kit refuses, and a batch that keeps the files' order
+// and works on no more threads than the program's thread budget.
 namespace {
 
 class ThumbnailLoaderTest : public testing::Test {
@@ -151,6 +155,45 @@ TEST_F(ThumbnailLoaderTest, BatchKeepsTheFilesOrder) {
         ASSERT_TRUE(loaded) << paths[i];
         EXPECT_EQ(loaded->width, widths[i]);
     }
+}
+
+// The batch's threads are the budget's: however many processors, no more of them work at once
+// than the budget, counted with the other threads at work in the program (here the test's own,
+// holding a seat).
+TEST_F(ThumbnailLoaderTest, ABatchWorksOnNoMoreThreadsThanTheBudget) {
+    const std::vector<std::string> paths(16, m_folder + "/any.jpg");
+    const auto load = [](const std::string&, const qv::ThumbnailColors&) {
+        qvtest::ThreadsAtWork::Working working;
+        usleep(3000);
+        return std::optional<qv::LoadedThumbnails>(qv::LoadedThumbnails{});
+    };
+    const struct {
+        unsigned budget;
+        bool seatTaken; // the test's thread works in a seat of its own meanwhile
+        int most;
+    } cases[] = {{1, false, 1}, {2, false, 2}, {3, false, 3}, {2, true, 2}, {3, true, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "budget " << c.budget << ", seat taken " << c.seatTaken);
+        qv::SetThreadBudget(c.budget);
+        qvtest::ThreadsAtWork::Reset();
+        {
+            std::optional<qv::BudgetSeat> seat;
+            std::optional<qvtest::ThreadsAtWork::Working> working;
+            if (c.seatTaken) {
+                seat.emplace();
+                working.emplace();
+            }
+            qv::ThumbnailBatch batch(paths, {}, 0, load);
+            for (size_t i = 0; i < paths.size(); ++i)
+                EXPECT_TRUE(batch.Take(i)) << i;
+        }
+        EXPECT_LE(qvtest::ThreadsAtWork::Peak(), c.most);
+        if (c.budget > 1) {
+            EXPECT_GE(qvtest::ThreadsAtWork::Peak(), 2) << "the budget is used";
+        }
+        EXPECT_EQ(qv::SeatsInUseForTesting(), 0u) << "every seat comes back";
+    }
+    qv::SetThreadBudget(0);
 }
 
 } // namespace

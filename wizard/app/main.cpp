@@ -1,9 +1,12 @@
 // QvWizard, the batch wizard: one running copy per user, one wizard dialog; the program ends when
 // the dialog closes. It reads no settings and no command line and stores nothing.
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "ui/app_base.h"
 #include "ui/single_instance.h"
+#include "wizard/encode_worker_ui.h"
 #include "wizard/wizard_frame_ui.h"
 
 namespace qv {
@@ -24,6 +27,14 @@ class CBatchWizardApp : public CWinAppBase {
         // The window has gone: a new start is a wizard of its own from now on, also while a
         // cancelled run still finishes the file in hand below.
         m_instanceManager.reset();
+        // A cancelled run finishes the file in hand only when that fits in its time; otherwise
+        // the program ends here and the worker with it. Its save leaves nothing under the output's
+        // name, and nothing of the program needs its tidy end: it stores nothing.
+        if (CEncodePage* page = dialog->EncodePage(); page && !page->WindDown()) {
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::quick_exit(0);
+        }
         dialog->Destroy();
         // The wizard has run: the program ends here, with status 0, whatever the dialog answered.
         SetExitStatus(0);

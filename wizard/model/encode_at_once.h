@@ -1,11 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <vector>
 
 #include "core/file_batch.h"
 #include "wizard/batch_job.h"
-#include "wizard/encode_run.h"
+#include "wizard/encode_steps.h"
 
 namespace qv {
 
@@ -15,7 +14,7 @@ namespace qv {
 // written (or dropped). A file that reads or writes a path of an earlier file starts once that
 // one is written. False as EncodeAll returns false; `ran` is false when no worker could be
 // started and nothing was done.
-bool EncodeAtOnce(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
+bool EncodeAtOnce(const BatchJob& job, EncodeReports& reports, const RunStops& stops,
                   std::vector<CEncodeResult>& results, const FileBatchLimits& limits, ConvertWatch* watch,
                   bool& ran);
 

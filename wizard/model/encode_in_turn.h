@@ -1,15 +1,14 @@
 #pragma once
 
-#include <atomic>
 #include <vector>
 
 #include "wizard/batch_job.h"
-#include "wizard/encode_run.h"
+#include "wizard/encode_steps.h"
 
 namespace qv {
 
 // EncodeAll on this thread alone: each file is read, prepared and written at its turn.
-bool EncodeInTurn(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
+bool EncodeInTurn(const BatchJob& job, EncodeReports& reports, const RunStops& stops,
                   std::vector<CEncodeResult>& results, ConvertWatch* watch);
 
 } // namespace qv

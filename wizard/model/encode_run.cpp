@@ -7,17 +7,18 @@
 namespace qv {
 
 bool EncodeAll(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
-               std::vector<CEncodeResult>& results, ConvertWatch* watch) {
+               std::vector<CEncodeResult>& results, ConvertWatch* watch, const std::atomic<bool>* abandon) {
+    const RunStops stops{cancel, abandon};
     // Several files at once where the thread budget allows it; file after file when it does not,
     // or when no worker thread can be started.
     const FileBatchLimits limits =
         DefaultFileBatchLimits(FramesPerPictureFor(Target(job.target.target).format));
     if (limits.threads > 1 && job.sources.size() > 1) {
         bool ran = false;
-        const bool completed = EncodeAtOnce(job, reports, cancel, results, limits, watch, ran);
+        const bool completed = EncodeAtOnce(job, reports, stops, results, limits, watch, ran);
         if (ran) return completed;
     }
-    return EncodeInTurn(job, reports, cancel, results, watch);
+    return EncodeInTurn(job, reports, stops, results, watch);
 }
 
 } // namespace qv

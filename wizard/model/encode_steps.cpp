@@ -9,10 +9,8 @@
 #include "core/encode.h"
 #include "core/j2k_quality.h"
 #include "core/quantize_to_palette.h"
-#include "wizard/encode_run.h"
+#include "wizard/encode_steps.h"
 
-// What both runs do with each file: its texts, its preparation and conversion, and the turn that
-// decides whether it is converted at all.
 namespace qv {
 
 namespace {
@@ -73,18 +71,36 @@ std::string SaveFailureReason(const CxImage& image, bool outOfMemory) {
     return outOfMemory ? std::strerror(ENOMEM) : image.LastError();
 }
 
-bool ConvertForTarget(const std::string& source, const std::string& output, const TargetJob& target,
-                      std::string* saveError, ConvertWatch* watch, size_t file) {
-    CxImage image(FORMAT_UNKNOWN);
+PreparedFile ReadAndPrepare(const std::string& source, const TargetJob& target, CxImage& image,
+                            ConvertWatch* watch, size_t file, const StillWanted& wanted) {
+    PreparedFile prepared;
     const bool read = image.LoadFile(source.c_str(), FORMAT_UNKNOWN);
     TellStep(watch, file, ConvertStep::Read, read);
-    if (!read) return false;
-    bool outOfMemory = false;
-    const bool prepared = PrepareForTarget(image, target, &outOfMemory);
-    TellStep(watch, file, ConvertStep::Prepare, prepared);
-    const bool saved = prepared && SaveToFile(image, output.c_str(), Target(target.target).format);
-    TellStep(watch, file, ConvertStep::Encode, saved);
-    if (!saved && saveError) *saveError = SaveFailureReason(image, outOfMemory);
+    if (!read) {
+        // A file the kit cannot read tells nothing of itself in the log; a lack of memory is the
+        // machine's, which the user must be told, as the other programs tell it.
+        if (std::strcmp(image.LastError(), std::strerror(ENOMEM)) == 0) prepared.error = image.LastError();
+        return prepared;
+    }
+    if (wanted && !wanted()) return prepared;
+    prepared.ready = PrepareForTarget(image, target, &prepared.outOfMemory);
+    TellStep(watch, file, ConvertStep::Prepare, prepared.ready);
+    if (!prepared.ready) prepared.error = SaveFailureReason(image, prepared.outOfMemory);
+    return prepared;
+}
+
+bool ConvertForTarget(const std::string& source, const std::string& output, const TargetJob& target,
+                      std::string* saveError, ConvertWatch* watch, size_t file, const StillWanted& wanted) {
+    CxImage image(FORMAT_UNKNOWN);
+    const PreparedFile prepared = ReadAndPrepare(source, target, image, watch, file, wanted);
+    std::string reason = prepared.error;
+    bool saved = false;
+    if (prepared.ready && (!wanted || wanted())) {
+        saved = SaveToFile(image, output.c_str(), Target(target.target).format);
+        TellStep(watch, file, ConvertStep::Encode, saved);
+        if (!saved) reason = SaveFailureReason(image, prepared.outOfMemory);
+    }
+    if (!saved && saveError) *saveError = reason;
     return saved;
 }
 
@@ -103,6 +119,13 @@ bool ReadyToConvert(const BatchJob& job, EncodeReports& reports, const std::atom
     }
     reports.AppendLog(FormatEncodeText(kStringConverting, FileNameOf(result.m_sourcePath), outputName));
     return true;
+}
+
+void EndLogLine(EncodeReports& reports, const std::string& reason) {
+    // Why a file could not be converted (a full disk, a missing folder, a lack of memory) stands
+    // on its line.
+    if (!reason.empty()) reports.AppendLog(" (" + reason + ")");
+    reports.AppendLog("\n");
 }
 
 } // namespace qv

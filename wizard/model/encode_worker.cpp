@@ -1,5 +1,6 @@
 #include "wizard/encode_worker.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace qv {
@@ -26,13 +27,22 @@ struct EncodeWorker::State {
     bool endTold = false;
     bool completed = false;
     std::atomic<bool> cancel{false};
+    std::atomic<bool> abandon{false}; // the file in hand is given up too
     std::atomic<bool> running{false};
+    std::chrono::steady_clock::time_point cancelledAt; // when the cancel was set
     std::function<void()> wake;
     EncodeView* view = nullptr;
     BatchJob job;
     std::vector<CEncodeResult> results;
 
     // Worker thread: queues `call` and waits for its answer (0 when the view was cut off).
+    // With the mutex held.
+    void SetCancel() {
+        if (cancel) return;
+        cancelledAt = std::chrono::steady_clock::now();
+        cancel = true;
+    }
+
     int Call(std::function<int(EncodeView&)> call) {
         auto request = std::make_shared<Request>();
         request->call = std::move(call);
@@ -91,7 +101,8 @@ EncodeWorker::EncodeWorker(std::function<void()> wake) : m_state(std::make_share
 }
 
 EncodeWorker::~EncodeWorker() {
-    if (Running() || m_thread.joinable()) Finish();
+    // A worker left to end on its own (its thread let go) is not waited for again.
+    if (m_thread.joinable()) Finish();
 }
 
 bool EncodeWorker::Start(BatchJob job, EncodeView& view) {
@@ -107,7 +118,8 @@ bool EncodeWorker::Start(BatchJob job, EncodeView& view) {
     try {
         m_thread = std::thread([state] {
             QueuedReports reports(*state);
-            const bool completed = EncodeAll(state->job, reports, state->cancel, state->results);
+            const bool completed =
+                EncodeAll(state->job, reports, state->cancel, state->results, nullptr, &state->abandon);
             {
                 std::lock_guard<std::mutex> lock(state->mutex);
                 state->completed = completed;
@@ -163,7 +175,7 @@ void EncodeWorker::Hold() {
 void EncodeWorker::Release(bool cancel) {
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
-        if (cancel) m_state->cancel = true;
+        if (cancel) m_state->SetCancel();
         m_state->held = false;
     }
     // The calls that waited run from the window thread's next turn, not inside the caller.
@@ -175,15 +187,20 @@ bool EncodeWorker::Held() const {
     return m_state->held;
 }
 
-bool EncodeWorker::Finish(std::chrono::milliseconds limit) {
+bool EncodeWorker::Finish(std::chrono::milliseconds limit, std::chrono::milliseconds fileInHand) {
     const std::shared_ptr<State> state = m_state;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::chrono::steady_clock::time_point deadline, giveUp;
     {
         std::lock_guard<std::mutex> lock(state->mutex);
-        state->cancel = true;
+        if (state->cutOff) return false;
+        state->SetCancel();
         state->held = false;
+        deadline = state->cancelledAt + limit;
+        giveUp = state->cancelledAt + fileInHand;
     }
     for (;;) {
+        // No time is left to finish the file in hand: the worker gives it up at its next step.
+        if (std::chrono::steady_clock::now() >= giveUp) state->abandon = true;
         Drain();
         std::unique_lock<std::mutex> lock(state->mutex);
         if (state->endTold || (!state->running && !m_thread.joinable())) return true;
@@ -196,7 +213,8 @@ bool EncodeWorker::Finish(std::chrono::milliseconds limit) {
             if (m_thread.joinable()) m_thread.detach();
             return false;
         }
-        state->changed.wait_until(lock, deadline, [&] { return !state->queue.empty() || state->ended; });
+        const auto until = state->abandon ? deadline : std::min(giveUp, deadline);
+        state->changed.wait_until(lock, until, [&] { return !state->queue.empty() || state->ended; });
     }
 }
 

@@ -11,6 +11,7 @@
 #include "imaging/jpeg_reduced.h"
 #include "imaging/ximage.h"
 #include "imaging/xstream.h"
+#include "system/thread_pool.h"
 
 namespace qv {
 
@@ -88,10 +89,12 @@ std::optional<LoadedThumbnails> LoadThumbnails(const std::string& path, const Th
     return result;
 }
 
-ThumbnailBatch::ThumbnailBatch(std::vector<std::string> paths, ThumbnailColors colors, unsigned threads)
-    : m_paths(std::move(paths)), m_colors(colors), m_results(m_paths.size()), m_ready(m_paths.size(), false) {
-    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    threads = unsigned(std::min<size_t>(threads, m_paths.size()));
+ThumbnailBatch::ThumbnailBatch(std::vector<std::string> paths, ThumbnailColors colors, unsigned threads,
+                               ThumbnailLoad load)
+    : m_paths(std::move(paths)), m_colors(colors), m_load(std::move(load)), m_results(m_paths.size()),
+      m_ready(m_paths.size(), false) {
+    if (threads == 0) threads = 8;
+    threads = unsigned(std::min<size_t>({threads, ThreadBudget(), m_paths.size()}));
     for (unsigned i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { Work(); });
 }
@@ -113,7 +116,13 @@ void ThumbnailBatch::Work() {
             if (m_stop || m_next >= m_paths.size()) return;
             index = m_next++;
         }
-        std::optional<LoadedThumbnails> result = LoadThumbnails(m_paths[index], m_colors);
+        std::optional<LoadedThumbnails> result;
+        {
+            // One of the budget's threads while it works; a seat taken by other work first is
+            // waited for.
+            BudgetSeat seat;
+            result = m_load(m_paths[index], m_colors);
+        }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_results[index] = std::move(result);

@@ -83,7 +83,8 @@ CEncodePage::CEncodePage(wxWindow* parent)
 
 CEncodePage::~CEncodePage() {
     // A run still going was cancelled (the wizard closes only then): let it finish its file,
-    // answering its calls meanwhile, before the controls go.
+    // answering its calls meanwhile, before the controls go. After a wind-down that ran out of
+    // time it is cut off and not waited for again.
     m_worker.Finish();
     m_alive.reset();
 }

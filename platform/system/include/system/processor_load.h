@@ -12,20 +12,10 @@ unsigned RunnableThreadsFromLoadLine(const char* line);
 // Processors online; at least 1.
 unsigned OnlineProcessors();
 
-// The threads a step of `workers` threads would be given now by the thread pool (see
-// thread_pool.h: the budget's free seats and the machine's free processors): at most `workers`,
-// at least 1.
-unsigned WorkersForMachineLoad(unsigned workers);
-
 // The rule itself, on a machine with `processors` processors of which `runnable` threads are
 // running or waiting to run, `ours` of them this program's (the caller among them): no more than
 // the processors other programs leave free, at least one. A runnable count of 0 (not known)
 // leaves the workers as they are.
 unsigned WorkersForLoad(unsigned workers, unsigned processors, unsigned runnable, unsigned ours = 1);
-
-// Test hook: true makes the steps the calling thread starts take every thread the budget gives,
-// whatever the machine's load, so that tests of the parallel roads run them on a busy machine too.
-void SetMachineLoadIgnoredForTesting(bool ignored);
-bool MachineLoadIgnoredForTesting();
 
 } // namespace qv

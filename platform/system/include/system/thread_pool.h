@@ -5,9 +5,10 @@
 namespace qv {
 
 // One budget of threads for the whole program. The threads that do its work hold a seat of the
-// budget each while they work: the file batch's workers, the threads of a parallel step (the
-// caller's own and the pool's workers that help it), the prefault's walkers and the threads a
-// library starts while its caller waits. Seats are never given beyond the budget, so all of these
+// budget each while they work: the file batch's workers and the wizard's thumbnail loaders (each
+// a BudgetSeat while it works on a file), the threads of a parallel step (the caller's own and
+// the pool's workers that help it), the prefault's walkers and the threads a library starts
+// while its caller waits. Seats are never given beyond the budget, so all of these
 // together never run more threads than the budget, however the steps nest or run side by side.
 // (A thread that calls a step without a seat, such as a program's main thread, runs it even when
 // no seat is free: it counts once it takes one, and then its helpers come out of the budget.)
@@ -85,7 +86,8 @@ private:
     ParallelStep m_step;
 };
 
-// The seat of a thread that works for the budget outside the pool (the file batch's workers).
+// The seat of a thread that works for the budget outside the pool (the file batch's workers, the
+// thumbnail loaders).
 // Taking it waits until a seat is free, whatever the machine's load: such threads do not wait
 // for each other, so each one more is work done sooner.
 class BudgetSeat {
@@ -109,6 +111,10 @@ private:
 
 // Seats held now, for tests.
 unsigned SeatsInUseForTesting();
+// Test hook: true makes the steps the calling thread starts take every thread the budget gives,
+// whatever the machine's load, so that tests of the parallel roads run them on a busy machine too.
+void SetMachineLoadIgnoredForTesting(bool ignored);
+bool MachineLoadIgnoredForTesting();
 // Test hook: the machine the pool sees, `processors` of them and `runnable` counting the threads
 // that run or wait to run; 0 and null go back to the machine's own.
 void SetMachineForTesting(unsigned processors, unsigned (*runnable)());

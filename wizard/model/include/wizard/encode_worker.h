@@ -30,7 +30,8 @@ public:
     // `wake` is called from the worker thread whenever a call waits in the queue; it should make
     // the window thread call Drain() soon (it must not run the call itself).
     explicit EncodeWorker(std::function<void()> wake);
-    // Waits for a running worker as Finish() does, then lets it go.
+    // Waits for a running worker as Finish() does, then lets it go; one that a Finish already let
+    // go is not waited for again.
     ~EncodeWorker();
 
     // Starts a run over `job` reporting to `view`; the records of an earlier run are dropped.
@@ -46,11 +47,20 @@ public:
     void Release(bool cancel);
     bool Held() const;
 
+    // How long a cancelled run may take to end, counted from the confirmed cancel: well inside the
+    // 30 seconds after which the program must have ended.
+    static constexpr std::chrono::milliseconds kWindDown{25000};
+    // How long of that the file in hand may take to be finished; past it, it is abandoned.
+    static constexpr std::chrono::milliseconds kFileInHand{20000};
+
     // Window thread, when the page goes away: stops the run before its next file and waits for it
-    // at most `limit`, running its calls meanwhile. When the time runs out the view is cut off
-    // (later calls do nothing, questions answer No) and the thread is left to end on its own.
-    // True when the worker ended in time.
-    bool Finish(std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // until `limit` has passed since the cancel was confirmed (since now, when none was), running
+    // its calls meanwhile. Once `fileInHand` has passed as well, the file in hand is given up at
+    // its next step and nothing more is written. When the time runs out the view is cut off
+    // (later calls do nothing, questions answer No) and the thread is left to end on its own: it
+    // must then end with the program, at once. True when the worker ended in time.
+    bool Finish(std::chrono::milliseconds limit = kWindDown,
+                std::chrono::milliseconds fileInHand = kFileInHand);
 
     // The records of the last run, in source order; complete once the view was told the end.
     const std::vector<CEncodeResult>& Results() const;

@@ -3,6 +3,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,14 +30,21 @@ struct LoadedThumbnails {
 };
 std::optional<LoadedThumbnails> LoadThumbnails(const std::string& path, const ThumbnailColors& colors);
 
+// How a batch makes one file's thumbnails (LoadThumbnails; tests give their own).
+using ThumbnailLoad =
+    std::function<std::optional<LoadedThumbnails>(const std::string&, const ThumbnailColors&)>;
+
 // Makes the thumbnails of several files at once on worker threads and hands them out in the
 // files' order. JPEGs decode in parallel at their reduced scale; other formats load whole one at a
-// time, so that at most one full picture of them is in memory. Destroying the batch stops the
-// work after the files in hand.
+// time, so that at most one full picture of them is in memory. The workers are threads of the
+// program's one thread budget (system/thread_pool.h): no more of them than the budget, and each
+// holds a seat of it while it works on a file, so that they and every other thread at work
+// together never exceed it. Destroying the batch stops the work after the files in hand.
 class ThumbnailBatch {
 public:
-    // `threads` 0: one a processor, at most 8.
-    ThumbnailBatch(std::vector<std::string> paths, ThumbnailColors colors, unsigned threads = 0);
+    // `threads` 0: at most 8; never more than the thread budget nor the files.
+    ThumbnailBatch(std::vector<std::string> paths, ThumbnailColors colors, unsigned threads = 0,
+                   ThumbnailLoad load = LoadThumbnails);
     ~ThumbnailBatch();
     ThumbnailBatch(const ThumbnailBatch&) = delete;
     ThumbnailBatch& operator=(const ThumbnailBatch&) = delete;
@@ -51,6 +59,7 @@ private:
 
     std::vector<std::string> m_paths;
     ThumbnailColors m_colors;
+    ThumbnailLoad m_load;
     std::mutex m_mutex;
     std::condition_variable m_done;
     std::vector<std::optional<LoadedThumbnails>> m_results;

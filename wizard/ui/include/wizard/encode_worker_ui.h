@@ -46,6 +46,11 @@ public:
     void OnPageActivate() override;
     bool QueryCancel() override;
 
+    // When the wizard has closed: lets a cancelled run end with the file in hand, when that fits in
+    // the time (EncodeWorker::Finish). False when the worker still runs: the program must then
+    // end at once, the worker with it.
+    bool WindDown() { return m_worker.Finish(); }
+
     // The records of the last run, complete once it has ended.
     const std::vector<CEncodeResult>& Results() const { return m_worker.Results(); }
     bool Running() const { return m_worker.Running(); }

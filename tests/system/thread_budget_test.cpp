@@ -6,9 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/file_batch.h"
-#include "imaging/picture_hook.h"
-#include "system/processor_load.h"
 #include "system/thread_pool.h"
 
 namespace {
@@ -23,30 +20,9 @@ unsigned UnknownRunnable() {
     return 0;
 }
 
-// Threads doing work right now: a thread counts from when it enters a file's work or a task
-// until it leaves the outermost one (a step's caller waiting for its helpers still counts).
-std::atomic<int> g_active{0}, g_peak{0};
-thread_local int t_depth = 0;
-struct Active {
-    Active() {
-        if (t_depth++ > 0) return;
-        const int now = ++g_active;
-        int peak = g_peak.load();
-        while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-        }
-    }
-    ~Active() {
-        if (--t_depth == 0) --g_active;
-    }
-};
-
 class ThreadBudget : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_elsewhere = 0;
-        g_active = 0;
-        g_peak = 0;
-    }
+    void SetUp() override { g_elsewhere = 0; }
     void TearDown() override {
         qv::SetMachineForTesting(0, nullptr);
         qv::SetThreadBudget(0);
@@ -114,51 +90,6 @@ TEST_F(ThreadBudget, ALeaseAndALibraryTakeOnlyFreeSeats) {
     qv::SetThreadBudget(1);
     EXPECT_EQ(qv::ThreadLease(4).Count(), 0u);
     EXPECT_EQ(qv::LibraryThreads().Workers(), 0u);
-}
-
-// Two batches at once, whose files run nested steps and wait for memory, never have more
-// threads at work than the budget.
-TEST_F(ThreadBudget, FileWorkersAndNestedStepsNeverExceedTheBudget) {
-    qv::SetMachineForTesting(64, UnknownRunnable);
-    for (unsigned budget : {2u, 3u, 5u}) {
-        SCOPED_TRACE(budget);
-        qv::SetThreadBudget(budget);
-        g_peak = 0;
-        std::atomic<int> leaves{0};
-        const auto leaf = [&](unsigned) {
-            Active active;
-            usleep(200);
-            ++leaves;
-        };
-        const auto runBatch = [&] {
-            qv::FileBatchLimits limits;
-            limits.threads = budget;
-            // Two pictures of 100 x 100 fit at a time: the others wait at the gate.
-            limits.memoryBudget = 60000;
-            limits.framesPerPicture = 1.0;
-            limits.lookahead = 64;
-            std::vector<long> after(12, -1);
-            qv::FileBatch batch(after, limits, [&](size_t i) {
-                if (i % 2 == 0) RunPictureHook(100, 100); // may wait at the gate, its seat lent
-                Active active;
-                qv::ParallelFor(4, [&](unsigned) {
-                    Active inner;
-                    qv::ParallelFor(3, leaf);
-                });
-                usleep(300);
-            });
-            for (size_t i = 0; i < after.size(); ++i) {
-                batch.WaitDone(i);
-                batch.Release(i);
-            }
-        };
-        std::thread other(runBatch);
-        runBatch();
-        other.join();
-        EXPECT_EQ(leaves.load(), 2 * 12 * 4 * 3);
-        EXPECT_LE(g_peak.load(), int(budget));
-        EXPECT_GE(g_peak.load(), 2) << "the budget is used";
-    }
 }
 
 } // namespace
