@@ -85,6 +85,7 @@ CSettingsDlg::~CSettingsDlg() {
 
 void CSettingsDlg::InitControls() {
     m_qualitySpin->SetRange(MIN_QUALITY, MAX_QUALITY);
+    m_qualitySpin->SetBuddy(m_qualityEdit);
     m_colorsSpin->SetRange(MIN_COLORS, MAX_COLORS);
     m_qualitySlider->SetRange(MIN_QUALITY, MAX_QUALITY);
     m_qualitySlider->SetTickFreq(10);

@@ -172,7 +172,11 @@ void CWorkspaceWnd::Busy(bool busy) {
 }
 
 void CWorkspaceWnd::ShowOpenedImage() {
-    if (m_imagePane->View().HasImage()) m_imagePane->View().SetZoomLevel(100, ZOOM_ANCHOR_DEFAULT);
+    CImageView& view = m_imagePane->View();
+    if (!view.HasImage()) return;
+    view.SetZoomLevel(100, ZOOM_ANCHOR_DEFAULT);
+    // The picture just opened has the keyboard: its arrow keys scroll it, and Tab goes on from it.
+    view.SetFocus();
 }
 
 void CWorkspaceWnd::ShowFailure(const std::string& message) {

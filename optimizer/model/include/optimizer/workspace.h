@@ -87,7 +87,7 @@ public:
     virtual void RepaintNow() {}
     // A long step (an open with its first optimization, a save) begins or ends: the wait cursor.
     virtual void Busy(bool /*busy*/) {}
-    // A newly opened picture is shown: the view at 100 %.
+    // A newly opened picture is shown: the view at 100 %, with the keyboard.
     virtual void ShowOpenedImage() {}
     virtual void ShowFailure(const std::string& message) = 0;
 };
