@@ -7,7 +7,7 @@
 #include "ui/accessible_name.h"
 #include "ui/busy_cursor.h"
 #include "ui/id_table.h"
-#include "ui/image_view_ui.h"
+#include "ui/image_view.h"
 #include "ui/keyboard_focus.h"
 
 namespace qv {

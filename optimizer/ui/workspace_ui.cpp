@@ -18,7 +18,7 @@
 #include "ui/file_dialog.h"
 #include "ui/file_filter_model.h"
 #include "ui/id_table.h"
-#include "ui/image_view_ui.h"
+#include "ui/image_view.h"
 #include "ui/message_box.h"
 
 namespace qv {
