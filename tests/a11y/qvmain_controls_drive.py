@@ -622,12 +622,17 @@ def about(e):
     qvdrive.wait_until(lambda: e.s.gone(sheet), "the sheet closes")
 
 
+def close_picture(s, answer):
+    """Datei > Schließen, and `answer` to the question about the unsaved copy."""
+    press_menu(s, "Datei", "Schließen")
+    box = s.find("alert")
+    s.press(s.find("push button", answer, root=box))
+    qvdrive.wait_until(lambda: s.gone(box), "the question closes")
+
+
 def close_asked(answer, title):
     def close(e):
-        press_menu(e.s, "Datei", "Schließen")
-        box = e.s.find("alert")
-        e.s.press(e.s.find("push button", answer, root=box))
-        qvdrive.wait_until(lambda: e.s.gone(box), "the question closes")
+        close_picture(e.s, answer)
         e.s.find("frame", title)
     return close
 
@@ -908,8 +913,14 @@ def drive_first_tab(program, artifacts):
 
 def drive_quality_keys(program, artifacts):
     """In the quality field, reached with Tab, every Up and Down steps the quality by one, the first
-    press as the others, and the keyboard stays in the field."""
+    press as the others, and the keyboard stays in the field, also when the step's automatic apply
+    brings the "Optimiert" tab to the front."""
     with opened_photo(program, artifacts, "quality-keys") as (s, picture):
+        optimized = s.find("page tab", "Optimiert")
+        s.choose(s.find("page tab", "Original"), None)
+        automatic = s.find("check box", "Auto. anwenden")
+        s.press(automatic)
+        s.wait_for_state(automatic, qvdrive.pyatspi.STATE_CHECKED)
         s.click(picture)
         qvdrive.wait_until(lambda: focused_control(s, picture) == "picture", "the picture has the keyboard")
         for _ in range(TAB_ORDER.index("text Qualität")):
@@ -925,6 +936,8 @@ def drive_quality_keys(program, artifacts):
                                10, lambda: "it reads %r" % s.text(quality))
             expect(focused_control(s, picture) == "text Qualität",
                    "%s took the keyboard to %r" % (key, focused_control(s, picture)))
+        expect(s.has_state(optimized, qvdrive.pyatspi.STATE_SELECTED), "the steps were not applied")
+        close_picture(s, NO)  # the applied steps are not kept
 
 
 def drive():
