@@ -22,7 +22,7 @@
 #include "bench/bench_photo.h"
 #include "core/quantize_to_palette.h"
 #include "imaging/ximage.h"
-#include "ui/image_view_ui.h"
+#include "ui/image_view.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "core/encode.h"
 #include "core/quantize_to_palette.h"
 #include "core/targets.h"
+#include "optimizer/busy_scope.h"
 #include "optimizer/lossless_result.h"
 #include "optimizer/settings_values.h"
 #include "system/free_memory.h"
@@ -29,18 +30,6 @@ struct FreeBuffer {
 // sits idle.
 struct ReturnFreedOnExit {
     ~ReturnFreedOnExit() { ReturnFreeMemory(); }
-};
-
-// A long step: the sink shows the wait cursor from here to the end of the scope.
-class BusyScope {
-public:
-    explicit BusyScope(ImagePaneSink& sink) : m_sink(sink) { m_sink.Busy(true); }
-    ~BusyScope() { m_sink.Busy(false); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    ImagePaneSink& m_sink;
 };
 
 std::string Reason(const CxImage& image) {

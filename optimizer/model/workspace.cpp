@@ -6,6 +6,7 @@
 
 #include "core/file_path.h"
 #include "core/targets.h"
+#include "optimizer/busy_scope.h"
 #include "optimizer/command_ids.h"
 #include "optimizer/options.h"
 
@@ -86,6 +87,17 @@ bool Workspace::Close(bool ask) {
     return true;
 }
 
+LoadOutcome Workspace::LoadAndShow(const std::string& path, bool applyOnLoad) {
+    // One long step from the read to the shown picture, its first optimization included.
+    const BusyScope busy(m_document);
+    const LoadOutcome outcome = m_document.LoadImage(path);
+    if (outcome.ok()) {
+        m_document.ShowLoadedImage(applyOnLoad);
+        m_host.ShowOpenedImage();
+    }
+    return outcome;
+}
+
 bool Workspace::Open(const ProfileStore& profile) {
     if (IsUnsaved() && !SettleUnsavedCopy()) return false;
     const bool applyOnLoad = ApplyOnLoad(profile);
@@ -96,14 +108,7 @@ bool Workspace::Open(const ProfileStore& profile) {
     if (!m_host.ChooseFileToOpen(request, path) || path.empty()) return false;
     m_host.RepaintNow();
     Close(false);
-    // The wait cursor from the read to the shown picture, its first optimization included.
-    m_host.Busy(true);
-    const LoadOutcome outcome = m_document.LoadImage(path);
-    if (outcome.ok()) {
-        m_document.ShowLoadedImage(applyOnLoad);
-        m_host.ShowOpenedImage();
-    }
-    m_host.Busy(false);
+    const LoadOutcome outcome = LoadAndShow(path, applyOnLoad);
     if (!outcome.ok()) {
         m_host.ShowFailure(outcome.message);
         return false;
@@ -132,11 +137,8 @@ bool Workspace::SaveAs() {
         request.folder = chosen.GetDrive() + chosen.GetDir();
         request.fileName = chosen.GetName() + chosen.GetExt();
     }
-    m_host.Busy(true);
     std::string error;
-    const bool saved = m_document.SaveOptimized(path, m_document.AppliedFormatType(), error);
-    m_host.Busy(false);
-    if (!saved) {
+    if (!m_document.SaveOptimized(path, m_document.AppliedFormatType(), error)) {
         m_host.ShowFailure(error);
         return false;
     }

@@ -43,8 +43,8 @@ CColorTableTab::CColorTableTab(wxWindow* parent, ColorTable& model)
                                  ConvertDialogToPixels(wxSize(place.width, place.height)));
     SetAccessibleName(m_grid, wxString::FromUTF8(place.text));
     m_controls = CDialogControls::Build(this, std::vector<ControlSpec>(table.begin() + 1, table.end()));
-    m_loadButton = dynamic_cast<wxButton*>(m_controls->Control(kLoadId));
-    m_saveButton = dynamic_cast<wxButton*>(m_controls->Control(kSaveId));
+    m_loadButton = m_controls->ControlAs<wxButton>(kLoadId);
+    m_saveButton = m_controls->ControlAs<wxButton>(kSaveId);
 
     m_grid->SetEditListener([this](int index) { ColorEdited(index); });
     // The file dialogs open once the press has been answered: a dialog inside it would keep

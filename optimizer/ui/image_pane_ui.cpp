@@ -7,7 +7,8 @@
 #include "ui/accessible_name.h"
 #include "ui/busy_cursor.h"
 #include "ui/id_table.h"
-#include "ui/image_view_ui.h"
+#include "ui/image_view.h"
+#include "ui/keyboard_focus.h"
 
 namespace qv {
 
@@ -47,11 +48,16 @@ bool CImagePaneWnd::GetMinimumSize(wxSize& size) const {
     return true;
 }
 
-// The model has switched already; the notebook follows without an event of its own.
+// The model has switched already; the notebook follows without an event of its own. wx's notebook
+// gives the keyboard to the page it selects, before the view lies in it, where the keyboard would
+// then rest on a stop a user cannot see: it goes back where it was, and to the view where it was
+// on the page the view has left.
 void CImagePaneWnd::SelectTab(ImageTab tab) {
+    CKeyboardFocusKeeper keyboard(this);
     const int index = int(tab);
     if (m_tabs->GetSelection() != index) m_tabs->ChangeSelection(size_t(index));
     Page(tab).TakeView();
+    if (!keyboard.Restore()) m_view->SetFocus();
 }
 
 void CImagePaneWnd::ShowImage(const CxImage* image) {

@@ -16,6 +16,7 @@
 #include "ui/accessible_name.h"
 #include "ui/id_table.h"
 #include "ui/message_box.h"
+#include "ui/mirror_text.h"
 
 namespace qv {
 
@@ -39,16 +40,6 @@ wxBitmap ChainIcon(const wxSize& size) {
     }
     bitmap.SetMask(new wxMask(bitmap, *wxWHITE));
     return bitmap;
-}
-
-void SetIfChanged(wxTextCtrl* field, const std::string& text) {
-    const wxString value = wxString::FromUTF8(text);
-    if (field->GetValue() != value) field->ChangeValue(value);
-}
-
-void SetIfChanged(wxStaticText* label, const std::string& text) {
-    const wxString value = wxString::FromUTF8(text);
-    if (label->GetLabelText() != value) label->SetLabelText(value);
 }
 
 } // namespace
@@ -86,14 +77,15 @@ CImageSizeTab::CImageSizeTab(wxWindow* parent, OptimizerDocument& document)
     m_lockIcon = new wxStaticBitmap(this, ToWindowId(kIconId), ChainIcon(iconSize),
                                     ConvertDialogToPixels(wxPoint(99, 53)), iconSize);
     m_controls = CDialogControls::Build(this, ImageSizeTabTable());
-    m_loadedWidth = dynamic_cast<wxStaticText*>(Control(kLoadedWidthId));
-    m_loadedHeight = dynamic_cast<wxStaticText*>(Control(kLoadedHeightId));
-    m_width = dynamic_cast<wxTextCtrl*>(Control(kWidthId));
-    m_height = dynamic_cast<wxTextCtrl*>(Control(kHeightId));
-    m_percent = dynamic_cast<wxTextCtrl*>(Control(kPercentId));
-    m_lock = dynamic_cast<wxCheckBox*>(Control(kLockId));
-    m_quality = dynamic_cast<wxChoice*>(Control(kQualityId));
-    m_apply = dynamic_cast<wxButton*>(Control(kApplyId));
+    const CDialogControls& c = *m_controls;
+    m_loadedWidth = c.ControlAs<wxStaticText>(kLoadedWidthId);
+    m_loadedHeight = c.ControlAs<wxStaticText>(kLoadedHeightId);
+    m_width = c.ControlAs<wxTextCtrl>(kWidthId);
+    m_height = c.ControlAs<wxTextCtrl>(kHeightId);
+    m_percent = c.ControlAs<wxTextCtrl>(kPercentId);
+    m_lock = c.ControlAs<wxCheckBox>(kLockId);
+    m_quality = c.ControlAs<wxChoice>(kQualityId);
+    m_apply = c.ControlAs<wxButton>(kApplyId);
 
     SetAccessibleName(m_loadedWidth, wxString::FromUTF8("Dateigröße Breite"));
     SetAccessibleName(m_loadedHeight, wxString::FromUTF8("Dateigröße Höhe"));
@@ -142,11 +134,11 @@ void CImageSizeTab::BindEvents() {
 }
 
 void CImageSizeTab::Mirror() {
-    SetIfChanged(m_loadedWidth, m_model.LoadedWidthText());
-    SetIfChanged(m_loadedHeight, m_model.LoadedHeightText());
-    SetIfChanged(m_width, m_model.WidthText());
-    SetIfChanged(m_height, m_model.HeightText());
-    SetIfChanged(m_percent, m_model.PercentText());
+    SetLabelIfChanged(m_loadedWidth, m_model.LoadedWidthText());
+    SetLabelIfChanged(m_loadedHeight, m_model.LoadedHeightText());
+    SetTextIfChanged(m_width, m_model.WidthText());
+    SetTextIfChanged(m_height, m_model.HeightText());
+    SetTextIfChanged(m_percent, m_model.PercentText());
     m_lock->SetValue(m_model.Locked());
     m_lockIcon->Show(m_model.Locked());
     m_percent->Enable(m_model.PercentEnabled());

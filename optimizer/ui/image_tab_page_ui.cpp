@@ -1,7 +1,7 @@
 #include <wx/settings.h>
 
 #include "optimizer/image_pane_ui.h"
-#include "ui/image_view_ui.h"
+#include "ui/image_view.h"
 
 namespace qv {
 

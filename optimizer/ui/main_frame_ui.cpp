@@ -11,6 +11,7 @@
 #include "optimizer/about_facts_ui.h"
 #include "optimizer/command_ids.h"
 #include "optimizer/frame_title.h"
+#include "optimizer/image_pane_ui.h"
 #include "optimizer/optimizer_texts.h"
 #include "optimizer/optimizer_texts_ui.h"
 #include "optimizer/options_ui.h"
@@ -50,7 +51,7 @@ CQvMainFrame::CQvMainFrame(CProfile& profile)
               wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN),
       m_profile(profile) {
     m_workspace = new CWorkspaceWnd(this, W(cmd::kWorkspaceId), profile);
-    m_workspace->SetModifiedListener([this] { SetModifiedMarker(true); });
+    m_workspace->ImagePaneWindow().SetOuterSink(this);
     BuildMenuBar();
     BuildToolBar();
     CreateStatusBar(1, wxSTB_DEFAULT_STYLE, W(cmd::kViewStatusBar));
@@ -59,7 +60,9 @@ CQvMainFrame::CQvMainFrame(CProfile& profile)
     m_normalRect = GetRect();
 }
 
-CQvMainFrame::~CQvMainFrame() = default;
+CQvMainFrame::~CQvMainFrame() {
+    m_workspace->ImagePaneWindow().SetOuterSink(nullptr);
+}
 
 void CQvMainFrame::BuildMenuBar() {
     auto* file = new wxMenu;
@@ -205,6 +208,10 @@ void CQvMainFrame::TrackNormalRect() {
 
 void CQvMainFrame::SetModifiedMarker(bool modified) {
     SetTitle(wxString::FromUTF8(WithModifiedMarker(GetTitle().utf8_string(), modified)));
+}
+
+void CQvMainFrame::MarkModified() {
+    SetModifiedMarker(true);
 }
 
 void CQvMainFrame::ClosedImage() {

@@ -22,6 +22,7 @@
 #include "optimizer/optimizer_texts_ui.h"
 #include "ui/accessible_name.h"
 #include "ui/id_table.h"
+#include "ui/mirror_text.h"
 
 namespace qv {
 
@@ -37,17 +38,6 @@ constexpr struct {
 } kNamedBy[] = {{1010, 1032}, {1012, 1032}, {1016, 1032}, {1013, 1032}, {1017, 1033},
                 {1018, 1034}, {1020, 1035}, {1038, 1036}, {1037, 1041}, {1040, 1041}};
 
-template <typename T> T* As(const CDialogControls& controls, int id) {
-    auto* control = dynamic_cast<T*>(controls.Control(id));
-    wxASSERT_MSG(control, "the settings table lacks a control");
-    return control;
-}
-
-void SetLabelIfChanged(wxStaticText* label, const std::string& text) {
-    const wxString value = wxString::FromUTF8(text);
-    if (label->GetLabelText() != value) label->SetLabelText(value);
-}
-
 } // namespace
 
 CSettingsDlg::CSettingsDlg(wxWindow* parent, OptimizerDocument& document)
@@ -55,20 +45,20 @@ CSettingsDlg::CSettingsDlg(wxWindow* parent, OptimizerDocument& document)
     SetSize(ConvertDialogToPixels(wxSize(kSettingsDialogWidth, kSettingsDialogHeight)));
     m_controls = CDialogControls::Build(this, SettingsDialogTable());
     const CDialogControls& c = *m_controls;
-    m_formatCombo = As<wxChoice>(c, 1008);
-    m_qualityEdit = As<wxTextCtrl>(c, 1010);
-    m_qualitySpin = As<CUpDownCtrl>(c, 1012);
-    m_presetCombo = As<wxChoice>(c, 1016);
-    m_qualitySlider = As<wxSlider>(c, 1013);
-    m_dataSizeText = As<wxStaticText>(c, 1017);
-    m_encodedSizeText = As<wxStaticText>(c, 1018);
-    m_ratioText = As<wxStaticText>(c, 1020);
-    m_ditherCombo = As<wxChoice>(c, 1038);
-    m_colorsCombo = As<wxComboBox>(c, 1037);
-    m_colorsSpin = As<CUpDownCtrl>(c, 1040);
-    m_applyButton = As<wxButton>(c, 1006);
-    m_autoApplyCheck = As<wxCheckBox>(c, 1021);
-    m_tabCtrl = As<wxNotebook>(c, 1023);
+    m_formatCombo = c.ControlAs<wxChoice>(1008);
+    m_qualityEdit = c.ControlAs<wxTextCtrl>(1010);
+    m_qualitySpin = c.ControlAs<CUpDownCtrl>(1012);
+    m_presetCombo = c.ControlAs<wxChoice>(1016);
+    m_qualitySlider = c.ControlAs<wxSlider>(1013);
+    m_dataSizeText = c.ControlAs<wxStaticText>(1017);
+    m_encodedSizeText = c.ControlAs<wxStaticText>(1018);
+    m_ratioText = c.ControlAs<wxStaticText>(1020);
+    m_ditherCombo = c.ControlAs<wxChoice>(1038);
+    m_colorsCombo = c.ControlAs<wxComboBox>(1037);
+    m_colorsSpin = c.ControlAs<CUpDownCtrl>(1040);
+    m_applyButton = c.ControlAs<wxButton>(1006);
+    m_autoApplyCheck = c.ControlAs<wxCheckBox>(1021);
+    m_tabCtrl = c.ControlAs<wxNotebook>(1023);
     m_messageLine = dynamic_cast<wxStaticText*>(c.Row(SettingsDialogTable().size() - 1));
 
     InitControls();
@@ -85,6 +75,7 @@ CSettingsDlg::~CSettingsDlg() {
 
 void CSettingsDlg::InitControls() {
     m_qualitySpin->SetRange(MIN_QUALITY, MAX_QUALITY);
+    m_qualitySpin->SetBuddy(m_qualityEdit);
     m_colorsSpin->SetRange(MIN_COLORS, MAX_COLORS);
     m_qualitySlider->SetRange(MIN_QUALITY, MAX_QUALITY);
     m_qualitySlider->SetTickFreq(10);
@@ -206,14 +197,12 @@ void CSettingsDlg::Mirror() {
     // None of these calls reports a change back: programmatic selections, values and ChangeValue
     // fire no events.
     m_formatCombo->SetSelection(m.FormatSelection());
-    const wxString quality = wxString::FromUTF8(m.QualityText());
-    if (m_qualityEdit->GetValue() != quality) m_qualityEdit->ChangeValue(quality);
+    SetTextIfChanged(m_qualityEdit, m.QualityText());
     m_qualitySpin->SetValue(std::clamp(ReadTypedNumber(m.QualityText()), MIN_QUALITY, MAX_QUALITY));
     m_qualitySlider->SetValue(m.SliderPosition());
     m_presetCombo->SetSelection(m.PresetSelection());
     m_ditherCombo->SetSelection(m.DitherSelection());
-    const wxString colors = wxString::FromUTF8(m.ColorsText());
-    if (m_colorsCombo->GetValue() != colors) m_colorsCombo->ChangeValue(colors);
+    SetTextIfChanged(m_colorsCombo, m.ColorsText());
     m_colorsSpin->SetValue(std::clamp(ReadTypedNumber(m.ColorsText()), MIN_COLORS, MAX_COLORS));
     m_autoApplyCheck->SetValue(m.AutoApply());
     m_applyButton->Enable(m.ApplyEnabled());

@@ -14,11 +14,10 @@
 #include "optimizer/image_size_ui.h"
 #include "optimizer/settings_pane_ui.h"
 #include "optimizer/zoom_commands.h"
-#include "ui/busy_cursor.h"
 #include "ui/file_dialog.h"
 #include "ui/file_filter_model.h"
 #include "ui/id_table.h"
-#include "ui/image_view_ui.h"
+#include "ui/image_view.h"
 #include "ui/message_box.h"
 
 namespace qv {
@@ -53,7 +52,6 @@ CWorkspaceWnd::CWorkspaceWnd(wxWindow* parent, wxWindowID id, ProfileStore& prof
     m_imagePane = new CImagePaneWnd(this, ToWindowId(cmd::kImagePaneId), m_document.Image());
     m_settingsPane = new CSettingsPaneWnd(this, m_document);
     m_document.SetViewSink(m_imagePane);
-    m_imagePane->SetOuterSink(this);
     m_document.SetChangeListener([this] { MirrorDocument(); });
     m_document.LoadSettings(m_profile);
     EnableControls(false);
@@ -65,7 +63,6 @@ CWorkspaceWnd::~CWorkspaceWnd() {
     // nothing the document reports may reach them meanwhile.
     m_document.SetChangeListener(nullptr);
     m_document.SetViewSink(nullptr);
-    m_imagePane->SetOuterSink(nullptr);
     DestroyChildren();
 }
 
@@ -164,27 +161,18 @@ void CWorkspaceWnd::RepaintNow() {
     if (wxWindow* top = wxGetTopLevelParent(this)) top->Update();
 }
 
-void CWorkspaceWnd::Busy(bool busy) {
-    if (busy)
-        BeginBusyCursor();
-    else
-        EndBusyCursor();
-}
-
 void CWorkspaceWnd::ShowOpenedImage() {
-    if (m_imagePane->View().HasImage()) m_imagePane->View().SetZoomLevel(100, ZOOM_ANCHOR_DEFAULT);
+    CImageView& view = m_imagePane->View();
+    if (!view.HasImage()) return;
+    view.SetZoomLevel(100, ZOOM_ANCHOR_DEFAULT);
+    // The picture just opened has the keyboard: its arrow keys scroll it, and Tab goes on from it.
+    view.SetFocus();
 }
 
 void CWorkspaceWnd::ShowFailure(const std::string& message) {
     if (m_dialogs.showFailure) return m_dialogs.showFailure(message);
     if (!message.empty())
         ShowMessageBox(this, U(message), ProgramCaption(), MessageButtons::Ok, MessageIcon::Error);
-}
-
-// ---- what the image pane reports ---------------------------------------------------------------
-
-void CWorkspaceWnd::MarkModified() {
-    if (m_onModified) m_onModified();
 }
 
 // ---- zoom --------------------------------------------------------------------------------------

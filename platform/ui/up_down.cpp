@@ -15,6 +15,13 @@ namespace {
 constexpr int kFirstRepeatMs = 400;
 constexpr int kRepeatMs = 60;
 
+// The step of an arrow key: +1 for Up, -1 for Down, 0 for any other key.
+int ArrowStep(int keyCode) {
+    if (keyCode == WXK_UP || keyCode == WXK_NUMPAD_UP) return 1;
+    if (keyCode == WXK_DOWN || keyCode == WXK_NUMPAD_DOWN) return -1;
+    return 0;
+}
+
 // The arrows' buttons only speak to assistive technology: they draw nothing and leave the pointer
 // to the control beneath, whose painting and clicks stay its own.
 void HideInputWindow(GtkWidget* button, gpointer) {
@@ -214,16 +221,24 @@ void CUpDownCtrl::OnRepeat(wxTimerEvent&) {
     m_repeat.StartOnce(kRepeatMs);
 }
 
+void CUpDownCtrl::SetBuddy(wxWindow* buddy) {
+    // Bound with this control as the handler, so that wx drops the binding when it goes.
+    buddy->Bind(wxEVT_KEY_DOWN, &CUpDownCtrl::OnBuddyKey, this);
+}
+
+void CUpDownCtrl::OnBuddyKey(wxKeyEvent& event) {
+    const int delta = ArrowStep(event.GetKeyCode());
+    if (delta == 0 || !IsEnabled()) return event.Skip();
+    Step(delta);
+}
+
 void CUpDownCtrl::OnKey(wxKeyEvent& event) {
-    switch (event.GetKeyCode()) {
-    case WXK_UP:
-    case WXK_NUMPAD_UP:
-        Step(1);
+    const int code = event.GetKeyCode();
+    if (const int delta = ArrowStep(code)) {
+        Step(delta);
         return;
-    case WXK_DOWN:
-    case WXK_NUMPAD_DOWN:
-        Step(-1);
-        return;
+    }
+    switch (code) {
     case WXK_PAGEUP:
         Step(10);
         return;

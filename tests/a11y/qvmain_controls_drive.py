@@ -1,4 +1,4 @@
-"""QvMain's controls as a user meets them in the real program, in one of three drives:
+"""QvMain's controls as a user meets them in the real program, in one of these drives:
 
   size  PROGRAM ARTIFACTS     the image-size tab: 50 % smooth and 200 % jagged resample the picture,
                               the sizes, the title and the saved file follow; every refused size is
@@ -12,9 +12,14 @@
   keys  PROGRAM ARTIFACTS     from the picture, Tab and Shift+Tab go round every control of the frame
                               in reading order, typed keys reach the field they come to, and the
                               picture keeps its arrow keys
+  first-tab PROGRAM ARTIFACTS a picture just opened through the file dialog has the keyboard, and
+                              from it every Tab is one step round the frame, the first too
+  quality-keys PROGRAM ARTIFACTS in the quality field every Up and Down steps the quality by one,
+                              the first press too, and the keyboard stays in the field
 
 The accessibility library binds to its bus when it is first imported, so each program start runs in
 a process of its own: the drive starts this script again for it."""
+import contextlib
 import os
 import re
 import shutil
@@ -617,12 +622,17 @@ def about(e):
     qvdrive.wait_until(lambda: e.s.gone(sheet), "the sheet closes")
 
 
+def close_picture(s, answer):
+    """Datei > Schließen, and `answer` to the question about the unsaved copy."""
+    press_menu(s, "Datei", "Schließen")
+    box = s.find("alert")
+    s.press(s.find("push button", answer, root=box))
+    qvdrive.wait_until(lambda: s.gone(box), "the question closes")
+
+
 def close_asked(answer, title):
     def close(e):
-        press_menu(e.s, "Datei", "Schließen")
-        box = e.s.find("alert")
-        e.s.press(e.s.find("push button", answer, root=box))
-        qvdrive.wait_until(lambda: e.s.gone(box), "the question closes")
+        close_picture(e.s, answer)
         e.s.find("frame", title)
     return close
 
@@ -804,6 +814,26 @@ TAB_ORDER = ["picture", "page tab list ", "a list", "text Qualität", "panel Qua
              "check box Porportionen erzwingen", "a list"]
 
 
+def go_round(s, picture, keys):
+    """Presses the keys until the keyboard is back on the picture; the controls it came to."""
+    seen = ["picture"]
+    for _ in range(3 * len(TAB_ORDER)):
+        qvdrive.press_keys(*keys)
+        # No two neighbours in the round are alike: the keyboard has moved once another control
+        # has it, and stays there (on the way none has it for a moment).
+        def moved():
+            now = focused_control(s, picture)
+            time.sleep(0.15)
+            return now if now != seen[-1] and focused_control(s, picture) == now else None
+        try:
+            seen.append(qvdrive.wait_until(moved, "the keyboard moves on", 10))
+        except qvdrive.RigError:
+            raise AssertionError("%s does not leave %r: %r" % ("+".join(keys), seen[-1], seen))
+        if seen[-1] == "picture":
+            return seen
+    raise AssertionError("%s never came back to the picture: %r" % ("+".join(keys), seen))
+
+
 def drive_keys(program, artifacts):
     home = tempfile.mkdtemp(prefix="qvmain-keys-")
     try:
@@ -819,27 +849,9 @@ def drive_keys(program, artifacts):
             s.click(picture)
             qvdrive.wait_until(lambda: focused_control(s, picture) == "picture", "the picture has the keyboard")
 
-            def go_round(keys):
-                seen = ["picture"]
-                for _ in range(3 * len(TAB_ORDER)):
-                    qvdrive.press_keys(*keys)
-                    # No two neighbours in the round are alike: the keyboard has moved once another
-                    # control has it, and stays there (on the way none has it for a moment).
-                    def moved():
-                        now = focused_control(s, picture)
-                        time.sleep(0.15)
-                        return now if now != seen[-1] and focused_control(s, picture) == now else None
-                    try:
-                        seen.append(qvdrive.wait_until(moved, "the keyboard moves on", 10))
-                    except qvdrive.RigError:
-                        raise AssertionError("%s does not leave %r: %r" % ("+".join(keys), seen[-1], seen))
-                    if seen[-1] == "picture":
-                        return seen
-                raise AssertionError("%s never came back to the picture: %r" % ("+".join(keys), seen))
-
-            forward = go_round(["Tab"])
+            forward = go_round(s, picture, ["Tab"])
             expect(forward == TAB_ORDER + ["picture"], "Tab goes round %r" % forward)
-            backward = go_round(["Shift_L", "Tab"])
+            backward = go_round(s, picture, ["Shift_L", "Tab"])
             expect(backward == list(reversed(forward)), "Shift+Tab goes round %r" % backward)
 
             # Typed keys reach the field Tab comes to: its text is selected and replaced.
@@ -868,6 +880,66 @@ def drive_keys(program, artifacts):
         shutil.rmtree(home, ignore_errors=True)
 
 
+@contextlib.contextmanager
+def opened_photo(program, artifacts, name):
+    """QvMain with a small picture opened through "Öffnen..." and its file dialog, and nothing
+    touched since; yields the session and the picture's view."""
+    home = tempfile.mkdtemp(prefix="qvmain-%s-" % name)
+    try:
+        env, conf = places(home)
+        with open(conf, "w") as f:
+            f.write("[Options]\nDefaultImageFolder=%s\n" % home)
+        drive_pictures.write_ppm(os.path.join(home, "photo.ppm"), 96, 64, all_differ)
+        with qvdrive.Session([program], artifacts, name="QvMain-" + name, env=env) as s:
+            Optimizer(s).open("photo.ppm")
+            picture = find_named(s, s.find("frame", "%s - [photo.ppm]" % TITLE), "Bild")
+            yield s, picture
+            s.screenshot("qvmain-%s.png" % name)
+            press_menu(s, "Datei", "Beenden")
+            expect(s.wait_for_exit() == 0, "QvMain ended badly\n%s" % s.output()[-3000:])
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def drive_first_tab(program, artifacts):
+    """The picture just opened has the keyboard, and from it each Tab is one step round the frame,
+    the first as the others."""
+    with opened_photo(program, artifacts, "first-tab") as (s, picture):
+        qvdrive.wait_until(lambda: focused_control(s, picture) == "picture", "the opened picture has the keyboard",
+                           10, lambda: "it is on %r" % focused_control(s, picture))
+        forward = go_round(s, picture, ["Tab"])
+        expect(forward == TAB_ORDER + ["picture"], "Tab goes round %r" % forward)
+
+
+def drive_quality_keys(program, artifacts):
+    """In the quality field, reached with Tab, every Up and Down steps the quality by one, the first
+    press as the others, and the keyboard stays in the field, also when the step's automatic apply
+    brings the "Optimiert" tab to the front."""
+    with opened_photo(program, artifacts, "quality-keys") as (s, picture):
+        optimized = s.find("page tab", "Optimiert")
+        s.choose(s.find("page tab", "Original"), None)
+        automatic = s.find("check box", "Auto. anwenden")
+        s.press(automatic)
+        s.wait_for_state(automatic, qvdrive.pyatspi.STATE_CHECKED)
+        s.click(picture)
+        qvdrive.wait_until(lambda: focused_control(s, picture) == "picture", "the picture has the keyboard")
+        for _ in range(TAB_ORDER.index("text Qualität")):
+            qvdrive.press_keys("Tab")
+        qvdrive.wait_until(lambda: focused_control(s, picture) == "text Qualität", "Qualität has the keyboard")
+        quality = s.find("text", "Qualität")
+        wait_text(s, quality, "60", "Qualität")
+        level = 60
+        for key in ("Up", "Up", "Down", "Down", "Down"):
+            level += 1 if key == "Up" else -1
+            qvdrive.press_keys(key)
+            qvdrive.wait_until(lambda: s.text(quality) == str(level), "%s steps the quality to %d" % (key, level),
+                               10, lambda: "it reads %r" % s.text(quality))
+            expect(focused_control(s, picture) == "text Qualität",
+                   "%s took the keyboard to %r" % (key, focused_control(s, picture)))
+        expect(s.has_state(optimized, qvdrive.pyatspi.STATE_SELECTED), "the steps were not applied")
+        close_picture(s, NO)  # the applied steps are not kept
+
+
 def drive():
     mode = sys.argv[1]
     if mode == "size":
@@ -882,6 +954,10 @@ def drive():
         drive_busy(*sys.argv[2:4])
     elif mode == "keys":
         drive_keys(*sys.argv[2:4])
+    elif mode == "first-tab":
+        drive_first_tab(*sys.argv[2:4])
+    elif mode == "quality-keys":
+        drive_quality_keys(*sys.argv[2:4])
     else:
         raise AssertionError("unknown drive %r" % mode)
 

@@ -8,7 +8,7 @@
 
 #include "settings_tabs_fixture.h"
 #include "ui/color_table_ctrl.h"
-#include "ui/image_view_ui.h"
+#include "ui/image_view.h"
 
 // The colour-table tab in the settings dialog beside the image pane: a colour edited in the grid
 // reaches the optimized image and the view at once; a palette file loaded drives the next Apply;

@@ -19,7 +19,7 @@
 #include "support/test_images.h"
 #include "ui/accessible_name.h"
 #include "ui/id_table.h"
-#include "ui/image_view_ui.h"
+#include "ui/image_view.h"
 
 // The image pane on the display, showing the document as the workspace shows it: which tab is
 // selected, which page holds the one view, and what the view paints, as the document's steps

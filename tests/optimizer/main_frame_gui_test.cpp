@@ -35,7 +35,7 @@
 #include "support/png_decode.h"
 #include "support/test_images.h"
 #include "ui/id_table.h"
-#include "ui/image_view_ui.h"
+#include "ui/image_view.h"
 #include "ui/profile.h"
 
 // The optimizer's main window on the display: its menus and their states, the title, opening,

@@ -1,7 +1,9 @@
-// The pair of arrows: which half steps which way, the range's ends, a veto, the keys.
+// The pair of arrows: which half steps which way, the range's ends, a veto, the keys, and the
+// arrow keys of the field beside them.
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/textctrl.h>
 
 #include <vector>
 
@@ -34,11 +36,13 @@ protected:
         up.SetEventObject(m_arrows);
         m_arrows->GetEventHandler()->ProcessEvent(up);
     }
-    void Key(int code) {
+    // Whether the window handled the key: false when it passed it on.
+    bool Key(int code, wxWindow* to = nullptr) {
+        to = to ? to : m_arrows;
         wxKeyEvent key(wxEVT_KEY_DOWN);
         key.m_keyCode = code;
-        key.SetEventObject(m_arrows);
-        m_arrows->GetEventHandler()->ProcessEvent(key);
+        key.SetEventObject(to);
+        return to->GetEventHandler()->ProcessEvent(key);
     }
 
     wxFrame* m_frame = nullptr;
@@ -71,6 +75,21 @@ TEST_F(UpDownGuiTest, KeysStepWithinTheRange) {
     EXPECT_EQ(m_positions, (std::vector<int>{1, 2, 12, 100}));
     m_arrows->SetValue(500); // a program's value is clamped and reports nothing
     EXPECT_EQ(m_arrows->GetValue(), 100);
+    EXPECT_EQ(m_positions.size(), 4u);
+}
+
+TEST_F(UpDownGuiTest, UpAndDownInTheBuddyStepTheArrowsAndOtherKeysPassOn) {
+    auto* field = new wxTextCtrl(m_arrows->GetParent(), wxID_ANY, "99", wxPoint(30, 0));
+    m_arrows->SetBuddy(field);
+    EXPECT_TRUE(Key(WXK_DOWN, field));
+    EXPECT_TRUE(Key(WXK_DOWN, field));
+    EXPECT_TRUE(Key(WXK_UP, field));
+    EXPECT_TRUE(Key(WXK_NUMPAD_UP, field));
+    EXPECT_FALSE(Key(WXK_PAGEUP, field)); // the field's own: only Up and Down belong to the arrows
+    EXPECT_FALSE(Key(WXK_TAB, field));
+    EXPECT_EQ(m_positions, (std::vector<int>{98, 97, 98, 99}));
+    m_arrows->Disable();
+    Key(WXK_UP, field);
     EXPECT_EQ(m_positions.size(), 4u);
 }
 

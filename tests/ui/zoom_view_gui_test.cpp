@@ -12,7 +12,7 @@
 
 #include "imaging/ximage.h"
 #include "support/gui/event_loop.h"
-#include "ui/image_view_ui.h"
+#include "ui/image_view.h"
 
 // The image view on the display: the bars, positions and painted pixels that the zoom
 // arithmetic predicts, driven by menu commands, keys and the wheel.

@@ -56,6 +56,9 @@ public:
     std::string AppliedExtension() const override { return m_settings.GetExtension(); }
     int AppliedFormatType() const override { return m_settings.GetFormatType(); }
     bool SaveOptimized(const std::string& path, int format, std::string& error) override;
+    // The workspace's long steps and the image pane's, to the view sink: the one road of the wait
+    // cursor to the windows.
+    void Busy(bool busy) override;
 
 private:
     // ImagePaneSink: the palette and the Apply after a resize stay among the models; the rest
@@ -66,7 +69,6 @@ private:
     void SelectTab(ImageTab tab) override;
     void ShowImage(const CxImage* image) override;
     void Encoded(const uint8_t* bytes, size_t length, int format) override;
-    void Busy(bool busy) override;
 
     void Changed();
 

@@ -70,6 +70,9 @@ public:
     virtual int AppliedFormatType() const = 0;
     // Writes the optimized copy; on failure `error` tells why, and the file that was there is kept.
     virtual bool SaveOptimized(const std::string& path, int format, std::string& error) = 0;
+    // A long step begins (true) or has ended (false): the wait cursor. Steps nest; the document's
+    // own steps (load, optimize, save) are long by themselves.
+    virtual void Busy(bool /*busy*/) {}
 };
 
 // What a user answers or sees while the workspace opens, saves and closes.
@@ -85,9 +88,7 @@ public:
     virtual bool ChooseFileToSave(const SaveRequest& request, std::string& path) = 0;
     // Paints what the closed dialog covered before a long load starts.
     virtual void RepaintNow() {}
-    // A long step (an open with its first optimization, a save) begins or ends: the wait cursor.
-    virtual void Busy(bool /*busy*/) {}
-    // A newly opened picture is shown: the view at 100 %.
+    // A newly opened picture is shown: the view at 100 %, with the keyboard.
     virtual void ShowOpenedImage() {}
     virtual void ShowFailure(const std::string& message) = 0;
 };
@@ -116,6 +117,8 @@ public:
 private:
     // The question before the copy is lost; true when the caller may go on.
     bool SettleUnsavedCopy();
+    // Reads the file and shows the picture; the wait cursor lasts from the read to the shown picture.
+    LoadOutcome LoadAndShow(const std::string& path, bool applyOnLoad);
 
     WorkspaceDocument& m_document;
     WorkspaceHost& m_host;

@@ -60,7 +60,8 @@ public:
     // ImagePaneSink: what the pane shows itself.
     void SelectTab(ImageTab tab) override;
     void ShowImage(const CxImage* image) override;
-    // The wait cursor over every window of the program while the model works.
+    // The wait cursor over every window of the program while the document works: the one place
+    // where its long steps and the workspace's reach the windows.
     void Busy(bool busy) override;
     // ImagePaneSink: passed on to the outer sink.
     void MarkModified() override;

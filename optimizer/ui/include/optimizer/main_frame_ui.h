@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "optimizer/image_pane.h"
 #include "optimizer/window_placement.h"
 
 class wxUpdateUIEvent;
@@ -24,8 +25,9 @@ struct FrameLaunchers {
 
 // The optimizer's main window: menu bar, toolbar, status bar and the workspace as its client. It
 // owns the commands, the title with its modified marker, the window placement in the profile and
-// the order in which state is stored when the window closes.
-class CQvMainFrame : public wxFrame {
+// the order in which state is stored when the window closes. It hears the image pane's modified
+// marker straight from the pane's window.
+class CQvMainFrame : public wxFrame, private ImagePaneSink {
 public:
     // `profile` must outlive the frame.
     explicit CQvMainFrame(CProfile& profile);
@@ -53,6 +55,8 @@ private:
     void UpdateMinimumSize();
     void TrackNormalRect();
     void ClosedImage();
+    // ImagePaneSink: an apply marked the optimized copy as modified.
+    void MarkModified() override;
 
     void OnFileOpen(wxCommandEvent& event);
     void OnFileClose(wxCommandEvent& event);

@@ -32,7 +32,7 @@ struct WorkspaceDialogs {
 // dialog's width, both showing the one document. It opens, saves and closes the image as the
 // Workspace model decides, asking the user what it must, switches the panes' controls as the
 // document does, and serves the zoom commands of the image view.
-class CWorkspaceWnd : public wxPanel, private WorkspaceHost, private ImagePaneSink {
+class CWorkspaceWnd : public wxPanel, private WorkspaceHost {
 public:
     // `profile` holds "Options" and "Settings"; it must outlive the window.
     CWorkspaceWnd(wxWindow* parent, wxWindowID id, ProfileStore& profile);
@@ -50,8 +50,6 @@ public:
 
     bool IsOpen() const { return m_workspace.IsOpen(); }
     const std::string& CurrentPath() const { return m_workspace.CurrentPath(); }
-    // Called when an apply marks the optimized copy as modified.
-    void SetModifiedListener(std::function<void()> listener) { m_onModified = std::move(listener); }
     void SetDialogs(WorkspaceDialogs dialogs) { m_dialogs = std::move(dialogs); }
 
     // The zoom commands and their menu states, by window id.
@@ -70,11 +68,8 @@ private:
     bool ChooseFileToOpen(const OpenRequest& request, std::string& path) override;
     bool ChooseFileToSave(const SaveRequest& request, std::string& path) override;
     void RepaintNow() override;
-    void Busy(bool busy) override;
     void ShowOpenedImage() override;
     void ShowFailure(const std::string& message) override;
-    // ImagePaneSink: what the image pane window passes on.
-    void MarkModified() override;
 
     // The document's switch of the controls and its tabs' models shown again.
     void MirrorDocument();
@@ -87,7 +82,6 @@ private:
     bool m_treeEnabled = true;
     CImagePaneWnd* m_imagePane = nullptr;
     CSettingsPaneWnd* m_settingsPane = nullptr;
-    std::function<void()> m_onModified;
     WorkspaceDialogs m_dialogs;
 };
 

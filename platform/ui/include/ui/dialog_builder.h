@@ -1,5 +1,7 @@
 #pragma once
 
+#include <wx/debug.h>
+
 #include <memory>
 #include <vector>
 
@@ -48,6 +50,13 @@ public:
 
     // The control made for the program's id; null when the table held none.
     wxWindow* Control(int id) const;
+    // The same control as the class its row's kind makes (wxTextCtrl for an edit, wxChoice for a
+    // drop-down list, ...); null, with an assertion, when the table made none of that class.
+    template <typename T> T* ControlAs(int id) const {
+        auto* control = dynamic_cast<T*>(Control(id));
+        wxASSERT_MSG(control, "the control table made no such control for this id");
+        return control;
+    }
     // The control made for row `row` of the table.
     wxWindow* Row(size_t row) const { return row < m_controls.size() ? m_controls[row] : nullptr; }
     // Moves every control to its place for the parent's present client size.

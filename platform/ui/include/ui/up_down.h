@@ -10,7 +10,8 @@ namespace qv {
 // times the room a dialog table gives a pair of arrows, and squeezed it hides one of them. It
 // speaks like wx's spin button: wxEVT_SPIN_UP or wxEVT_SPIN_DOWN before a step (a veto stops it),
 // then wxEVT_SPIN with the new position. Clicks on the upper or lower half step once and repeat
-// while held; the arrow keys, Page Up/Down, Home and End step while it has the focus. For
+// while held; the arrow keys, Page Up/Down, Home and End step while it has the focus, and Up and
+// Down also while its buddy (the field that shows its number) has it. For
 // assistive technology each arrow is also a push button of the toolkit's (drawn by nobody, taking
 // no pointer), which a reader names and presses.
 class CUpDownCtrl : public wxControl {
@@ -30,6 +31,10 @@ public:
 
     bool Enable(bool enable = true) override;
 
+    // The field that shows the number: Up and Down pressed there step the arrows, and the keyboard
+    // stays in the field (GTK would otherwise move it on to the arrows with the first press).
+    void SetBuddy(wxWindow* buddy);
+
     // The caption of the number the arrows step: the arrows are named after it.
     void SetCaption(const wxString& caption);
     // The toolkit's push button that stands for the upper (+1) or lower (-1) arrow.
@@ -45,6 +50,7 @@ private:
     void OnMouseUp(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnKey(wxKeyEvent& event);
+    void OnBuddyKey(wxKeyEvent& event);
     void OnRepeat(wxTimerEvent& event);
     void StopRepeat();
     void PlaceArrowButtons();

@@ -1,4 +1,4 @@
-#include "ui/zoom_view_ui.h"
+#include "ui/zoom_view.h"
 
 #include <wx/dc.h>
 #include <wx/menu.h>
@@ -29,37 +29,34 @@ int ScrollCodeFor(wxEventType type) {
     return kNoScrollCode;
 }
 
+// The keys that scroll, the keypad's among them.
+constexpr struct {
+    int code;
+    ScrollKey key;
+} kScrollKeys[] = {
+    {WXK_TAB, ScrollKey::Tab},
+    {WXK_PAGEUP, ScrollKey::PageUp},
+    {WXK_NUMPAD_PAGEUP, ScrollKey::PageUp},
+    {WXK_PAGEDOWN, ScrollKey::PageDown},
+    {WXK_NUMPAD_PAGEDOWN, ScrollKey::PageDown},
+    {WXK_HOME, ScrollKey::Home},
+    {WXK_NUMPAD_HOME, ScrollKey::Home},
+    {WXK_END, ScrollKey::End},
+    {WXK_NUMPAD_END, ScrollKey::End},
+    {WXK_LEFT, ScrollKey::Left},
+    {WXK_NUMPAD_LEFT, ScrollKey::Left},
+    {WXK_RIGHT, ScrollKey::Right},
+    {WXK_NUMPAD_RIGHT, ScrollKey::Right},
+    {WXK_UP, ScrollKey::Up},
+    {WXK_NUMPAD_UP, ScrollKey::Up},
+    {WXK_DOWN, ScrollKey::Down},
+    {WXK_NUMPAD_DOWN, ScrollKey::Down},
+};
+
 ScrollKey ScrollKeyFor(int keyCode) {
-    switch (keyCode) {
-    case WXK_TAB:
-        return ScrollKey::Tab;
-    case WXK_PAGEUP:
-    case WXK_NUMPAD_PAGEUP:
-        return ScrollKey::PageUp;
-    case WXK_PAGEDOWN:
-    case WXK_NUMPAD_PAGEDOWN:
-        return ScrollKey::PageDown;
-    case WXK_HOME:
-    case WXK_NUMPAD_HOME:
-        return ScrollKey::Home;
-    case WXK_END:
-    case WXK_NUMPAD_END:
-        return ScrollKey::End;
-    case WXK_LEFT:
-    case WXK_NUMPAD_LEFT:
-        return ScrollKey::Left;
-    case WXK_RIGHT:
-    case WXK_NUMPAD_RIGHT:
-        return ScrollKey::Right;
-    case WXK_UP:
-    case WXK_NUMPAD_UP:
-        return ScrollKey::Up;
-    case WXK_DOWN:
-    case WXK_NUMPAD_DOWN:
-        return ScrollKey::Down;
-    default:
-        return ScrollKey::Other;
-    }
+    for (const auto& entry : kScrollKeys)
+        if (entry.code == keyCode) return entry.key;
+    return ScrollKey::Other;
 }
 
 void FillRects(wxDC& dc, const std::vector<ZoomRect>& rects) {
@@ -174,14 +171,11 @@ bool COXScrollWnd::OnScrollBy(int dx, int dy, bool doScroll) {
 }
 
 bool COXScrollWnd::OnScrollKey(const wxKeyEvent& event) {
-    const ScrollKeyCommand command =
-        CommandForScrollKey(ScrollKeyFor(event.GetKeyCode()), event.ShiftDown(), event.ControlDown());
-    if (!command.handled) return false;
-    if (command.vertical)
-        OnScroll(kNoScrollCode, command.code, 0, true);
-    else
-        OnScroll(command.code, kNoScrollCode, 0, true);
-    return true;
+    const bool handled =
+        m_model.OnScrollKey(ScrollKeyFor(event.GetKeyCode()), event.ShiftDown(), event.ControlDown());
+    ApplyEffects();
+    if (handled) Update();
+    return handled;
 }
 
 void COXScrollWnd::ApplyEffects() {

@@ -3,7 +3,7 @@
 #include <wx/brush.h>
 
 #include "ui/image_draw.h"
-#include "ui/zoom_view_ui.h"
+#include "ui/zoom_view.h"
 
 class CxImage;
 

@@ -1,4 +1,4 @@
-#include "ui/image_view_ui.h"
+#include "ui/image_view.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
