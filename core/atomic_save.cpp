@@ -65,9 +65,7 @@ std::mutex g_slotLock;
 std::condition_variable g_slotFreed;
 int g_slotUsers = 0;
 
-// C linkage for sigaction, and static so that the name stays in this file.
-extern "C" {
-static void RemoveTemporariesAndReraise(int signal) {
+extern "C" void RemoveTemporariesAndReraise(int signal) {
     const int savedErrno = errno;
     for (Slot& slot : g_slots)
         if (slot.state.load() == kArmed) unlink(slot.path);
@@ -78,7 +76,6 @@ static void RemoveTemporariesAndReraise(int signal) {
     raise(signal);
     errno = savedErrno;
 }
-} // extern "C"
 
 void InstallHandlers() {
     for (int i = 0; i < kSignalCount; ++i) {
