@@ -108,18 +108,41 @@ def folder_size(folder):
     return sum(os.path.getsize(f) for f in glob.glob(os.path.join(folder, "*")))
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--console", required=True, help="path of the release QvConsole")
-    ap.add_argument("--work", required=True, help="folder for inputs and outputs")
-    ap.add_argument("--runs", type=int, default=3)
-    ap.add_argument("--only", default="", help="comma-separated job names")
-    ap.add_argument("--check-arguments", action="store_true", help=argparse.SUPPRESS)
-    args = ap.parse_args()
+JOB_NAMES = ("jpeg-q60-24mp, gif-256-dither-24mp, png8-256-dither-24mp, png24-24mp, j2k-q60-24mp, "
+             "folder-200-png8, jpeg-q60-24mp-noisy, gif-256-dither-24mp-noisy, png8-256-dither-24mp-noisy")
+WRAPPER_DESCRIPTION = ("Installs the peers from Debian, builds the release programs and measures QvConsole against "
+                       "the peers on pictures cut from Debian's wallpapers (in bench/work).")
+
+
+def add_user_options(ap):
+    """The options a user gives bench/compare; the wrapper supplies --console and --work."""
+    ap.add_argument("--runs", type=int, default=3, help="runs of each program per job (default 3)")
+    ap.add_argument("--only", default="", help=f"comma-separated job names: {JOB_NAMES}")
+
+
+def parse_arguments(argv):
+    """The wrapper checks its arguments (and answers --help) with its own usage before it installs or
+    builds anything: `compare.py --check-arguments ARGS...`."""
+    if argv[:1] == ["--check-arguments"]:
+        ap = argparse.ArgumentParser(prog="bench/compare", description=WRAPPER_DESCRIPTION)
+        add_user_options(ap)
+        argv = argv[1:]
+    else:
+        ap = argparse.ArgumentParser()
+        ap.add_argument("--console", required=True, help="path of the release QvConsole")
+        ap.add_argument("--work", required=True, help="folder for inputs and outputs")
+        add_user_options(ap)
+    args = ap.parse_args(argv)
     if args.runs < 1:
         ap.error("--runs must be at least 1")
-    if args.check_arguments:
+    return args
+
+
+def main():
+    if sys.argv[1:2] == ["--check-arguments"]:
+        parse_arguments(sys.argv[1:])
         return 0
+    args = parse_arguments(sys.argv[1:])
     qv = os.path.abspath(args.console)
     work = os.path.abspath(args.work)
     prepare_inputs(work)

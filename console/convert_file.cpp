@@ -1,6 +1,5 @@
 #include "convert_file.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,18 +14,11 @@
 #include "core/quantize_to_palette.h"
 #include "format_helpers.h"
 #include "imaging/ximage.h"
+#include "system/same_file.h"
 
 namespace qv {
 
 namespace {
-
-// True when writing `outputName` would replace the input file itself (the same file by device
-// and inode, through any link or spelling of the path).
-bool IsSameFile(const char* input, const std::string& outputName) {
-    struct stat in, out;
-    if (stat(input, &in) != 0 || stat(outputName.c_str(), &out) != 0) return false;
-    return in.st_dev == out.st_dev && in.st_ino == out.st_ino;
-}
 
 // Why the line before failed, for the person at the terminal: on its own stream, so the progress
 // and error lines stay as scripts read them.
@@ -98,7 +90,8 @@ int ConvertFile(const char* input, const char* output, int format, int quality, 
     bool written = false;
     if (outputName.empty())
         reason = std::strerror(ENAMETOOLONG); // the only name that cannot be built: one too long
-    else if (IsSameFile(input, outputName))
+    // Writing there would replace the input itself: the same file on disk, however it is spelt.
+    else if (IsSameFileOnDisk(input, outputName.c_str()))
         reason = "The output is the input file itself";
     else if (!FitsTargetFormat(image, format))
         reason = image.LastError();

@@ -6,7 +6,7 @@
 
 #include "color_index_rows.h"
 
-namespace colordiffusion {
+namespace qv::colordiffusion {
 
 inline uint8_t ClampChannel(int v) {
     return v < 0 ? 0 : (v > 255 ? 255 : uint8_t(v));
@@ -111,4 +111,4 @@ inline void DiffuseColumns(int32_t from, int32_t to, int32_t width, int32_t y, c
     front.index = index;
 }
 
-} // namespace colordiffusion
+} // namespace qv::colordiffusion

@@ -7,6 +7,8 @@
 
 #include "imaging/ximage.h"
 
+namespace qv {
+
 // The rows the indices go to: for 8 bits row y starts at base + y * stride (the target's own rows,
 // or, when reducing in place, the start of the source's row y: an index never lands on a source
 // byte that is still to be read); for 1 and 4 bits they go through the target's pixel operations.
@@ -29,3 +31,5 @@ struct LastPixel {
     int red = 0, green = 0, blue = 0;
     uint8_t index = 0;
 };
+
+} // namespace qv

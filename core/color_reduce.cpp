@@ -24,11 +24,14 @@
 #include "imaging/ximage.h"
 #include "system/thread_pool.h"
 
-using colordiffusion::Bgr;
-using colordiffusion::ClampChannel;
-using colordiffusion::DiffuseColumns;
-using colordiffusion::RowFront;
-using colordiffusion::ShareTable;
+using qv::IndexRows;
+using qv::LastPixel;
+using qv::ReduceTrueColorInParallel;
+using qv::colordiffusion::Bgr;
+using qv::colordiffusion::ClampChannel;
+using qv::colordiffusion::DiffuseColumns;
+using qv::colordiffusion::RowFront;
+using qv::colordiffusion::ShareTable;
 
 namespace {
 

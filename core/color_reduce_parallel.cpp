@@ -18,7 +18,9 @@
 #include "color_reduce_testing.h"
 #include "system/thread_pool.h"
 
-using namespace colordiffusion;
+using namespace qv::colordiffusion;
+using qv::IndexRows;
+using qv::LastPixel;
 
 namespace {
 
@@ -267,8 +269,8 @@ void SetWavefrontSizesForTesting(int64_t pixelsPerWorker, int32_t columnsPerWork
     t_columnsPerWorker = columnsPerWorker > 0 ? columnsPerWorker : 0;
 }
 
-bool ReduceTrueColorInParallel(CxImage& source, const RGBQUAD* palette, uint32_t searchCount,
-                               const IndexRows& out, bool diffusion, unsigned threads, LastPixel& last) {
+bool qv::ReduceTrueColorInParallel(CxImage& source, const RGBQUAD* palette, uint32_t searchCount,
+                                   const IndexRows& out, bool diffusion, unsigned threads, LastPixel& last) {
     const int32_t width = source.Width(), height = source.Height();
     // Tests that set the sizes run the wavefront whatever the machine's load.
     const bool loadIgnored = qv::MachineLoadIgnoredForTesting();

@@ -27,6 +27,8 @@ constexpr int32_t kMaxJpegSide = 65500;
 
 } // namespace
 
+namespace qv {
+
 bool FitsTargetFormat(CxImage& image, int format) {
     if (format == FORMAT_JPEG && std::max(image.Width(), image.Height()) > kMaxJpegSide) {
         image.SetLastError("Maximum supported image dimension is 65500 pixels"); // libjpeg's own words
@@ -34,6 +36,8 @@ bool FitsTargetFormat(CxImage& image, int format) {
     }
     return true;
 }
+
+} // namespace qv
 
 namespace {
 
@@ -59,7 +63,7 @@ bool EncodeWithWriter(CxImage& image, CxStream& stream, int format) {
 // system's text names the cause, as a full disk's does. Every allocator on the way (the heap,
 // new, libpng's, zlib's, OpenJPEG's) leaves ENOMEM in errno when it fails.
 bool EncodeToStream(CxImage& image, CxStream& stream, int format) {
-    if (!FitsTargetFormat(image, format)) return false;
+    if (!qv::FitsTargetFormat(image, format)) return false;
     const int before = errno;
     errno = 0;
     const bool ok = EncodeWithWriter(image, stream, format);
@@ -99,11 +103,15 @@ bool SaveToFile(CxImage& image, const char* fileName, int format) {
     return ok;
 }
 
+namespace qv {
+
 bool SaveBytesToFile(const uint8_t* bytes, size_t size, const char* fileName, std::string& reason) {
     bool writeFailed = false;
-    const bool ok = qv::WriteFileAtomically(
+    const bool ok = WriteFileAtomically(
         fileName, [&](FILE* file) { return size == 0 || std::fwrite(bytes, 1, size, file) == size; }, reason,
         writeFailed);
     if (!ok && writeFailed && reason.empty()) reason = "write error";
     return ok;
 }
+
+} // namespace qv

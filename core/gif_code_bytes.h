@@ -7,6 +7,8 @@
 
 #include "imaging/ximage.h"
 
+namespace qv {
+
 // The code bytes of one GIF image block, packed by a coder into a plain buffer and written out as
 // data sub-blocks of a fixed size. The coder keeps its bit buffer and write position in locals
 // (stores into a member array could alias every member, which would make the compiler reload
@@ -76,3 +78,5 @@ inline void StoreGifCodeWord(uint8_t* data, size_t position, uint64_t bits) {
     data[position + 2] = uint8_t(bits >> 16);
     data[position + 3] = uint8_t(bits >> 24);
 }
+
+} // namespace qv

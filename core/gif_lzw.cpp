@@ -178,7 +178,7 @@ void CxGifWriter::CompressGifLzw(int32_t initialWidth, CxStream& stream) {
     int32_t nextFreeCode = clearCode + 2;
     bool resetPending = false;
 
-    GifCodeBytes bytes(stream, kLzwBlockBytes);
+    qv::GifCodeBytes bytes(stream, kLzwBlockBytes);
     uint8_t* const data = bytes.Data();
     size_t position = 0;
     uint64_t bitBuffer = 0;
@@ -189,7 +189,7 @@ void CxGifWriter::CompressGifLzw(int32_t initialWidth, CxStream& stream) {
         bitBuffer |= uint64_t(uint32_t(code)) << bitCount;
         bitCount += codeWidth;
         if (bitCount >= 32) {
-            StoreGifCodeWord(data, position, bitBuffer);
+            qv::StoreGifCodeWord(data, position, bitBuffer);
             position += 4;
             bitBuffer >>= 32;
             bitCount -= 32;

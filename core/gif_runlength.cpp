@@ -68,7 +68,7 @@ void CxGifWriter::CompressGifRuns(int32_t initialWidth, CxStream& stream) {
     bool afterClear = false; // nothing but a clear code since the last reset
     int32_t runPixel = -1, runLength = 0;
 
-    GifCodeBytes bytes(stream, kRunBlockBytes);
+    qv::GifCodeBytes bytes(stream, kRunBlockBytes);
     uint8_t* const data = bytes.Data();
     size_t position = 0;
     uint64_t bitBuffer = 0;
@@ -78,7 +78,7 @@ void CxGifWriter::CompressGifRuns(int32_t initialWidth, CxStream& stream) {
         bitBuffer |= uint64_t(uint32_t(code)) << bitCount;
         bitCount += codeWidth;
         if (bitCount >= 32) {
-            StoreGifCodeWord(data, position, bitBuffer);
+            qv::StoreGifCodeWord(data, position, bitBuffer);
             position += 4;
             bitBuffer >>= 32;
             bitCount -= 32;

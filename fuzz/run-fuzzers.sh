@@ -6,9 +6,9 @@
 # Usage: fuzz/run-fuzzers.sh [SECONDS] [JOBS]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-case "${1:-}" in
--h | --help) awk 'NR == 1 { next } /^#/ { sub(/^# ?/, ""); print; next } { exit }' "$0"; exit 0 ;;
-esac
+source "$top/scripts/script-args.sh"
+answer_help "$@"
+(($# <= 2)) || refuse_argument "$3" "two arguments at most"
 seconds="${1:-600}"
 jobs="${2:-1}"
 for n in "$seconds" "$jobs"; do

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Converts every bundled sample with QvConsole of the given build folder to every target (JPEG,
 # JPEG 2000, PNG with 8 and with 24 bits, GIF) into a fresh output folder, and shows the sizes.
+# Usage: samples/convert-samples.sh BUILD_DIR
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-case "${1:-}" in
--h | --help) awk 'NR == 1 { next } /^#/ { sub(/^# ?/, ""); print; next } { exit }' "$0"; exit 0 ;;
-esac
-build="$(cd "${1:?usage: convert-samples.sh BUILD_DIR}" && pwd)"
+source "$here/../scripts/script-args.sh"
+folder_argument build "" "$@"
+build="$(cd "$build" && pwd)"
 qv="$build/bin/QvConsole"
 if [[ ! -x "$qv" ]]; then
   echo "convert-samples.sh: $qv is missing; build the project first" >&2

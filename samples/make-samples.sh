@@ -2,11 +2,8 @@
 # Regenerates the bundled sample images with ImageMagick (fixed seeds, so the files are
 # reproducible). The results are committed; the programs never need this script.
 set -euo pipefail
-case "${1:-}" in
-"") ;;
--h | --help) awk 'NR == 1 { next } /^#/ { sub(/^# ?/, ""); print; next } { exit }' "$0"; exit 0 ;;
-*) echo "make-samples.sh: takes no arguments: '$1' (see --help)" >&2; exit 2 ;;
-esac
+source "$(dirname "$0")/../scripts/script-args.sh"
+no_arguments "$@"
 out="$(cd "$(dirname "$0")" && pwd)/images"
 mkdir -p "$out"
 cd "$out"

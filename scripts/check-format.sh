@@ -2,11 +2,8 @@
 # Fails when a tracked C++ source differs from .clang-format; names each such file.
 # Usage: check-format.sh [source tree], by default the tree this script is in.
 set -eu
-case "${1:-}" in
--h | --help) awk 'NR == 1 { next } /^#/ { sub(/^# ?/, ""); print; next } { exit }' "$0"; exit 0 ;;
-esac
-top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
-[ -d "$top" ] || { echo "$(basename "$0"): not a folder: $top" >&2; exit 2; }
+. "$(dirname "$0")/script-args.sh"
+folder_argument top "$(cd "$(dirname "$0")/.." && pwd)" "$@"
 cd "$top"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     files=$(git ls-files '*.cpp' '*.h')

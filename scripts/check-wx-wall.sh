@@ -7,11 +7,8 @@
 # fails to compile. This script is a quick first look without a build; it reads plain include
 # lines only and misses one with a comment inside it or one behind a macro.
 set -eu
-case "${1:-}" in
--h | --help) awk 'NR == 1 { next } /^#/ { sub(/^# ?/, ""); print; next } { exit }' "$0"; exit 0 ;;
-esac
-top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
-[ -d "$top" ] || { echo "$(basename "$0"): not a folder: $top" >&2; exit 2; }
+. "$(dirname "$0")/script-args.sh"
+folder_argument top "$(cd "$(dirname "$0")/.." && pwd)" "$@"
 status=0
 for folder in core platform/imaging platform/system platform/ui/model optimizer/model wizard/model; do
     if [ ! -d "$top/$folder" ]; then

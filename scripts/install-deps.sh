@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for building (and, with --test, for testing).
 # Idempotent: when everything is present it only checks and returns.
+# Usage: scripts/install-deps.sh [--test]
 set -euo pipefail
+source "$(dirname "$0")/script-args.sh"
+answer_help "$@"
+with_tests=0
+case $# in
+0) ;;
+1) [[ $1 == --test ]] && with_tests=1 || refuse_argument "$1" ;;
+*) refuse_argument "$2" "one argument at most" ;;
+esac
 
 build_packages=(
   build-essential cmake ninja-build pkg-config
@@ -22,7 +31,7 @@ test_packages=(
 )
 
 wanted=("${build_packages[@]}")
-if [[ "${1:-}" == "--test" ]]; then
+if ((with_tests)); then
   wanted+=("${test_packages[@]}")
 fi
 

@@ -5,9 +5,14 @@
 # Usage: own-display.sh [WIDTHxHEIGHTxDEPTH] COMMAND [ARGUMENT...]   (default 1280x1024x24)
 set -u
 screen=1280x1024x24
+. "$(dirname "$0")/../../scripts/script-args.sh"
+answer_help "$@"
 case "${1:-}" in
--h | --help | "") awk 'NR == 1 { next } /^#/ { sub(/^# ?/, ""); print; next } { exit }' "$0"; [ -n "${1:-}" ]; exit $? ;;
 [0-9]*x[0-9]*x[0-9]*) screen=$1; shift ;;
+esac
+case "${1:-}" in
+"") echo "$(basename "$0"): needs a command (see --help)" >&2; exit 2 ;;
+-*) refuse_argument "$1" "unknown option" ;;
 esac
 numberfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$numberfile" 2>/dev/null &

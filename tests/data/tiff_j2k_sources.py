@@ -4,8 +4,8 @@
 The kit tests rebuild the same pictures from these formulas, so a decoded fixture can be
 compared pixel by pixel. Usage: tiff_j2k_sources.py <output folder>
 """
+import argparse
 import os
-import sys
 
 W, H = 37, 23
 YW, YH = 38, 24
@@ -73,4 +73,6 @@ def main(out):
 
 
 if __name__ == '__main__':
-    main(sys.argv[1])
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('folder', help='where the pictures go (made when missing)')
+    main(parser.parse_args().folder)

@@ -1,9 +1,9 @@
 #include "wizard/batch_job.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 
 #include "core/file_path.h"
+#include "system/same_file.h"
 
 namespace qv {
 
@@ -23,11 +23,9 @@ std::string FileNameOf(const std::string& path) {
     return split.GetName() + split.GetExt();
 }
 
-bool IsSameFile(const std::string& source, const std::string& output) {
-    if (strcasecmp(source.c_str(), output.c_str()) == 0) return true;
-    struct stat in, out;
-    if (stat(source.c_str(), &in) != 0 || stat(output.c_str(), &out) != 0) return false;
-    return in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+bool IsSameNameOrFile(const std::string& source, const std::string& output) {
+    return strcasecmp(source.c_str(), output.c_str()) == 0 ||
+           IsSameFileOnDisk(source.c_str(), output.c_str());
 }
 
 } // namespace qv

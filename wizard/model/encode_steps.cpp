@@ -107,7 +107,7 @@ bool ConvertForTarget(const std::string& source, const std::string& output, cons
 bool ReadyToConvert(const BatchJob& job, EncodeReports& reports, const std::atomic<bool>& cancel,
                     CEncodeResult& result) {
     const std::string outputName = FileNameOf(result.m_outputPath);
-    if (IsSameFile(result.m_sourcePath, result.m_outputPath)) {
+    if (IsSameNameOrFile(result.m_sourcePath, result.m_outputPath)) {
         reports.AppendLog(FormatEncodeText(kStringSkipSame, outputName));
         result.m_status = ENCODE_SKIPPED_SAME;
         return false;

@@ -4,6 +4,8 @@
 # most 5 resolutions, so every call asks for 4.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../../scripts/script-args.sh"
+no_arguments "$@"
 src=$(mktemp -d)
 trap 'rm -rf "$src"' EXIT
 python3 "$here/../tiff_j2k_sources.py" "$src"

@@ -3,6 +3,8 @@
 # The pictures come from ../tiff_j2k_sources.py; the tests rebuild them from the same formulas.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../../scripts/script-args.sh"
+no_arguments "$@"
 src=$(mktemp -d)
 trap 'rm -rf "$src"' EXIT
 python3 "$here/../tiff_j2k_sources.py" "$src"

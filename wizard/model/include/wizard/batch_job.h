@@ -43,6 +43,6 @@ std::string FileNameOf(const std::string& path);
 
 // The same file for the run's purposes: the same text without regard to letter case, or, when both
 // exist, the same file on disk (through a link or another spelling of the folder).
-bool IsSameFile(const std::string& source, const std::string& output);
+bool IsSameNameOrFile(const std::string& source, const std::string& output);
 
 } // namespace qv
