@@ -94,8 +94,10 @@ TEST_P(TiffDeepSamples, ReadsThemScaledByTheirDepth) {
         }
 }
 
-// libtiff's own RGBA conversion, where it reads the file, as the independent decoder.
-TEST_P(TiffDeepSamples, AgreesWithLibtiffWhereLibtiffReadsThem) {
+// libtiff's own RGBA conversion, for the depths it reads, as the independent decoder.
+class TiffDeepSamplesLibtiffReads : public ::testing::TestWithParam<DeepCase> {};
+
+TEST_P(TiffDeepSamplesLibtiffReads, AsLibtiffDoes) {
     const DeepCase& d = GetParam();
     const std::string folder = qvtest::MakeTempFolder();
     const std::string path = folder + "/deep.tif";
@@ -109,7 +111,7 @@ TEST_P(TiffDeepSamples, AgreesWithLibtiffWhereLibtiffReadsThem) {
         TIFFReadRGBAImageOriented(tif, kWidth, kHeight, raster.data(), ORIENTATION_TOPLEFT, 0);
     TIFFClose(tif);
     qvtest::RemoveTree(folder);
-    if (!libtiffReads) GTEST_SKIP() << "libtiff does not read it: " << why;
+    ASSERT_TRUE(libtiffReads) << why;
     CxImage image;
     ASSERT_TRUE(qvtest::DecodeBytes(WriteDeep(d), image, FORMAT_TIFF)) << image.LastError();
     for (uint32_t r = 0; r < kHeight; ++r)
@@ -139,6 +141,15 @@ const DeepCase kDeepCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Depths, TiffDeepSamples, ::testing::ValuesIn(kDeepCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const DeepCase kLibtiffCases[] = {
+    {"grey16", PHOTOMETRIC_MINISBLACK, 16, 1, 0},
+    {"rgb16", PHOTOMETRIC_RGB, 16, 3, 0},
+    {"rgba16", PHOTOMETRIC_RGB, 16, 4, EXTRASAMPLE_UNASSALPHA},
+};
+
+INSTANTIATE_TEST_SUITE_P(Depths, TiffDeepSamplesLibtiffReads, ::testing::ValuesIn(kLibtiffCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
