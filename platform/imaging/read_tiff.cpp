@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decode_budget.h"
@@ -64,13 +65,16 @@ bool UncompressedDataPresent(TIFF* tif, const TiffLayout& l) {
     return present >= needed;
 }
 
-void TakeResolution(TIFF* tif, CxImage& image) {
+// The resolutions count along the file's rows and columns: a picture the orientation turns has
+// them the other way round.
+void TakeResolution(TIFF* tif, const TiffPlacement& place, CxImage& image) {
     float xres = 0, yres = 0;
     uint16_t unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
     if (unit == RESUNIT_NONE || !TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres)) return;
     if (!TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres)) yres = xres;
     const double scale = unit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
+    if (place.Turned()) std::swap(xres, yres);
     const double xd = std::floor(xres * scale + 0.5), yd = std::floor(yres * scale + 0.5);
     if (xd >= 1 && xd <= 1e6 && yd >= 1 && yd <= 1e6) image.SetResolution(int32_t(xd), int32_t(yd));
 }
@@ -344,6 +348,6 @@ bool ReadTiff(CxStream& stream, CxImage& image) {
         image.FreeData();
         return false;
     }
-    TakeResolution(tif.get(), image);
+    TakeResolution(tif.get(), place, image);
     return true;
 }

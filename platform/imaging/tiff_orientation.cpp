@@ -6,6 +6,7 @@ TiffPlacement::TiffPlacement(uint16_t orientation, uint32_t width, uint32_t heig
     m_pictureWidth = onItsSide ? height : width;
     m_pictureHeight = onItsSide ? width : height;
     m_upright = orientation == 1;
+    m_turned = onItsSide;
 
     // From the top-left corner of the picture: which way a step along the file's row (a column)
     // and a step to the file's next row go.

@@ -15,6 +15,8 @@ public:
     uint32_t PictureHeight() const { return m_pictureHeight; }
     // The file's rows are the picture's rows from the top, each from the left (orientation 1).
     bool Upright() const { return m_upright; }
+    // The file's rows are the picture's columns (orientations 5 to 8).
+    bool Turned() const { return m_turned; }
 
     // The picture's column and row, rows counted from the bottom as in the kit's bitmaps, of the
     // pixel in column `c` of the file's row `r`.
@@ -23,7 +25,7 @@ public:
 
 private:
     uint32_t m_pictureWidth, m_pictureHeight;
-    bool m_upright;
+    bool m_upright, m_turned;
     int64_t m_x0 = 0, m_xPerRow = 0, m_xPerColumn = 0;
     int64_t m_y0 = 0, m_yPerRow = 0, m_yPerColumn = 0;
 };

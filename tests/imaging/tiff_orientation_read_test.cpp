@@ -50,6 +50,7 @@ std::vector<uint8_t> WriteStored(Road road, uint16_t orientation) {
     f.width = kStoredWidth;
     f.height = kStoredHeight;
     f.orientation = orientation;
+    f.xResolution = 300, f.yResolution = 150;
     switch (road) {
     case Road::Rgb8:
         f.samplesPerPixel = 3, f.photometric = PHOTOMETRIC_RGB;
@@ -129,6 +130,9 @@ TEST_P(TiffOrientation, ShowsThePictureTheTagDescribes) {
     const bool onItsSide = c.orientation >= 5;
     ASSERT_EQ(image.Width(), int32_t(onItsSide ? kStoredHeight : kStoredWidth));
     ASSERT_EQ(image.Height(), int32_t(onItsSide ? kStoredWidth : kStoredHeight));
+    // The resolutions count along the stored rows (300 dpi) and columns (150 dpi).
+    EXPECT_EQ(image.Info().xDpi, onItsSide ? 150 : 300);
+    EXPECT_EQ(image.Info().yDpi, onItsSide ? 300 : 150);
     for (int32_t y = 0; y < image.Height(); ++y)
         for (int32_t x = 0; x < image.Width(); ++x) {
             uint32_t r = 0, col = 0;

@@ -44,6 +44,11 @@ std::vector<uint8_t> WriteWithLibtiff(const LibtiffFile& f) {
             const uint16_t types[1] = {f.extraSample};
             TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, types);
         }
+        if (f.xResolution > 0) {
+            TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+            TIFFSetField(tif, TIFFTAG_XRESOLUTION, f.xResolution);
+            TIFFSetField(tif, TIFFTAG_YRESOLUTION, f.yResolution);
+        }
         if (f.photometric == PHOTOMETRIC_SEPARATED) TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
         const size_t rowBytes = PackedRowBytes(f.width, f.samplesPerPixel, f.bitsPerSample);
         bool ok = true;

@@ -14,7 +14,9 @@ struct LibtiffFile {
     uint16_t bitsPerSample = 8, samplesPerPixel = 1, photometric = PHOTOMETRIC_MINISBLACK;
     uint16_t orientation = ORIENTATION_TOPLEFT, compression = COMPRESSION_NONE;
     uint16_t sampleFormat = SAMPLEFORMAT_UINT;
-    uint16_t extraSample = 0; // EXTRASAMPLE_* of a last sample that is alpha; 0: none
+    uint16_t extraSample = 0;
+    // Dots per inch along the stored rows and columns; 0: no resolution fields.
+    float xResolution = 0, yResolution = 0; // EXTRASAMPLE_* of a last sample that is alpha; 0: none
     // 0: strips of the whole picture; otherwise tiles of this size.
     uint32_t tileWidth = 0, tileLength = 0;
     // The stored rows, each packed to whole bytes as TIFF stores them (16-bit samples in the
