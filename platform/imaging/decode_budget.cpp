@@ -35,6 +35,10 @@ bool CodingCanGive(uint64_t output, int64_t inputBytes, uint64_t perByte) {
     return output <= kCodingSlack + PerByte(inputBytes, perByte);
 }
 
+bool RunsCanGive(uint64_t output, uint64_t inputBytes, uint64_t perPacket, uint64_t packetBytes) {
+    return inputBytes >= (output + perPacket - 1) / perPacket * packetBytes;
+}
+
 bool SamplesCovered(uint64_t samples, int64_t inputBytes) {
     return samples <= Allowance(kSampleAllowance) + PerByte(inputBytes, kSamplesPerInputByte);
 }

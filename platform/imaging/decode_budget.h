@@ -34,6 +34,12 @@ constexpr uint64_t kPackBitsBytesPerByte = 64; // a run of 128 in two bytes
 // The bytes a coding may give before its ratio holds (a stream's first literals, its headers).
 constexpr uint64_t kCodingSlack = 4096;
 
+// Run-length codings whose every packet gives a bounded run: a Targa packet at most 128 pixels
+// for its header byte and one pixel's bytes, a PCX run at most 63 bytes for its two.
+constexpr uint64_t kTgaPixelsPerPacket = 128;
+constexpr uint64_t kPcxBytesPerRun = 63;
+constexpr uint64_t kPcxRunBytes = 2;
+
 // The bytes from the stream's position to its end; -1 when the stream cannot tell.
 int64_t BytesLeft(CxStream& stream);
 
@@ -44,6 +50,10 @@ bool Covered(uint64_t work, int64_t inputBytes);
 // True when a coding that gives at most `perByte` output units from a byte can give `output`
 // from `inputBytes` (unknown size: the fixed allowance alone).
 bool CodingCanGive(uint64_t output, int64_t inputBytes, uint64_t perByte);
+
+// True when `inputBytes` of packets of `packetBytes` each, every one giving at most `perPacket`
+// output units, can give `output`. Their readers hold the whole file, so its size is known.
+bool RunsCanGive(uint64_t output, uint64_t inputBytes, uint64_t perPacket, uint64_t packetBytes);
 
 // JPEG 2000 counts samples: OpenJPEG transforms and the reader converts every one of them. The
 // kit's and the core's writers give at least a byte for 1800 samples even at their lowest

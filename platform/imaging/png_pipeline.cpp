@@ -183,7 +183,7 @@ bool PngPipelineTakes(const PngShape& shape, bool interlaced, unsigned channels)
     return StepThreadsNow(2) == 2;
 }
 
-void SetPngPipelineMinimumBytes(size_t bytes) {
+void SetPngPipelineMinimumBytesForTesting(size_t bytes) {
     t_minimumBytes = bytes == 0 ? kDefaultMinimumBytes : bytes;
 }
 

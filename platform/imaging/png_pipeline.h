@@ -27,7 +27,7 @@ bool PngPipelineTakes(const PngShape& shape, bool interlaced, unsigned channels)
 // Tests set a smaller minimum (0 goes back to the default) so that small fixtures take it too:
 // for the calling thread's readings only, as the other testing switches. They count the images
 // the pipeline has read to the end, in the whole process.
-void SetPngPipelineMinimumBytes(size_t bytes);
+void SetPngPipelineMinimumBytesForTesting(size_t bytes);
 size_t PngPipelineImagesRead();
 
 struct PngPipelineJob {

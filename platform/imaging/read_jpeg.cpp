@@ -16,9 +16,19 @@ extern "C" {
 namespace {
 
 constexpr size_t kJpegInputBufferSize = 4096;
-// Above this libjpeg would need a backing store for progressive images; it has none and fails
-// cleanly instead of taking the memory.
+// A progressive file, or one whose scans each code only some of its components, is decoded over a
+// coefficient buffer for the whole picture (two bytes a sample); beyond this libjpeg would need a
+// backing store, which it has not, and fails cleanly instead of taking the memory.
 constexpr long kJpegMemoryLimit = 1L << 30;
+
+// libjpeg names the want of a backing store, which says nothing to a user: the limit it ran into
+// is the reader's.
+void ExplainFailure(const JpegErrorManager& err, char* message) {
+    if (err.standard.msg_code == JERR_NO_BACKING_STORE)
+        std::snprintf(message, 256, "%s",
+                      "JPEG: the picture needs more memory than the reader allows (1 GiB for a "
+                      "progressive or multi-scan picture)");
+}
 
 // libjpeg's source manager over a CxStream, with its own 4096-byte buffer.
 struct JpegSource {
@@ -119,6 +129,7 @@ bool DecompressJpeg(CxStream& stream, CxImage& image) {
     char message[256] = {};
 
     if (setjmp(err.recovery)) {
+        ExplainFailure(err, message);
         jpeg_destroy_decompress(&cinfo);
         image.FreeData();
         image.SetLastError(message);
@@ -190,6 +201,7 @@ qv::ReducedJpeg DecompressReduced(CxStream& stream, const qv::JpegNeededSize& ne
     char message[256] = {};
 
     if (setjmp(err.recovery)) {
+        ExplainFailure(err, message);
         jpeg_destroy_decompress(&cinfo);
         picture.FreeData();
         picture.SetLastError(message);

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "decode_budget.h"
 #include "failure.h"
 #include "imaging/codecs.h"
 #include "reader_palettes.h"
@@ -82,9 +83,12 @@ bool ReadPcx(CxStream& stream, CxImage& image) {
 
     const size_t total = size_t(height) * planes * lineBytes;
     const size_t available = f.size() - kHeaderSize;
-    // Checked before any allocation: a run codes at most 63 bytes in two.
-    const size_t least = encoding ? (total + 62) / 63 * 2 : total;
-    if (available < least) return FailAndFree(image, "PCX: the pixel data is truncated");
+    // Checked before any allocation: raw data must be all there, and run-length data can give
+    // no more than its runs can.
+    if (!encoding && available < total) return FailAndFree(image, "PCX: the pixel data is truncated");
+    if (encoding && !decodebudget::RunsCanGive(total, available, decodebudget::kPcxBytesPerRun,
+                                               decodebudget::kPcxRunBytes))
+        return FailAndFree(image, "PCX: more decoding work than the file's data can need");
 
     std::vector<uint8_t> scan;
     const uint8_t* data = f.data() + kHeaderSize;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "decode_budget.h"
 #include "failure.h"
 #include "imaging/codecs.h"
 #include "reader_palettes.h"
@@ -106,10 +107,13 @@ bool ReadTga(CxStream& stream, CxImage& image) {
     const unsigned pixelBytes = (h.depth + 7) / 8;
     const size_t count = size_t(h.width) * h.height;
     const size_t available = f.size() - at;
-    // Checked before any allocation: raw data must be all there, and run-length data cannot
-    // hold more than 128 pixels a packet.
-    const size_t least = h.rle ? (count + 127) / 128 * (1 + pixelBytes) : count * pixelBytes;
-    if (available < least) return FailAndFree(image, "TGA: the pixel data is truncated");
+    // Checked before any allocation: raw data must be all there, and run-length data can give
+    // no more than its packets can.
+    if (!h.rle && available < count * pixelBytes)
+        return FailAndFree(image, "TGA: the pixel data is truncated");
+    if (h.rle &&
+        !decodebudget::RunsCanGive(count, available, decodebudget::kTgaPixelsPerPacket, 1 + pixelBytes))
+        return FailAndFree(image, "TGA: more decoding work than the file's data can need");
 
     std::vector<uint8_t> expanded;
     const uint8_t* pixels = f.data() + at;

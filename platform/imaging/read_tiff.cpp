@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decode_budget.h"
@@ -12,12 +13,18 @@
 #include "imaging/codecs.h"
 #include "imaging/jpeg_budget.h"
 #include "reader_palettes.h"
+#include "tiff_deep_samples.h"
 #include "tiff_io.h"
+#include "tiff_layout.h"
+#include "tiff_orientation.h"
+#include "tiff_picture.h"
+#include "tiff_rows.h"
 
 // TIFF reader over libtiff, first directory only. Palette, bilevel, 8-bit grey and 8-bit RGB(A)
-// files in the usual top-left orientation are decoded natively so that their depth, palette and
-// exact values survive; everything else (other depths, YCbCr, CMYK, LogLuv, separate planes,
-// other orientations) goes through libtiff's RGBA conversion.
+// files are decoded natively so that their depth, palette and exact values survive; grey, RGB
+// and CMYK of other depths up to 16 bits through the deep-sample road; everything else (YCbCr,
+// 8-bit CMYK, LogLuv, separate planes) through libtiff's RGBA conversion. Every road places the
+// pixels by the file's orientation, which libtiff's conversion would only flip, never turn.
 
 namespace {
 
@@ -29,29 +36,6 @@ using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
-
-struct TiffLayout {
-    uint32_t width = 0, height = 0;
-    uint16_t bitsPerSample = 1, samplesPerPixel = 1, photometric = 0, planar = PLANARCONFIG_CONTIG;
-    uint16_t orientation = ORIENTATION_TOPLEFT, compression = COMPRESSION_NONE;
-    bool hasPhotometric = false;
-    uint16_t extraCount = 0;
-    const uint16_t* extraTypes = nullptr;
-};
-
-TiffLayout ReadLayout(TIFF* tif) {
-    TiffLayout l;
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l.bitsPerSample);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l.samplesPerPixel);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &l.planar);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &l.orientation);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &l.compression);
-    l.hasPhotometric = TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &l.photometric) == 1;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &l.extraCount, &l.extraTypes);
-    return l;
-}
 
 // The buffers that decoding needs (one strip or tile, or libtiff's own of the same size) stay
 // bounded whatever the header claims.
@@ -81,79 +65,19 @@ bool UncompressedDataPresent(TIFF* tif, const TiffLayout& l) {
     return present >= needed;
 }
 
-void TakeResolution(TIFF* tif, CxImage& image) {
+// The resolutions count along the file's rows and columns: a picture the orientation turns has
+// them the other way round.
+void TakeResolution(TIFF* tif, const TiffPlacement& place, CxImage& image) {
     float xres = 0, yres = 0;
     uint16_t unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
     if (unit == RESUNIT_NONE || !TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres)) return;
     if (!TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres)) yres = xres;
     const double scale = unit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
+    if (place.Turned()) std::swap(xres, yres);
     const double xd = std::floor(xres * scale + 0.5), yd = std::floor(yres * scale + 0.5);
     if (xd >= 1 && xd <= 1e6 && yd >= 1 && yd <= 1e6) image.SetResolution(int32_t(xd), int32_t(yd));
 }
-
-// Delivers the decoded rows of a contiguous image in file order: scanline by scanline from
-// strips (so a short strip fails at its first missing row, not after a whole strip's worth of
-// memory), one band of tiles at a time from tiles.
-class RowSource {
-public:
-    RowSource(TIFF* tif, uint32_t height) : m_tif(tif), m_height(height) {}
-
-    bool Init() {
-        const tmsize_t scanline = TIFFScanlineSize(m_tif);
-        if (scanline <= 0) return false;
-        m_scanline = size_t(scanline);
-        m_bandRows = 1;
-        if (TIFFIsTiled(m_tif)) {
-            TIFFGetField(m_tif, TIFFTAG_TILEWIDTH, &m_tileWidth);
-            TIFFGetField(m_tif, TIFFTAG_TILELENGTH, &m_bandRows);
-            const tmsize_t tileSize = TIFFTileSize(m_tif), tileRow = TIFFTileRowSize(m_tif);
-            if (m_tileWidth == 0 || m_bandRows == 0 || tileSize <= 0 || tileRow <= 0) return false;
-            m_tileRowBytes = size_t(tileRow);
-            m_tileSize = size_t(tileSize);
-            if (!Allocate(m_tile, m_tileSize)) return false;
-        }
-        return Allocate(m_band, m_scanline * m_bandRows);
-    }
-
-    size_t Scanline() const { return m_scanline; }
-
-    // Row `row` of the file; rows are asked for in order.
-    const uint8_t* Row(uint32_t row) {
-        if (!TIFFIsTiled(m_tif))
-            return TIFFReadScanline(m_tif, m_band.get(), row, 0) == 1 ? m_band.get() : nullptr;
-        const uint32_t band = row / m_bandRows;
-        if (band != m_loadedBand && !LoadTileBand(band)) return nullptr;
-        return m_band.get() + size_t(row % m_bandRows) * m_scanline;
-    }
-
-private:
-    static bool Allocate(std::unique_ptr<uint8_t[]>& buffer, size_t bytes) {
-        buffer.reset(new (std::nothrow) uint8_t[bytes]);
-        return buffer != nullptr;
-    }
-
-    bool LoadTileBand(uint32_t band) {
-        m_loadedBand = UINT32_MAX;
-        const uint32_t firstRow = band * m_bandRows;
-        const uint32_t rows = std::min(m_bandRows, m_height - firstRow);
-        for (uint64_t x = 0, offset = 0; offset < m_scanline; x += m_tileWidth, offset += m_tileRowBytes) {
-            const ttile_t tile = TIFFComputeTile(m_tif, uint32_t(x), firstRow, 0, 0);
-            if (TIFFReadEncodedTile(m_tif, tile, m_tile.get(), tmsize_t(m_tileSize)) < 0) return false;
-            const size_t bytes = std::min<size_t>(m_tileRowBytes, m_scanline - size_t(offset));
-            for (uint32_t r = 0; r < rows; ++r)
-                std::memcpy(m_band.get() + r * m_scanline + offset, m_tile.get() + r * m_tileRowBytes, bytes);
-        }
-        m_loadedBand = band;
-        return true;
-    }
-
-    TIFF* m_tif;
-    uint32_t m_height;
-    size_t m_scanline = 0, m_tileRowBytes = 0, m_tileSize = 0;
-    uint32_t m_tileWidth = 0, m_bandRows = 1, m_loadedBand = UINT32_MAX;
-    std::unique_ptr<uint8_t[]> m_band, m_tile;
-};
 
 // What a byte of strip data gives at most under the codings with a hard ratio; 0 for the others.
 uint64_t DecodedBytesPerByte(uint16_t compression) {
@@ -172,13 +96,22 @@ uint64_t DecodedBytesPerByte(uint16_t compression) {
     }
 }
 
+enum class Road { Native, DeepSamples, Rgba };
+
+// The bytes the road decodes: the native and deep-sample roads decode the rows of the picture
+// (of a tile only those in the picture), libtiff's conversion whole strips and tiles.
+uint64_t DecodedBytes(TIFF* tif, const TiffLayout& l, Road road) {
+    if (road != Road::Rgba) return TiffRowSourceDecodedBytes(tif, l.height);
+    if (TIFFIsTiled(tif)) return uint64_t(TIFFNumberOfTiles(tif)) * TIFFTileSize64(tif);
+    return (uint64_t(l.width) * l.samplesPerPixel * l.bitsPerSample + 7) / 8 * l.height;
+}
+
 // Decoding work in proportion to the file: the decoded bytes within what the strips' coding can
 // give from the file (the fixed budget for codings without a hard ratio), and for JPEG data
 // libjpeg's work over the scans of every strip or tile as well, read from their markers (libtiff
 // runs libjpeg itself, where no monitor of ours sees the scans).
-bool WorkCoveredByData(TIFF* tif, const TiffLayout& l, int64_t fileBytes) {
-    const uint64_t decodedBytes =
-        (uint64_t(l.width) * l.samplesPerPixel * l.bitsPerSample + 7) / 8 * l.height;
+bool WorkCoveredByData(TIFF* tif, const TiffLayout& l, Road road, int64_t fileBytes) {
+    const uint64_t decodedBytes = DecodedBytes(tif, l, road);
     const uint64_t perByte = DecodedBytesPerByte(l.compression);
     if (perByte ? !decodebudget::CodingCanGive(decodedBytes, fileBytes, perByte)
                 : !decodebudget::Covered(decodedBytes * decodebudget::kTiffDecodedByte, fileBytes))
@@ -204,23 +137,24 @@ bool IsGrey(uint16_t photometric) {
     return photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
 }
 
+// Samples that no road turns into 8-bit ones: libtiff's conversion and the deep-sample road
+// stop at 16-bit integers. LogLuv data is libtiff's to convert, whatever its fields say.
+std::string UnreadSamples(const TiffLayout& l) {
+    if (l.photometric == PHOTOMETRIC_LOGLUV || l.photometric == PHOTOMETRIC_LOGL) return {};
+    if (l.sampleFormat == SAMPLEFORMAT_IEEEFP) return "TIFF: floating-point samples are not read";
+    if (l.bitsPerSample > 16) return "TIFF: " + std::to_string(l.bitsPerSample) + "-bit samples are not read";
+    return {};
+}
+
 // Which files the native path takes.
 bool DecodesNatively(const TiffLayout& l) {
-    if (!l.hasPhotometric || l.orientation != ORIENTATION_TOPLEFT) return false;
+    if (!l.hasPhotometric) return false;
     if (l.samplesPerPixel == 1 && l.photometric == PHOTOMETRIC_PALETTE)
         return l.bitsPerSample == 1 || l.bitsPerSample == 2 || l.bitsPerSample == 4 || l.bitsPerSample == 8;
     if (l.samplesPerPixel == 1 && IsGrey(l.photometric)) return l.bitsPerSample == 1 || l.bitsPerSample == 8;
     if (l.photometric == PHOTOMETRIC_RGB && l.bitsPerSample == 8 && l.planar == PLANARCONFIG_CONTIG)
         return l.samplesPerPixel == 3 || (l.samplesPerPixel == 4 && l.extraCount == 1);
     return false;
-}
-
-// Undoes libtiff's or the file's premultiplication so that colours and the alpha plane are
-// independent again.
-uint8_t Unpremultiply(uint8_t c, uint8_t a) {
-    if (a == 0) return 0;
-    if (a == 255) return c;
-    return uint8_t(std::min<unsigned>(255, (unsigned(c) * 255 + a / 2) / a));
 }
 
 bool ReadPalette(TIFF* tif, const TiffLayout& l, CxImage& image) {
@@ -238,13 +172,29 @@ bool ReadPalette(TIFF* tif, const TiffLayout& l, CxImage& image) {
     return true;
 }
 
-bool DecodeNative(TIFF* tif, const TiffLayout& l, CxImage& image, TiffMessages& messages) {
+// Palette index or grey level `c` of a stored row of 1 to 8-bit samples.
+uint8_t StoredIndex(const uint8_t* row, uint32_t c, unsigned bits, bool inverted) {
+    switch (bits) {
+    case 1:
+        return uint8_t((row[c >> 3] >> (7 - (c & 7))) & 1);
+    case 2:
+        return uint8_t((row[c >> 2] >> (6 - 2 * (c & 3))) & 3);
+    case 4:
+        return uint8_t((row[c >> 1] >> ((c & 1) ? 0 : 4)) & 15);
+    default:
+        return inverted ? uint8_t(255 - row[c]) : row[c];
+    }
+}
+
+bool DecodeNative(TIFF* tif, const TiffLayout& l, const TiffPlacement& place, CxImage& image,
+                  TiffMessages& messages) {
     const bool palette = l.photometric == PHOTOMETRIC_PALETTE;
     const bool rgb = l.photometric == PHOTOMETRIC_RGB;
     const uint32_t depth = rgb ? 24 : (l.bitsPerSample == 2 ? 4 : l.bitsPerSample);
-    RowSource rows(tif, l.height);
+    TiffRowSource rows(tif, l.height);
     if (!rows.Init()) return FailWith(image, messages.error, "TIFF: cannot read the image layout");
-    if (!image.Create(int32_t(l.width), int32_t(l.height), depth, FORMAT_TIFF)) return false;
+    if (!image.Create(int32_t(place.PictureWidth()), int32_t(place.PictureHeight()), depth, FORMAT_TIFF))
+        return false;
 
     const bool inverted = l.photometric == PHOTOMETRIC_MINISWHITE;
     if (palette) {
@@ -261,31 +211,42 @@ bool DecodeNative(TIFF* tif, const TiffLayout& l, CxImage& image, TiffMessages& 
         return FailWith(image, messages.error, "TIFF: cannot allocate memory");
 
     const uint32_t w = l.width;
+    const unsigned spp = l.samplesPerPixel;
     for (uint32_t r = 0; r < l.height; ++r) {
         const uint8_t* src = rows.Row(r);
         if (!src) return FailWith(image, messages.error, "TIFF: cannot decode the image data");
-        const int32_t y = int32_t(l.height - 1 - r);
-        uint8_t* dst = image.PixelRowAt(y);
         if (rgb) {
-            const unsigned spp = l.samplesPerPixel;
-            for (uint32_t x = 0; x < w; ++x, src += spp, dst += 3) {
+            for (uint32_t c = 0; c < w; ++c, src += spp) {
+                const int32_t x = place.X(r, c), y = place.Y(r, c);
+                uint8_t* dst = image.PixelRowAt(y) + 3 * size_t(x);
                 const uint8_t a = alpha ? src[3] : 255;
                 dst[0] = associated ? Unpremultiply(src[2], a) : src[2];
                 dst[1] = associated ? Unpremultiply(src[1], a) : src[1];
                 dst[2] = associated ? Unpremultiply(src[0], a) : src[0];
-                if (alpha) image.SetAlphaAt(int32_t(x), y, a);
+                if (alpha) image.SetAlphaAt(x, y, a);
             }
-        } else if (l.bitsPerSample == 2) {
-            for (uint32_t x = 0; x < w; ++x)
-                image.SetPixelIndexAt(int32_t(x), y, uint8_t((src[x >> 2] >> (6 - 2 * (x & 3))) & 3));
-        } else if (depth == 8 && inverted) {
-            for (uint32_t x = 0; x < w; ++x)
-                dst[x] = uint8_t(255 - src[x]);
+        } else if (place.Upright() && l.bitsPerSample != 2 && !(depth == 8 && inverted)) {
+            // The stored row is the bitmap's row as it is.
+            std::memcpy(image.PixelRowAt(place.Y(r, 0)), src,
+                        std::min<size_t>(rows.Scanline(), image.RowSize()));
         } else {
-            std::memcpy(dst, src, std::min<size_t>(rows.Scanline(), image.RowSize()));
+            for (uint32_t c = 0; c < w; ++c)
+                image.SetPixelIndexAt(place.X(r, c), place.Y(r, c),
+                                      StoredIndex(src, c, l.bitsPerSample, inverted));
         }
     }
     return true;
+}
+
+// libtiff's conversion decodes every tile whole into one buffer (one a plane for separate planes),
+// however little of it lies in the picture. That buffer may take what the picture itself takes,
+// or 16 MiB, whichever is more: every tile size real writers use fits in it.
+constexpr uint64_t kRgbaTileFloor = uint64_t(16) << 20;
+bool RgbaTileFits(TIFF* tif, const TiffLayout& l) {
+    if (!TIFFIsTiled(tif)) return true;
+    const uint64_t planes = l.planar == PLANARCONFIG_SEPARATE ? l.samplesPerPixel : 1;
+    const uint64_t picture = (uint64_t(l.width) * l.samplesPerPixel * l.bitsPerSample + 7) / 8 * l.height;
+    return TIFFTileSize64(tif) * planes <= std::max(kRgbaTileFloor, picture);
 }
 
 // libtiff's RGBA conversion decodes whole strips, and its codecs fill what they cannot decode
@@ -304,7 +265,8 @@ bool FirstRowDecodes(TIFF* tif, const TiffLayout& l) {
     return row && TIFFReadScanline(tif, row.get(), 0, 0) == 1;
 }
 
-bool DecodeThroughRgba(TIFF* tif, const TiffLayout& l, CxImage& image, TiffMessages& messages) {
+bool DecodeThroughRgba(TIFF* tif, const TiffLayout& l, const TiffPlacement& place, CxImage& image,
+                       TiffMessages& messages) {
     if (!FirstRowDecodes(tif, l))
         return FailWith(image, messages.error, "TIFF: cannot decode the image data");
     char why[1024] = {};
@@ -318,8 +280,9 @@ bool DecodeThroughRgba(TIFF* tif, const TiffLayout& l, CxImage& image, TiffMessa
         static_cast<uint32_t*>(std::malloc(pixels * sizeof(uint32_t))));
     bool ok = raster != nullptr;
     if (ok) {
-        // Bottom row first, the order of the kit's bitmap rows.
-        rgba.req_orientation = ORIENTATION_BOTLEFT;
+        // The file's own order, row 0 first: the placement below turns it, which libtiff's
+        // conversion cannot do for the orientations that put the picture on its side.
+        rgba.req_orientation = rgba.orientation;
         ok = TIFFRGBAImageGet(&rgba, raster.get(), l.width, l.height) == 1;
     }
     const bool alpha = rgba.alpha != 0;
@@ -328,14 +291,12 @@ bool DecodeThroughRgba(TIFF* tif, const TiffLayout& l, CxImage& image, TiffMessa
     if (!raster) return FailWith(image, messages.error, "TIFF: cannot allocate memory");
     if (!ok) return FailWith(image, messages.error, "TIFF: cannot decode the image data");
 
-    if (!image.Create(int32_t(l.width), int32_t(l.height), grey ? 8 : 24, FORMAT_TIFF)) return false;
-    if (grey) SetIdentityGreyPalette(image);
-    if (alpha && !image.MakeAlphaPlane())
-        return FailWith(image, messages.error, "TIFF: cannot allocate memory");
+    if (!MakeTiffPicture(image, place, grey, alpha, messages)) return false;
     const uint32_t* p = raster.get();
-    for (int32_t y = 0; y < int32_t(l.height); ++y) {
-        uint8_t* dst = image.PixelRowAt(y);
-        for (int32_t x = 0; x < int32_t(l.width); ++x, ++p) {
+    for (uint32_t row = 0; row < l.height; ++row) {
+        for (uint32_t column = 0; column < l.width; ++column, ++p) {
+            const int32_t x = place.X(row, column), y = place.Y(row, column);
+            uint8_t* dst = image.PixelRowAt(y);
             const uint8_t a = alpha ? uint8_t(TIFFGetA(*p)) : 255;
             const uint8_t r = Unpremultiply(uint8_t(TIFFGetR(*p)), a);
             if (grey) {
@@ -362,21 +323,31 @@ bool ReadTiff(CxStream& stream, CxImage& image) {
     if (!tif) return FailWith(image, messages.error, "TIFF: not a TIFF file");
 
     if (!messages.dataLost.empty()) return FailWith(image, messages.error, messages.dataLost.c_str());
-    const TiffLayout layout = ReadLayout(tif.get());
+    const TiffLayout layout = ReadTiffLayout(tif.get());
     if (!CheckImageLimits(image, layout.width, layout.height)) return false;
     if (!LayoutBounded(tif.get(), layout))
         return FailWith(image, messages.error, "TIFF: unsupported sample layout");
     if (!UncompressedDataPresent(tif.get(), layout))
         return FailWith(image, messages.error, "TIFF: image data truncated");
-    if (!WorkCoveredByData(tif.get(), layout, fileBytes))
+    const std::string unread = UnreadSamples(layout);
+    if (!unread.empty()) return FailWith(image, unread.c_str());
+    const Road road = DecodesNatively(layout)             ? Road::Native
+                      : HasDeepSamples(tif.get(), layout) ? Road::DeepSamples
+                                                          : Road::Rgba;
+    if (road == Road::Rgba && !RgbaTileFits(tif.get(), layout))
+        return FailWith(image, "TIFF: tiles far larger than the picture are not read");
+    if (!WorkCoveredByData(tif.get(), layout, road, fileBytes))
         return FailWith(image, "TIFF: more decoding work than the file's data can need");
 
-    const bool ok = DecodesNatively(layout) ? DecodeNative(tif.get(), layout, image, messages)
-                                            : DecodeThroughRgba(tif.get(), layout, image, messages);
+    const TiffPlacement place(layout.orientation, layout.width, layout.height);
+    const bool ok = road == Road::Native ? DecodeNative(tif.get(), layout, place, image, messages)
+                    : road == Road::DeepSamples
+                        ? DecodeDeepSamples(tif.get(), layout, place, image, messages)
+                        : DecodeThroughRgba(tif.get(), layout, place, image, messages);
     if (!ok) {
         image.FreeData();
         return false;
     }
-    TakeResolution(tif.get(), image);
+    TakeResolution(tif.get(), place, image);
     return true;
 }

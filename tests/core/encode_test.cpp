@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "core/encode.h"
 #include "imaging/codec_table.h"
 #include "imaging/memory_stream.h"
+#include "support/address_space.h"
 #include "support/sanitizers.h"
 #include "support/test_images.h"
 
@@ -180,20 +180,6 @@ TEST_F(SaveToFileTest, UnopenablePathFailsWithTheSystemsReason) {
     }
 }
 
-#ifndef QV_TEST_SANITIZED
-// Caps the address space a little above what the process uses, so that large allocations fail.
-void CapAddressSpaceAbove(size_t spare) {
-    long pages = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-        std::fclose(f);
-    }
-    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + spare;
-    const rlimit r{limit, limit};
-    setrlimit(RLIMIT_AS, &r);
-}
-#endif
-
 // What the programs show when memory runs out (QvMain's box, the wizard's log) is the image's
 // error text: it names the lack with the system's text, whichever writer or reader met it.
 TEST(EncodeMemoryDeathTest, ALackOfMemoryIsNamedWithTheSystemsText) {
@@ -209,7 +195,7 @@ TEST(EncodeMemoryDeathTest, ALackOfMemoryIsNamedWithTheSystemsText) {
         {
             CxImage image;
             qvtest::MakeGradient24(image, 3000, 3000);
-            CapAddressSpaceAbove(size_t(16) << 20);
+            qvtest::CapAddressSpaceAbove(size_t(16) << 20);
             uint8_t* bytes = nullptr;
             int32_t size = 0;
             const bool encoded = EncodeToMemory(image, bytes, size, FORMAT_J2K);
@@ -224,7 +210,7 @@ TEST(EncodeMemoryDeathTest, ALackOfMemoryIsNamedWithTheSystemsText) {
             int32_t size = 0;
             if (!EncodeToMemory(image, bytes, size, FORMAT_BMP)) std::_Exit(2);
             image.FreeData();
-            CapAddressSpaceAbove(size_t(8) << 20);
+            qvtest::CapAddressSpaceAbove(size_t(8) << 20);
             CxImage decoded;
             const bool read = DecodeFromMemory(decoded, bytes, size, FORMAT_BMP);
             std::_Exit(!read && named(decoded) == 0 ? 0 : 1);

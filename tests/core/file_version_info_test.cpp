@@ -17,8 +17,9 @@ using qv::kVersionNoteName;
 using qv::kVersionNoteType;
 
 void Append(std::vector<uint8_t>& bytes, const void* data, size_t length) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    bytes.insert(bytes.end(), p, p + length);
+    const size_t at = bytes.size();
+    bytes.resize(at + length);
+    if (length > 0) std::memcpy(bytes.data() + at, data, length);
 }
 
 void AppendNote(std::vector<uint8_t>& bytes, const char* name, uint32_t type,

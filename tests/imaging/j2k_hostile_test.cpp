@@ -15,6 +15,7 @@ std::vector<uint8_t> Fixture(const char* file) {
 }
 
 void PutBe32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    if (b.size() < at + 4) return; // a missing fixture fails in the tests that read it
     for (int i = 0; i < 4; ++i)
         b[at + i] = uint8_t(v >> (24 - 8 * i));
 }

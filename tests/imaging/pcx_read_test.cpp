@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "imaging/codecs.h"
+#include "support/hand_made_files.h"
 #include "support/raster_fixtures.h"
 #include "support/test_images.h"
 
@@ -46,11 +47,7 @@ TEST_P(PcxFixtures, DecodesWhatAnotherWriterWrote) {
     ASSERT_FALSE(bytes.empty());
     CxImage image;
     ASSERT_TRUE(DecodeBytes(bytes, image)) << image.LastError();
-    EXPECT_EQ(image.ImageType(), FORMAT_PCX);
-    EXPECT_EQ(image.Bpp(), c.bpp);
-    EXPECT_EQ(image.ColorsUsed(), c.bpp <= 8 ? 1u << c.bpp : 0u);
-    EXPECT_EQ(image.HasAlpha(), picture.alpha);
-    EXPECT_FALSE(image.PaletteHasAlpha());
+    ExpectKitPicture(image, FORMAT_PCX, c.bpp, picture.alpha);
     EXPECT_EQ(MaxColorDifference(image, picture), 0);
 }
 
@@ -105,13 +102,7 @@ std::vector<uint8_t> Valid() {
     return b;
 }
 std::vector<uint8_t> Cut(size_t n) {
-    std::vector<uint8_t> b = Valid();
-    b.resize(n);
-    return b;
-}
-std::vector<uint8_t> Patch(std::vector<uint8_t> b, size_t at, std::vector<uint8_t> bytes) {
-    std::copy(bytes.begin(), bytes.end(), b.begin() + at);
-    return b;
+    return qvtest::Cut(Valid(), n);
 }
 
 TEST(PcxHandMade, ValidFileDecodes) {
@@ -123,13 +114,10 @@ TEST(PcxHandMade, ValidFileDecodes) {
     EXPECT_EQ(image.PixelColourAt(5, 0).rgbBlue, 122); // bottom line, blue plane
 }
 
-class PcxHostile : public ::testing::TestWithParam<std::pair<const char*, std::vector<uint8_t> (*)()>> {};
+class PcxHostile : public ::testing::TestWithParam<HostileFile> {};
 
 TEST_P(PcxHostile, FailsCleanly) {
-    CxImage image;
-    EXPECT_FALSE(DecodeBytes(GetParam().second(), image, FORMAT_PCX));
-    EXPECT_FALSE(image.HasPixels());
-    EXPECT_STRNE(image.LastError(), "");
+    ExpectFailsCleanly(GetParam().second(), FORMAT_PCX);
 }
 
 INSTANTIATE_TEST_SUITE_P(Read, PcxHostile,

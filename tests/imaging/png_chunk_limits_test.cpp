@@ -2,7 +2,9 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,11 +25,15 @@ using qvtest::PutChunk;
 std::vector<uint8_t> PngWithInflatingChunks(int bombs) {
     std::vector<uint8_t> out = qvtest::PngStartOf2x2Rgb();
     const std::vector<uint8_t> megabyte = Deflate(std::vector<uint8_t>(1 << 20, 'a'));
-    std::vector<uint8_t> iccp{'p', 0, 0};
-    iccp.insert(iccp.end(), megabyte.begin(), megabyte.end());
-    PutChunk(out, "iCCP", iccp);
-    std::vector<uint8_t> ztxt{'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
-    ztxt.insert(ztxt.end(), megabyte.begin(), megabyte.end());
+    // A chunk's fields before its compressed megabyte.
+    auto behind = [&](std::initializer_list<uint8_t> fields) {
+        std::vector<uint8_t> data(fields.size() + megabyte.size());
+        std::copy(fields.begin(), fields.end(), data.begin());
+        std::copy(megabyte.begin(), megabyte.end(), data.begin() + long(fields.size()));
+        return data;
+    };
+    PutChunk(out, "iCCP", behind({'p', 0, 0}));
+    const std::vector<uint8_t> ztxt = behind({'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0});
     for (int i = 0; i < bombs; ++i)
         PutChunk(out, "zTXt", ztxt);
     PutChunk(out, "tEXt", {'T', 'i', 't', 'l', 'e', 0, 'x'});

@@ -135,12 +135,12 @@ void ExpectSame(const Reading& serial, const Reading& piped) {
 class PngPipeline : public ::testing::Test {
 protected:
     void SetUp() override {
-        qv::SetPngPipelineMinimumBytes(1);
+        qv::SetPngPipelineMinimumBytesForTesting(1);
         qv::SetMachineLoadIgnoredForTesting(true);
     }
     void TearDown() override {
         qv::SetMachineLoadIgnoredForTesting(false);
-        qv::SetPngPipelineMinimumBytes(0);
+        qv::SetPngPipelineMinimumBytesForTesting(0);
         qv::SetThreadBudget(0);
     }
 };

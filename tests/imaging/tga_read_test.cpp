@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "imaging/codecs.h"
+#include "support/hand_made_files.h"
 #include "support/raster_fixtures.h"
 
 using namespace qvtest;
@@ -28,12 +29,8 @@ TEST_P(TgaFixtures, DecodesWhatConvertWrote) {
     ASSERT_FALSE(bytes.empty());
     CxImage image;
     ASSERT_TRUE(DecodeBytes(bytes, image)) << image.LastError();
-    EXPECT_EQ(image.ImageType(), FORMAT_TGA);
-    EXPECT_EQ(image.Bpp(), c.bpp);
-    EXPECT_EQ(image.ColorsUsed(), c.bpp <= 8 ? 1u << c.bpp : 0u);
-    EXPECT_EQ(image.HasAlpha(), picture.alpha);
+    ExpectKitPicture(image, FORMAT_TGA, c.bpp, picture.alpha);
     EXPECT_EQ(image.HasGreyPalette(), c.grey);
-    EXPECT_FALSE(image.PaletteHasAlpha());
     if (c.lossy) {
         const Picture decoded = DecodeWithConvert(bytes, "a.tga", false);
         ASSERT_EQ(decoded.width, picture.width);
@@ -167,22 +164,10 @@ std::vector<uint8_t> Valid() {
 std::vector<uint8_t> ValidMapped() {
     return MakeTga(1, 4, 4, 8, 0, std::vector<uint8_t>(16, 1), 0, std::vector<uint8_t>(2 * 3, 50), 24);
 }
-std::vector<uint8_t> Cut(std::vector<uint8_t> b, size_t n) {
-    b.resize(n);
-    return b;
-}
-std::vector<uint8_t> Patch(std::vector<uint8_t> b, size_t at, std::vector<uint8_t> bytes) {
-    std::copy(bytes.begin(), bytes.end(), b.begin() + at);
-    return b;
-}
-
-class TgaHostile : public ::testing::TestWithParam<std::pair<const char*, std::vector<uint8_t> (*)()>> {};
+class TgaHostile : public ::testing::TestWithParam<HostileFile> {};
 
 TEST_P(TgaHostile, FailsCleanly) {
-    CxImage image;
-    EXPECT_FALSE(DecodeBytes(GetParam().second(), image, FORMAT_TGA));
-    EXPECT_FALSE(image.HasPixels());
-    EXPECT_STRNE(image.LastError(), "");
+    ExpectFailsCleanly(GetParam().second(), FORMAT_TGA);
 }
 
 INSTANTIATE_TEST_SUITE_P(

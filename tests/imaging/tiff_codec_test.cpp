@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -14,8 +15,10 @@ constexpr uint32_t kWidth = 8, kHeight = 3;
 
 // A little-endian single-strip grey TIFF around `strip`.
 std::vector<uint8_t> GreyTiff(uint16_t bits, uint16_t compression, const std::vector<uint8_t>& strip) {
-    std::vector<uint8_t> out = {'I', 'I', 42, 0, 0, 0, 0, 0};
-    out.insert(out.end(), strip.begin(), strip.end());
+    std::vector<uint8_t> out(8 + strip.size());
+    const uint8_t header[8] = {'I', 'I', 42, 0, 0, 0, 0, 0};
+    std::copy(header, header + 8, out.begin());
+    std::copy(strip.begin(), strip.end(), out.begin() + 8);
     if (out.size() & 1) out.push_back(0);
     const auto ifd = uint32_t(out.size());
     std::memcpy(out.data() + 4, &ifd, 4);

@@ -47,10 +47,18 @@ TEST(MessageBox, ItsButtonsReadTheGermanAnswers) {
                           Case{qv::MessageButtons::YesNoCancel, nullptr, "Abbrechen", "&Ja", "&Nein"}}) {
         wxMessageDialog* box =
             qv::MakeMessageBox(nullptr, "Frage", "QvMain", c.buttons, qv::MessageIcon::Question);
-        if (c.ok) EXPECT_EQ(Caption(box->GetOKLabel()), wxString::FromUTF8(c.ok));
-        if (c.cancel) EXPECT_EQ(Caption(box->GetCancelLabel()), wxString::FromUTF8(c.cancel));
-        if (c.yes) EXPECT_EQ(Caption(box->GetYesLabel()), wxString::FromUTF8(c.yes));
-        if (c.no) EXPECT_EQ(Caption(box->GetNoLabel()), wxString::FromUTF8(c.no));
+        if (c.ok) {
+            EXPECT_EQ(Caption(box->GetOKLabel()), wxString::FromUTF8(c.ok));
+        }
+        if (c.cancel) {
+            EXPECT_EQ(Caption(box->GetCancelLabel()), wxString::FromUTF8(c.cancel));
+        }
+        if (c.yes) {
+            EXPECT_EQ(Caption(box->GetYesLabel()), wxString::FromUTF8(c.yes));
+        }
+        if (c.no) {
+            EXPECT_EQ(Caption(box->GetNoLabel()), wxString::FromUTF8(c.no));
+        }
         box->Destroy();
     }
 }
