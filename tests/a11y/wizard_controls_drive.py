@@ -255,8 +255,7 @@ def drive():
     drive_pictures.write_bmp(os.path.join(pictures, "X.BMP"), 20, 10)
     shutil.copyfile(jpeg, os.path.join(pictures, "a.jpg"))
     shutil.copyfile(jpeg, os.path.join(pictures, "A.JPG"))
-    with open(os.path.join(pictures, "kaputt.jpg"), "wb") as f:
-        f.write(b"\xff\xd8\xff\xe0\x00\x10no picture")
+    wizard_rig.write_no_picture(os.path.join(pictures, "kaputt.jpg"))
     env = wizard_rig.environment(home)
     here = os.getcwd()
     os.chdir(pictures)  # the open dialog starts in the folder the program was started in

@@ -182,8 +182,7 @@ def drive():
     pictures = os.path.join(home, "Bilder")
     os.makedirs(pictures)
     drive_pictures.write_ppm(os.path.join(pictures, "foto.ppm"), 48, 32)
-    with open(os.path.join(pictures, "kaputt.jpg"), "wb") as f:
-        f.write(b"\xff\xd8\xff\xe0\x00\x10no picture")
+    wizard_rig.write_no_picture(os.path.join(pictures, "kaputt.jpg"))
     env = wizard_rig.environment(home)
     here = os.getcwd()
     os.chdir(pictures)  # the open dialog starts in the folder the program was started in

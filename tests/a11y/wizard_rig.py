@@ -34,6 +34,12 @@ def environment(home):
     return env
 
 
+def write_no_picture(path):
+    """A file that begins as a JPEG file does and holds no picture: the kit cannot load it."""
+    with open(path, "wb") as f:
+        f.write(b"\xff\xd8\xff\xe0\x00\x10no picture")
+
+
 def png_facts(path):
     """Width, height, bit depth and colour type of a PNG file, after checking its signature and
     every chunk's CRC, and that its image data inflates."""
