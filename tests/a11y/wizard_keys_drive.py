@@ -9,7 +9,6 @@ import re
 import shutil
 import sys
 import tempfile
-import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -50,29 +49,35 @@ def focused_control(s):
 
 
 def press(*keys):
-    """Presses the keys together and lets the program take them: the keyboard's moves and the
-    values they change are read after the program has answered."""
+    """Presses the keys together. The program takes keys in the order they come: a key pressed
+    before the one before it has been answered still goes where that one left the keyboard."""
     qvdrive.press_keys(*keys)
-    time.sleep(0.25)
 
 
-def tab_to(s, wanted, limit=20):
-    for _ in range(limit):
-        if focused_control(s) == wanted:
+def at(s, wanted, timeout):
+    try:
+        qvdrive.wait_until(lambda: focused_control(s) == wanted, "the keyboard is at %r" % wanted, timeout)
+        return True
+    except qvdrive.RigError:
+        return False
+
+
+def tab_to(s, wanted):
+    for _ in range(30):
+        if at(s, wanted, 1):
             return
         press("Tab")
     raise AssertionError("Tab never reaches %r" % wanted)
 
 
-def go_round(s, keys, start):
-    """The stops the keys reach from `start` until they come back to it."""
-    seen = [start]
-    for _ in range(30):
+def go_round(s, keys, order):
+    """Presses the keys once for each stop after the first of `order` and sees the keyboard reach
+    each in turn."""
+    for index, wanted in enumerate(order[1:], 1):
         press(*keys)
-        seen.append(focused_control(s))
-        if seen[-1] == start:
-            return seen
-    raise AssertionError("%s never came back to %r: %r" % ("+".join(keys), start, seen))
+        if not at(s, wanted, 10):
+            raise AssertionError("%s goes %r, then to %r, not %r"
+                                 % ("+".join(keys), order[:index], focused_control(s), wanted))
 
 
 # --- the controls of each panel, in reading order, and what a key does to each ----------------------
@@ -137,10 +142,10 @@ def tab_order(panel):
 
 def drive_format(s, name, first):
     panel = PANELS[name]
+    order = tab_order(panel)
     tab_to(s, NEXT)
     # The format list has the keys: Down picks the next format and the page shows its panel.
-    press("Tab")
-    press("Tab")
+    go_round(s, ["Tab"], order[:3])
     if not first:
         press("Down")
     formats = s.find("combo box", "Zielformat", showing=True)
@@ -148,18 +153,14 @@ def drive_format(s, name, first):
                        "Down in the format list picks %s" % name,
                        describe=lambda: "it shows %r" % s.text(formats))
     tab_to(s, NEXT)
-    forward = go_round(s, ["Tab"], NEXT)
-    expect(forward == tab_order(panel), "%s: Tab goes round %r, not %r" % (name, forward, tab_order(panel)))
-    backward = go_round(s, ["Shift_L", "Tab"], NEXT)
-    expect(backward == list(reversed(forward)), "%s: Shift+Tab goes round %r" % (name, backward))
+    go_round(s, ["Tab"], order)
+    go_round(s, ["Shift_L", "Tab"], list(reversed(order)))
     s.screenshot("qvwizard-keys-%s.png" % name.lower())
 
     # Each stop takes its keys.
-    press("Tab")
-    press("Tab")
-    for stop, keys, shows in panel:
-        press("Tab")
-        expect(focused_control(s) == stop, "%s: the keyboard is at %r, not %r" % (name, focused_control(s), stop))
+    go_round(s, ["Tab"], order[:3])
+    for index, (stop, keys, shows) in enumerate(panel):
+        go_round(s, ["Tab"], order[2 + index:4 + index])
         for chord in keys:
             press(*chord)
         if shows is not None:
