@@ -111,6 +111,8 @@ CBalloonHelpWnd::~CBalloonHelpWnd() {
         owner->Unbind(wxEVT_SIZE, &CBalloonHelpWnd::OnOwnerSize, this);
         owner->Unbind(wxEVT_MOVE, &CBalloonHelpWnd::OnOwnerMove, this);
     }
+    for (const wxWeakRef<wxWindow>& area : m_anchorChain)
+        if (wxWindow* window = area.get()) window->Unbind(wxEVT_SHOW, &CBalloonHelpWnd::OnAnchorShow, this);
 }
 
 bool CBalloonHelpWnd::CreateBalloon(const wxString& title, const wxString& text, const wxPoint& anchor,
@@ -296,6 +298,14 @@ void CBalloonHelpWnd::PositionWindow() {
 }
 
 void CBalloonHelpWnd::WatchAnchorWindow(wxWindow* anchorWindow) {
+    for (const wxWeakRef<wxWindow>& area : m_anchorChain)
+        if (wxWindow* window = area.get()) window->Unbind(wxEVT_SHOW, &CBalloonHelpWnd::OnAnchorShow, this);
+    m_anchorChain.clear();
+    // A balloon speaks of a control the user sees: once its page is left, it has nothing to point at.
+    for (wxWindow* window = anchorWindow; window && !window->IsTopLevel(); window = window->GetParent()) {
+        window->Bind(wxEVT_SHOW, &CBalloonHelpWnd::OnAnchorShow, this);
+        m_anchorChain.emplace_back(window);
+    }
     wxWindow* owner = anchorWindow ? wxGetTopLevelParent(anchorWindow) : nullptr;
     if (owner == m_watchedOwner.get()) return;
     if (wxWindow* old = m_watchedOwner.get()) {
@@ -326,6 +336,11 @@ void CBalloonHelpWnd::OnOwnerMove(wxMoveEvent& event) {
         RequestClose();
     else
         CallAfter(&CBalloonHelpWnd::PositionWindow);
+}
+
+void CBalloonHelpWnd::OnAnchorShow(wxShowEvent& event) {
+    event.Skip();
+    if (!event.IsShown()) RequestClose();
 }
 
 void CBalloonHelpWnd::OnTimer(wxTimerEvent&) {

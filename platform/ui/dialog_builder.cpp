@@ -124,12 +124,17 @@ std::shared_ptr<CDialogControls> CDialogControls::Build(wxWindow* parent,
         GrowToItsText(control, spec, client);
         const bool movable = spec.kind != ControlKind::GroupBox && spec.kind != ControlKind::Area &&
                              spec.kind != ControlKind::TabControl && spec.kind != ControlKind::HorizontalLine;
-        places.push_back({UiRectOf(made), UiRectOf(control->GetRect()), movable});
+        places.push_back(
+            {UiRectOf(made), UiRectOf(control->GetRect()), movable, spec.kind == ControlKind::Edit});
         controls->m_controls.push_back(control);
         controls->m_ids.push_back(spec.id);
     }
     // Neighbours pushed aside keep at least the space of two dialog units between them.
-    PushAsideGrownNeighbours(places, parent->ConvertDialogToPixels(wxSize(2, 0)).x);
+    const int gap = parent->ConvertDialogToPixels(wxSize(2, 0)).x;
+    PushAsideGrownNeighbours(places, gap);
+    // ... and what grew to the parent's right edge keeps the dialog's margin of seven dialog units
+    // where its row has room (a parent not yet sized for its table sets no edge).
+    if (client.x > 0) KeepRightMargins(places, client.x, parent->ConvertDialogToPixels(wxSize(7, 0)).x, gap);
     for (size_t i = 0; i < places.size(); ++i) {
         const UiRect& r = places[i].grown;
         const wxRect place(r.left, r.top, r.Width(), r.Height());

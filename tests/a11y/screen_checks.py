@@ -171,6 +171,76 @@ def drawn_text_cuts(s, root):
     return cut
 
 
+def crowded_edges(s, root, frame):
+    """Every control below root on the screen that comes nearer the frame's left or right edge
+    than the nearest of them keeps from its left edge (the dialog's margin), by more than a pixel
+    of rounding."""
+    edges = _box(frame)
+    controls = showing_controls(s, root, _TEXT_ROLES + ("text", "scroll pane", "slider"))
+    if not controls:
+        return []
+    margin = min(_box(node).x - edges.x for node in controls)
+    crowded = []
+    for node in controls:
+        box = _box(node)
+        right = edges.x + edges.width - (box.x + box.width)
+        if right < margin - 1:
+            crowded.append("%s keeps %d pixels from the right edge, not %d" % (describe(node), right, margin))
+    return crowded
+
+
+def _header_strip(shot, box):
+    """Whether each pixel column of the screenshot within box (the header's extents, without its
+    frame lines) holds ink: a pixel darker than half grey, as text is and a header's lines are not."""
+    from gi.repository import GdkPixbuf
+    picture = GdkPixbuf.Pixbuf.new_from_file(shot)
+    pixels, stride, channels = picture.get_pixels(), picture.get_rowstride(), picture.get_n_channels()
+    inked = []
+    for x in range(box.x, box.x + box.width):
+        dark = False
+        for y in range(box.y + 2, box.y + box.height - 2):
+            at = y * stride + x * channels
+            if sum(pixels[at:at + 3]) < 3 * 128:
+                dark = True
+                break
+        inked.append(dark)
+    return inked
+
+
+def drawn_header_cuts(s, header, titles, shot):
+    """Every column title of a list's header that the header draws shorter than the title is, in
+    the font of the theme: the header (the list's strip of column heads, found in the tree) is read
+    from the screenshot `shot`; each title is one run of ink, as wide as Pango lays the title out."""
+    Gtk = _ruler()
+    import gi
+    gi.require_version("GdkPixbuf", "2.0")
+    from gi.repository import Pango
+    inked = _header_strip(shot, _box(header))
+    runs, start = [], None
+    for x, dark in enumerate(inked + [False]):
+        if dark and start is None:
+            start = x
+        elif not dark and start is not None:
+            # Letters of one word lie closer together than the columns' titles.
+            if runs and start - runs[-1][1] < 5:
+                runs[-1] = (runs[-1][0], x)
+            else:
+                runs.append((start, x))
+            start = None
+    if len(runs) != len(titles):
+        return ["the header shows %d titles where %d are: ink at %r" % (len(runs), len(titles), runs)]
+    font = Pango.FontDescription.from_string(Gtk.Settings.get_default().get_property("gtk-font-name"))
+    cut = []
+    for title, (start, end) in zip(titles, runs):
+        layout = Gtk.Label().create_pango_layout(title)
+        layout.set_font_description(font)
+        ink = layout.get_pixel_extents()[0].width
+        # Two pixels of the glyphs' soft edges are no ink by the measure above.
+        if end - start < ink - 2:
+            cut.append("the column head %r is drawn %d pixels wide, its title needs %d" % (title, end - start, ink))
+    return cut
+
+
 def unread_values(s, root):
     """Every value below root on the screen that a reader cannot read: a list that does not read
     its chosen item, an empty cell of a list of rows beside cells that read."""

@@ -71,11 +71,8 @@ def ends_with_zero(s, what):
 # --- the main walk: every button but Abbrechen --------------------------------------------------
 
 def walk(program, artifacts, env, pictures):
-    # Choosing the output folder page's second radio button with the pointer makes ATK complain of
-    # a relation that is none (atk_relation_get_relation_type); its cause is not found yet, and the
-    # other drives never toggle those buttons.
-    radio_relation = re.compile(r"Atk-CRITICAL .*atk_relation_get_relation_type: assertion 'ATK_IS_RELATION")
-    with qvdrive.Session([program], artifacts, name="QvWizard-controls", env=env, tolerate=radio_relation) as s:
+    with qvdrive.Session([program], artifacts, name="QvWizard-controls", env=env,
+                         tolerate=wizard_rig.RADIO_RELATION) as s:
         add = to_images_page(s)
         balloon_closes_on_a_press_on_itself(s)
         remove_a_row(s, add)
@@ -258,8 +255,7 @@ def drive():
     drive_pictures.write_bmp(os.path.join(pictures, "X.BMP"), 20, 10)
     shutil.copyfile(jpeg, os.path.join(pictures, "a.jpg"))
     shutil.copyfile(jpeg, os.path.join(pictures, "A.JPG"))
-    with open(os.path.join(pictures, "kaputt.jpg"), "wb") as f:
-        f.write(b"\xff\xd8\xff\xe0\x00\x10no picture")
+    wizard_rig.write_no_picture(os.path.join(pictures, "kaputt.jpg"))
     env = wizard_rig.environment(home)
     here = os.getcwd()
     os.chdir(pictures)  # the open dialog starts in the folder the program was started in

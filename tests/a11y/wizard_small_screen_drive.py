@@ -1,7 +1,8 @@
 """QvWizard on a screen of 1024 x 768 under a window manager, with the theme's own font: on every
-page from the welcome to the results the dialog lies whole on the screen, no text is cut, each
-list reads its chosen item and the arrows beside a number are buttons a reader finds by name;
-every cell of the results reads its value, the first its file's name."""
+page from the welcome to the results the dialog lies whole on the screen, no text is cut or comes
+nearer the dialog's right edge than its texts keep from the left, each list reads its chosen item
+and the arrows beside a number are buttons a reader finds by name; the empty image list draws every
+column head whole; every cell of the results reads its value, the first its file's name."""
 import os
 import re
 import shutil
@@ -18,10 +19,11 @@ import drive_pictures  # noqa: E402
 TITLE = "Velbrook Quorvane 2004 Batch Wizard"
 SCREEN = (0, 0, 1024, 768)
 PICTURE = "bild.ppm"
+COLUMN_HEADS = ("Name", "Größe", "Typ", "Modifiziert", "Dimensionen", "Ordner")
 
 
 def check_page(s, what, shot):
-    s.screenshot(shot)
+    path = s.screenshot(shot)
     lost = []
 
     def settled():
@@ -33,7 +35,20 @@ def check_page(s, what, shot):
     except qvdrive.RigError:
         checks.expect_none(lost, "%s: off the screen" % what)
     checks.expect_none(checks.cut_texts(s, s.app), "%s: cut texts" % what)
+    checks.expect_none(checks.crowded_edges(s, s.app, s.find("frame", TITLE)), "%s: crowded texts" % what)
     checks.expect_none(checks.unread_values(s, s.app), "%s: values a reader cannot read" % what)
+    return path
+
+
+def column_heads(s):
+    """The image list's strip of column heads: the list's inner area at its top."""
+    pane = s.find("scroll pane", "Bilder", showing=True)
+    box = pane.queryComponent().getExtents(qvdrive.pyatspi.DESKTOP_COORDS)
+    for node in s._walk(pane):
+        inner = node.queryComponent().getExtents(qvdrive.pyatspi.DESKTOP_COORDS)
+        if node.getRoleName() == "panel" and inner.y == box.y and 0 < inner.height < box.height // 4:
+            return node
+    raise AssertionError("the image list shows no column heads:\n%s" % s.describe(pane))
 
 
 def next_page(s):
@@ -63,7 +78,11 @@ def drive():
             check_page(s, "the welcome page", "qvwizard-1024x768-welcome.png")
             next_page(s)
 
-            s.press(s.find("push button", "Hinzufügen...", showing=True))
+            add = s.find("push button", "Hinzufügen...", showing=True)
+            shot = check_page(s, "the empty image list", "qvwizard-1024x768-empty-images.png")
+            checks.expect_none(checks.drawn_header_cuts(s, column_heads(s), COLUMN_HEADS, shot),
+                               "the empty image list: cut column heads")
+            s.press(add)
             s.open_in_file_dialog([PICTURE])
             check_page(s, "the image list", "qvwizard-1024x768-images.png")
             next_page(s)

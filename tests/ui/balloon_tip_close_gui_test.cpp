@@ -10,6 +10,7 @@
 #include <wx/weakref.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,8 @@
 #include <unistd.h>
 
 // The balloon on the display: beside its anchor with readable labels, closing after its time, at
-// a click that goes no further, at a clear mouse move and when its dialog moves, following its
-// anchor as the dialog lays it out, and deleting itself each time.
+// a click that goes no further, at a clear mouse move, when its dialog moves and when its anchor is
+// hidden, following its anchor as the dialog lays it out, and deleting itself each time.
 namespace {
 
 const qv::BalloonOptions kWizardOptions = 0x7F;
@@ -253,6 +254,24 @@ TEST_F(BalloonTip, ClosesWhenItsDialogMoves) {
     ASSERT_TRUE(balloon);
     m_frame->Move(m_frame->GetPosition() + wxPoint(60, 40));
     EXPECT_TRUE(qvtest::SettleUntil([&] { return !balloon; }));
+}
+
+// A page left hides the areas its controls lie in: the balloon has nothing left to point at.
+TEST_F(BalloonTip, ClosesWhenItsAnchorOrTheAreaItLiesInIsHidden) {
+    for (wxWindow* hidden : std::initializer_list<wxWindow*>{m_button, m_panel}) {
+        wxWeakRef<qv::CBalloonHelpWnd> balloon = Show(kWizardOptions);
+        ASSERT_TRUE(balloon);
+        hidden->Hide();
+        EXPECT_TRUE(qvtest::SettleUntil([&] { return !balloon; }));
+        hidden->Show();
+        Settle();
+    }
+    // Shown again, the anchor keeps a new balloon up.
+    wxWeakRef<qv::CBalloonHelpWnd> balloon = Show(kWizardOptions);
+    ASSERT_TRUE(balloon);
+    Settle();
+    EXPECT_TRUE(balloon);
+    balloon->HideBalloon();
 }
 
 TEST_F(BalloonTip, FollowsItsAnchorWhenTheDialogLaysItOutAnew) {

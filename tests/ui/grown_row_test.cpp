@@ -41,4 +41,29 @@ TEST(GrownRow, ControlsThatOverlapInTheTableStayWhereTheyAre) {
     EXPECT_EQ(controls[1].grown, (UiRect{136, 36, 158, 62}));
 }
 
+// A button that grew to the parent's edge takes back the margin its table place kept, narrowing the
+// field beside it; a control that grew into the margin moves back where its row has room, as far as
+// a neighbour that cannot narrow allows, and never into the left margin.
+TEST(GrownRow, AControlAtTheEdgeKeepsItsMarginWhereItsRowGivesRoom) {
+    const int edge = 662, margin = 14, gap = 4;
+    std::vector<GrownControl> controls = {
+        {{40, 156, 528, 184}, {40, 156, 528, 184}, true, true}, // the folder field
+        {{538, 156, 648, 184}, {533, 156, 662, 184}, true},     // its button, grown to the edge
+        {{14, 220, 300, 246}, {14, 220, 300, 246}, true},       // a label of another row
+        {{400, 220, 640, 246}, {400, 220, 655, 246}, true},     // grew right, 7 from the edge
+        {{14, 260, 330, 286}, {14, 260, 330, 286}, true},       // a label that cannot narrow
+        {{340, 260, 648, 286}, {336, 260, 662, 286}, true},     // beside it: 2 pixels of room
+        {{14, 300, 660, 326}, {14, 300, 662, 326}, true},       // no room: the left margin stays
+        {{0, 140, 662, 340}, {0, 140, 662, 340}, false},        // the frame around them
+    };
+    qv::KeepRightMargins(controls, edge, margin, gap);
+    EXPECT_EQ(controls[1].grown, (UiRect{519, 156, 648, 184}));
+    EXPECT_EQ(controls[0].grown, (UiRect{40, 156, 515, 184}));
+    EXPECT_EQ(controls[3].grown, (UiRect{393, 220, 648, 246}));
+    EXPECT_EQ(controls[5].grown, (UiRect{334, 260, 660, 286})); // as far as the label allows
+    EXPECT_EQ(controls[4].grown, (UiRect{14, 260, 330, 286}));
+    EXPECT_EQ(controls[6].grown, (UiRect{14, 300, 662, 326}));
+    EXPECT_EQ(controls[7].grown, (UiRect{0, 140, 662, 340}));
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <wx/frame.h>
 #include <wx/slider.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "support/gui/event_loop.h"
@@ -102,6 +103,26 @@ TEST_F(TargetFormatPageGuiTest, EachFormatShowsItsPanel) {
             EXPECT_EQ(panel->IsShown(), panel == c.panel) << c.format;
         EXPECT_EQ(m_page->Job().target, c.format);
     }
+}
+
+// The Tab chain is made from these answers while the page is disabled (as every page but the
+// current one is) and only one panel is shown: each answers from what it holds.
+TEST_F(TargetFormatPageGuiTest, ThePageAndEachPanelWithControlsAreTabStopsWhateverIsShownNow) {
+    Choose(m_page->FormatList(), 2); // PNG-8: the quality panel hidden
+    m_page->Enable(false);
+    EXPECT_TRUE(m_page->AcceptsFocusFromKeyboard());
+    EXPECT_TRUE(m_page->QualityPanel()->AcceptsFocusFromKeyboard());
+    EXPECT_TRUE(m_page->PalettePanel()->AcceptsFocusFromKeyboard());
+    EXPECT_FALSE(m_page->NoOptionsPanel()->AcceptsFocusFromKeyboard());
+    auto* arrows =
+        dynamic_cast<qv::CUpDownCtrl*>(m_page->QualityPanel()->Control(CQualityOptionsDlg::kSpinId));
+    ASSERT_TRUE(arrows);
+    EXPECT_FALSE(arrows->IsEnabled());
+    EXPECT_TRUE(arrows->AcceptsFocusFromKeyboard());
+    // A panel of labels alone holds no stop.
+    wxPanel labels(m_frame);
+    new wxStaticText(&labels, wxID_ANY, "Fertig.");
+    EXPECT_FALSE(qv::HoldsTabStops(&labels));
 }
 
 TEST_F(TargetFormatPageGuiTest, TheQualityControlsFollowEachOther) {

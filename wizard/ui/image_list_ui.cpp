@@ -74,6 +74,10 @@ CAddImagesPage::CAddImagesPage(wxWindow* parent)
         const ImageListColumn& column = ImageListColumns()[size_t(i)];
         m_list->InsertColumn(i, WizardStrings().Get(column.stringId),
                              column.alignRight ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT, column.width);
+        // The table's widths are another platform's font metrics: before the first row, each
+        // column is also as wide as its heading needs in the font the list draws it in.
+        m_list->SetColumnWidth(i, wxLIST_AUTOSIZE_USEHEADER);
+        m_list->SetColumnWidth(i, std::max(column.width, m_list->GetColumnWidth(i)));
     }
     m_list->SetImageList(&m_thumbnails48, wxIMAGE_LIST_NORMAL);
     m_list->SetImageList(&m_thumbnails16, wxIMAGE_LIST_SMALL);

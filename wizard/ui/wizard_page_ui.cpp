@@ -17,6 +17,19 @@ CWizardPage::CWizardPage(wxWindow* parent, int dialogId, const std::vector<Contr
     Enable(false);
 }
 
+bool CWizardPage::AcceptsFocusFromKeyboard() const {
+    return HoldsTabStops(this);
+}
+
+bool HoldsTabStops(const wxWindow* window) {
+    for (const wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel()) continue;
+        const bool area = dynamic_cast<const wxPanel*>(child) != nullptr;
+        if (area ? HoldsTabStops(child) : child->AcceptsFocusFromKeyboard()) return true;
+    }
+    return false;
+}
+
 void KeepOnPlace(wxWindow* parent, const std::shared_ptr<CDialogControls>& controls, int placeId,
                  wxWindow* window) {
     wxWindow* place = controls->Control(placeId);

@@ -19,8 +19,9 @@ namespace qv {
 // a bold one-line title and a word-wrapped message in the tooltip colours. It closes after its
 // time-out or at the mouse events its options name, in any window of the program; while it holds
 // the mouse (options that close on a release, nobody else holding it) the closing click reaches
-// nothing beneath. It follows its control when the control's dialog lays it out anew, and with
-// BALLOON_DELETE_ON_CLOSE it deletes itself once closed.
+// nothing beneath. It follows its control when the control's dialog lays it out anew, closes when
+// the control is hidden (with the page or area it lies in), and with BALLOON_DELETE_ON_CLOSE it
+// deletes itself once closed.
 //
 // It draws its frame and tail itself; title and message are child labels, so they can be read.
 // There is no fading: appearing and disappearing are immediate.
@@ -67,6 +68,7 @@ private:
     void OnTimer(wxTimerEvent& event);
     void OnOwnerSize(wxSizeEvent& event);
     void OnOwnerMove(wxMoveEvent& event);
+    void OnAnchorShow(wxShowEvent& event);
 
     BalloonOptions m_options = 0;
     unsigned m_timeoutMs = 0;
@@ -78,6 +80,8 @@ private:
     wxPoint m_anchorPoint;
     wxWeakRef<wxWindow> m_watchedOwner; // the anchor's top-level window, whose moves we follow
     wxPoint m_ownerPosition;
+    // The anchor and the areas it lies in below its top-level window: hiding any of them hides it.
+    std::vector<wxWeakRef<wxWindow>> m_anchorChain;
     wxBitmap m_icon;
     wxFont m_titleFont;
     wxFont m_contentFont;

@@ -40,6 +40,9 @@ public:
     // The toolkit's push button that stands for the upper (+1) or lower (-1) arrow.
     wxWindow* ArrowButton(int direction) const { return m_arrowButtons[direction > 0 ? 0 : 1]; }
     bool AcceptsFocus() const override { return IsEnabled(); }
+    // A Tab stop also while disabled: the Tab chain is made once, and GTK passes over the arrows
+    // while they are disabled.
+    bool AcceptsFocusFromKeyboard() const override { return true; }
 
 protected:
     wxSize DoGetBestSize() const override;

@@ -27,6 +27,8 @@ public:
     wxWindow* Control(int id) const { return m_controls ? m_controls->Control(id) : nullptr; }
     // Shows the choices' present values; fires no control events.
     virtual void Mirror() {}
+    // A Tab stop whether shown now or not (see HoldsTabStops): only the shown panel is reached.
+    bool AcceptsFocusFromKeyboard() const override { return HoldsTabStops(this); }
 
 protected:
     const std::shared_ptr<CDialogControls>& Controls() const { return m_controls; }

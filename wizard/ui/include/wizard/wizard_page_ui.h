@@ -24,6 +24,10 @@ public:
     // May the wizard close now?
     virtual bool QueryCancel() { return true; }
 
+    // A page is a Tab stop while it holds a control that takes keys, whether or not it is the
+    // current page now: see HoldsTabStops.
+    bool AcceptsFocusFromKeyboard() const override;
+
     int DialogId() const { return m_dialogId; }
     // The control of the page's table with this id; null when it has none.
     wxWindow* Control(int id) const { return m_controls ? m_controls->Control(id) : nullptr; }
@@ -35,6 +39,13 @@ private:
     int m_dialogId;
     std::shared_ptr<CDialogControls> m_controls;
 };
+
+// Whether `window` holds a control that Tab can reach at some time, hidden or disabled as it may be
+// now. wx makes GTK's Tab chain of a window from its children's answers at the moment the chain is
+// made, and a disabled or hidden area answers "no": made while a page is disabled (every page but the
+// current one is), the chain would leave out the page's inner areas for good. GTK itself passes over
+// what is hidden or disabled when Tab is pressed, so an area answers from what it holds.
+bool HoldsTabStops(const wxWindow* window);
 
 // Lays `window` over the place of control `placeId` of `controls` (a hidden control that only
 // marks the place) now and whenever `parent` is resized, so that it grows with the place.
