@@ -18,6 +18,7 @@
 #include "format_helpers.h"
 #include "imaging/image_format.h"
 #include "ordered_output.h"
+#include "run_inputs.h"
 #include "wildcard.h"
 
 namespace qv {
@@ -54,19 +55,22 @@ void PrintCount(ConsoleOutput& out, long long count, int doneText) {
 }
 
 // Converts the files one after the other on this thread.
-long long ConvertInTurn(const std::vector<std::string>& paths, const std::string& output, int format,
-                        int quality, int dither, int bits, FILE* stream) {
+long long ConvertInTurn(const std::vector<std::string>& paths, const RunInputs& inputs,
+                        const std::string& output, int format, int quality, int dither, int bits,
+                        FILE* stream) {
     long long converted = 0;
     for (const std::string& path : paths)
-        if (ConvertFile(path.c_str(), output.c_str(), format, quality, dither, bits, stream)) ++converted;
+        if (ConvertFile(path.c_str(), output.c_str(), format, quality, dither, bits, inputs, stream))
+            ++converted;
     return converted;
 }
 
 // Converts several files at once, with the lines of the serial run: each file prints through
 // streams of its own that go out in the order of the files. A file that shares its input or
 // output with an earlier one starts only once that one is written.
-long long ConvertAtOnce(const std::vector<std::string>& paths, const std::string& output, int format,
-                        int quality, int dither, int bits, FILE* stream, const qv::FileBatchLimits& limits) {
+long long ConvertAtOnce(const std::vector<std::string>& paths, const RunInputs& inputs,
+                        const std::string& output, int format, int quality, int dither, int bits,
+                        FILE* stream, const qv::FileBatchLimits& limits) {
     std::vector<std::vector<std::string>> keys(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) {
         keys[i] = qv::PathKeys(paths[i]);
@@ -85,7 +89,7 @@ long long ConvertAtOnce(const std::vector<std::string>& paths, const std::string
             return;
         }
         results[i] =
-            ConvertFile(paths[i].c_str(), output.c_str(), format, quality, dither, bits, out, errors);
+            ConvertFile(paths[i].c_str(), output.c_str(), format, quality, dither, bits, inputs, out, errors);
         std::fclose(out);
         std::fclose(errors);
     });
@@ -93,7 +97,8 @@ long long ConvertAtOnce(const std::vector<std::string>& paths, const std::string
     for (size_t i = 0; i < paths.size(); ++i) {
         batch.WaitDone(i);
         if (results[i] == kOnThisThread)
-            results[i] = ConvertFile(paths[i].c_str(), output.c_str(), format, quality, dither, bits, stream);
+            results[i] =
+                ConvertFile(paths[i].c_str(), output.c_str(), format, quality, dither, bits, inputs, stream);
         lines.Finish(i);
         batch.Release(i);
         if (results[i] == 1) ++converted;
@@ -112,11 +117,13 @@ bool ConvertMatches(ConsoleOutput& out, const std::string& input, const std::str
         for (const std::string& name : FindMatchingFiles(folder, pattern.GetName() + pattern.GetExt()))
             paths.push_back(folder + name);
     }
+    // Every match is taken before anything is written, so no output may replace one of them.
+    const RunInputs inputs(paths);
     const qv::FileBatchLimits limits = qv::DefaultFileBatchLimits(qv::FramesPerPictureFor(format));
     const long long converted =
         limits.threads > 1 && paths.size() > 1
-            ? ConvertAtOnce(paths, output, format, quality, dither, bits, stream, limits)
-            : ConvertInTurn(paths, output, format, quality, dither, bits, stream);
+            ? ConvertAtOnce(paths, inputs, output, format, quality, dither, bits, stream, limits)
+            : ConvertInTurn(paths, inputs, output, format, quality, dither, bits, stream);
     const long long failed = (long long)paths.size() - converted;
     out.EndLine();
     PrintCount(out, converted, IDS_DONE);

@@ -14,6 +14,7 @@
 #include "core/quantize_to_palette.h"
 #include "format_helpers.h"
 #include "imaging/ximage.h"
+#include "run_inputs.h"
 #include "system/same_file.h"
 
 namespace qv {
@@ -57,6 +58,11 @@ bool PrepareForFormat(CxImage& image, int format, int quality, int dither, int b
 
 int ConvertFile(const char* input, const char* output, int format, int quality, int dither, int bits,
                 FILE* stream, FILE* errors) {
+    return ConvertFile(input, output, format, quality, dither, bits, RunInputs(), stream, errors);
+}
+
+int ConvertFile(const char* input, const char* output, int format, int quality, int dither, int bits,
+                const RunInputs& runInputs, FILE* stream, FILE* errors) {
     ConsoleOutput out(stream);
     const char* error = LoadConsoleString(IDS_ERROR);
     if (!input || access(input, F_OK) != 0) {
@@ -93,6 +99,8 @@ int ConvertFile(const char* input, const char* output, int format, int quality, 
     // Writing there would replace the input itself: the same file on disk, however it is spelt.
     else if (IsSameFileOnDisk(input, outputName.c_str()))
         reason = "The output is the input file itself";
+    else if (runInputs.Holds(outputName.c_str()))
+        reason = "The output is another input of this run";
     else if (!FitsTargetFormat(image, format))
         reason = image.LastError();
     else {

@@ -7,6 +7,8 @@ class CxImage;
 
 namespace qv {
 
+class RunInputs;
+
 // The name ConvertFile writes to: for a format word, the input's folder and name with the
 // format's extension (so the output lands next to the input); otherwise the output parameter.
 std::string OutputNameFor(const char* input, const char* output, int format);
@@ -23,5 +25,9 @@ bool PrepareForFormat(CxImage& image, int format, int quality, int dither, int b
 // never written to: an output that is the input itself is refused like a failed write.
 int ConvertFile(const char* input, const char* output, int format, int quality, int dither, int bits,
                 FILE* out = stdout, FILE* errors = stderr);
+// The same for one file of a run over several inputs: nor is any other of `runInputs` written to,
+// so no file of the run is replaced before or while it is read.
+int ConvertFile(const char* input, const char* output, int format, int quality, int dither, int bits,
+                const RunInputs& runInputs, FILE* out = stdout, FILE* errors = stderr);
 
 } // namespace qv

@@ -269,9 +269,10 @@ TEST_F(ConsoleProgramTest, CountLinesUseTheSingularForExactlyOne) {
     EXPECT_EQ(lines[lines.size() - 2], "0 Dateien bearbeiten fehlgeschlagen.");
     EXPECT_EQ(run.exitCode, 0);
 
-    // A second run also matches the output of the first, which would be written onto itself.
+    // A second run also matches the output of the first, which is an input now: neither file is
+    // written.
     const ProgramRun again = Run(args);
-    EXPECT_NE(again.out.find("\n1 Datei erfolgreich durchgeführt.\n1 Datei bearbeiten fehlgeschlagen.\n"),
+    EXPECT_NE(again.out.find("\n0 Dateien erfolgreich durchgeführt.\n2 Dateien bearbeiten fehlgeschlagen.\n"),
               std::string::npos);
     EXPECT_EQ(again.exitCode, 2);
 }

@@ -1,6 +1,6 @@
 // A wildcard run converts several files at once; whatever the thread count, it prints the same
 // bytes on both streams, ends with the same code and leaves the same files as the run on one
-// thread, also where files share names or one reads what an earlier one writes.
+// thread, also where files share names or one would write onto another's input.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <map>
 
 #include "console_fixtures.h"
+#include "support/png_decode.h"
 #include "support/test_images.h"
 
 namespace {
@@ -78,6 +79,8 @@ protected:
     }
 };
 
+// Each run of the table prints `lines` and `reasons` among its own and ends with `exitCode`; no
+// run ever changes a file that was there before it.
 TEST_F(ConsoleThreadsTest, AFolderGivesTheSerialLinesAndFiles) {
     Folder files;
     for (int i = 0; i < 24; ++i)
@@ -86,20 +89,69 @@ TEST_F(ConsoleThreadsTest, AFolderGivesTheSerialLinesAndFiles) {
     // Two inputs of one output: the later in name order wins.
     files["twin.pgm"] = Picture(50);
     files["twin.ppm"] = Picture(51);
-    // s.pgm writes s.png, which is a later input itself: it reads what s.pgm wrote (the file there
-    // before is not a picture) and then refuses to write onto itself.
+    // s.pgm would write s.png, which is a later input (and not a picture): that write is refused,
+    // so s.png is still read as it was.
     files["s.pgm"] = Picture(52);
     files["s.png"] = {'n', 'o', 'p', 'e'};
-    for (const Args& args : {Args{"/i:*.p*", "/o:png", "/bits:8"}, Args{"/i:*.p?m", "/o:jpg", "/q:40"}}) {
-        SCOPED_TRACE(args[0] + " " + args[1]);
-        const Outcome serial = RunWith(1, files, args);
-        ExpectTheSameAtEveryThreadCount(files, args, serial);
-        if (args[1] == "/o:png") {
-            EXPECT_NE(serial.run.out.find("Lese s.png... ERFOLGREICH!\nSchreibe s.png... FEHLGESCHLAGEN!!"),
-                      std::string::npos);
-            EXPECT_NE(serial.run.out.find("Lese p110.broken.ppm... FEHLGESCHLAGEN!!"), std::string::npos);
-            EXPECT_FALSE(serial.run.err.empty());
+    // Each would write the other's name (content decides on loading: both are PPM pictures).
+    files["a.gif"] = Picture(53);
+    files["a.png"] = Picture(54);
+    const auto refused = [](const std::string& input, const std::string& built, const std::string& output) {
+        return "Lese " + input + "... ERFOLGREICH!\nSchreibe " + built + "... FEHLGESCHLAGEN!!\n\n" +
+               "FEHLER: Schreiben fehlgeschlagen \"" + output + "\" als Ausgabe.\n";
+    };
+    const std::string itself = ": The output is the input file itself\n";
+    const std::string another = ": The output is another input of this run\n";
+    const std::string bothFailed =
+        "\n0 Dateien erfolgreich durchgeführt.\n2 Dateien bearbeiten fehlgeschlagen.\n\n";
+    struct Case {
+        Args args;
+        std::string lines;   // printed on standard output
+        std::string reasons; // printed on standard error
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"/i:*.p*", "/o:png", "/bits:8"},
+         refused("s.pgm", "s.png", "png") + "Lese s.png... FEHLGESCHLAGEN!!\n",
+         "s.png" + another,
+         2},
+        // No output meets an input.
+        {{"/i:*.p?m", "/o:jpg", "/q:40"},
+         "\n27 Dateien erfolgreich durchgeführt.\n1 Datei bearbeiten fehlgeschlagen.\n\n",
+         "",
+         2},
+        {{"/i:twin.*", "/o:gif"},
+         "Lese twin.pgm... ERFOLGREICH!\nSchreibe twin.gif... ERFOLGREICH!\n"
+         "Lese twin.ppm... ERFOLGREICH!\nSchreibe twin.gif... ERFOLGREICH!\n"
+         "\n2 Dateien erfolgreich durchgeführt.\n0 Dateien bearbeiten fehlgeschlagen.\n\n",
+         "",
+         0},
+        // Both matches would write onto one of the two inputs.
+        {{"/i:a.*", "/o:png"},
+         refused("a.gif", "a.png", "png") + refused("a.png", "a.png", "png") + bothFailed,
+         "a.png" + another + "a.png" + itself,
+         2},
+        {{"/i:a.*", "/o:gif"},
+         refused("a.gif", "a.gif", "gif") + refused("a.png", "a.gif", "gif") + bothFailed,
+         "a.gif" + itself + "a.gif" + another,
+         2},
+        {{"/i:a.*", "/o:a.gif"},
+         refused("a.gif", "a.gif", "a.gif") + refused("a.png", "a.gif", "a.gif") + bothFailed,
+         "a.gif" + itself + "a.gif" + another,
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const Outcome serial = RunWith(1, files, c.args);
+        EXPECT_NE(serial.run.out.find(c.lines), std::string::npos) << serial.run.out;
+        EXPECT_NE(serial.run.err.find(c.reasons), std::string::npos) << serial.run.err;
+        EXPECT_EQ(serial.run.exitCode, c.exitCode);
+        for (const auto& [name, bytes] : files) {
+            const auto found = serial.files.find(name);
+            ASSERT_NE(found, serial.files.end()) << name;
+            EXPECT_TRUE(found->second == bytes) << name << " was changed";
         }
+        ExpectTheSameAtEveryThreadCount(files, c.args, serial);
     }
 }
 
@@ -110,6 +162,11 @@ TEST_F(ConsoleThreadsTest, OneOutputNameForEveryFileKeepsTheLastInput) {
     const Args args = {"/i:in*.ppm", "/o:all.png", "/bits:24"};
     const Outcome serial = RunWith(1, files, args);
     ASSERT_EQ(serial.files.count("all.png"), 1u);
+    // Every picture has a width of its own: the last match's is the one that stays.
+    const qvtest::PngDecoded png = qvtest::DecodePng(serial.files.at("all.png"));
+    ASSERT_TRUE(png.ok) << png.error;
+    EXPECT_EQ(png.width, 79u);
+    EXPECT_EQ(png.height, 49u);
     ExpectTheSameAtEveryThreadCount(files, args, serial);
 }
 
