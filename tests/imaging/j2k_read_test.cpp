@@ -17,7 +17,7 @@
 
 namespace {
 
-enum class Picture { Color, ColorAlpha, OpacityOnly, Grey, Ycc420 };
+enum class Picture { Color, ColorAlpha, OpacityOnly, Grey, Ycc420, Color2x2, ColorMixed };
 
 struct J2kCase {
     const char* file;
@@ -54,6 +54,15 @@ RGBQUAD Expected(Picture picture, int x, int y) {
         return MakeRgbQuad(Clamp(luma + 1.402 * cr), Clamp(luma - 0.344136 * cb - 0.714136 * cr),
                            Clamp(luma + 1.772 * cb), 255);
     }
+    // Every component at every second column and row.
+    case Picture::Color2x2: {
+        const Rgb c = Color(x & ~1, y & ~1);
+        return MakeRgbQuad(uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), 255);
+    }
+    // Red at full size, green at every second column, blue at every second row.
+    case Picture::ColorMixed:
+        return MakeRgbQuad(uint8_t(Color(x, y).r), uint8_t(Color(x & ~1, y).g), uint8_t(Color(x, y & ~1).b),
+                           255);
     }
     return {};
 }
@@ -68,9 +77,10 @@ TEST_P(J2kReader, DecodesComponentsToKitImage) {
     ASSERT_TRUE(DecodeFromMemory(image, bytes.data(), int32_t(bytes.size()), FORMAT_UNKNOWN))
         << image.LastError();
     EXPECT_EQ(image.ImageType(), c.format);
-    const bool ycc = c.picture == Picture::Ycc420;
-    const int width = ycc ? fixture::kYccWidth : fixture::kWidth,
-              height = ycc ? fixture::kYccHeight : fixture::kHeight;
+    const bool subsampled =
+        c.picture == Picture::Ycc420 || c.picture == Picture::Color2x2 || c.picture == Picture::ColorMixed;
+    const int width = subsampled ? fixture::kYccWidth : fixture::kWidth,
+              height = subsampled ? fixture::kYccHeight : fixture::kHeight;
     ASSERT_EQ(image.Width(), width);
     ASSERT_EQ(image.Height(), height);
     const bool grey = c.picture == Picture::Grey;
@@ -117,6 +127,10 @@ const J2kCase kCases[] = {
     {"rgba.jp2", FORMAT_JP2, Picture::OpacityOnly, 0},
     // Rounding of the colour conversion may differ by one from the formula above.
     {"ycc420.j2k", FORMAT_J2K, Picture::Ycc420, 0.6},
+    // Components subsampled alike, or each its own way, are RGB as they stand: only chroma
+    // coarser than luma makes a bare code stream YCbCr.
+    {"rgb_sub2x2.j2k", FORMAT_J2K, Picture::Color2x2, 0},
+    {"rgb_mixed.j2k", FORMAT_J2K, Picture::ColorMixed, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, J2kReader, ::testing::ValuesIn(kCases));
