@@ -13,6 +13,7 @@
 #include "imaging/jpeg_budget.h"
 #include "reader_palettes.h"
 #include "tiff_io.h"
+#include "tiff_lab.h"
 
 // TIFF reader over libtiff, first directory only. Palette, bilevel, 8-bit grey and 8-bit RGB(A)
 // files in the usual top-left orientation are decoded natively so that their depth, palette and
@@ -313,6 +314,7 @@ bool DecodeThroughRgba(TIFF* tif, const TiffLayout& l, CxImage& image, TiffMessa
         if (messages.error.empty()) messages.error = std::string("TIFF: ") + why;
         return FailWith(image, messages.error, "TIFF: unsupported image type");
     }
+    ConvertLabThroughLittleCms(rgba);
     const size_t pixels = size_t(l.width) * l.height;
     std::unique_ptr<uint32_t, FreeDeleter> raster(
         static_cast<uint32_t*>(std::malloc(pixels * sizeof(uint32_t))));
