@@ -8,6 +8,7 @@
 #include "opj_colour.h"
 #include "opj_io.h"
 #include "opj_pixels.h"
+#include "opj_threads.h"
 #include "system/thread_pool.h"
 
 // JPEG 2000 decoding over OpenJPEG for the J2K, JPC and JP2 readers: the checks that bound its
@@ -97,6 +98,13 @@ bool ReadSizeMarker(CxStream& stream, bool jp2, SizeMarker& siz) {
     return true;
 }
 
+// The samples of the largest tile: a whole tile, or the picture where it is smaller.
+uint64_t LargestTileSamples(const SizeMarker& siz) {
+    const uint64_t width = std::min<uint64_t>(siz.tileWidth, uint64_t(siz.x1) - siz.x0);
+    const uint64_t height = std::min<uint64_t>(siz.tileHeight, uint64_t(siz.y1) - siz.y0);
+    return width * height * siz.components;
+}
+
 bool SizeMarkerAcceptable(const SizeMarker& siz, CxImage& image) {
     if (siz.x1 <= siz.x0 || siz.y1 <= siz.y0 || siz.tileWidth == 0 || siz.tileHeight == 0 ||
         siz.components == 0 || siz.tileX0 > siz.x0 || siz.tileY0 > siz.y0) {
@@ -178,8 +186,9 @@ bool DecodeOpenJpeg(CxStream& stream, CxImage& image, OPJ_CODEC_FORMAT codecForm
     if (!opj_setup_decoder(codec.get(), &parameters) || !opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE))
         return FailAndFree(image, messages.error, "JPEG 2000: cannot start the decoder");
     // Code blocks decode on seats of the shared thread budget, held while this thread waits for
-    // the library's; the samples are the same for any number of threads.
-    const qv::LibraryThreads library;
+    // the library's, as many as the tiles can use; the samples are the same for any number of
+    // threads.
+    const qv::LibraryThreads library(OpjDecoderThreads(LargestTileSamples(siz), qv::ThreadBudget()));
     if (opj_has_thread_support()) opj_codec_set_threads(codec.get(), int(library.Workers()));
 
     opj_image_t* raw = nullptr;

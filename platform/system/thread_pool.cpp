@@ -265,6 +265,7 @@ ThreadLease::~ThreadLease() {
 }
 
 LibraryThreads::LibraryThreads() : m_step(ThreadBudget()) {}
+LibraryThreads::LibraryThreads(unsigned wanted) : m_step(wanted) {}
 
 BudgetSeat::BudgetSeat() {
     ThePool().TakeSeat();

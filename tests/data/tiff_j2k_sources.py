@@ -49,6 +49,11 @@ def cmyk(x, y):
     return (x * 7) & 255, (y * 11) & 255, ((x + y) * 5) & 255, (x * 3 + y * 5) % 128
 
 
+def blocks(x, y):
+    """Flat squares of 64 x 64 over a megapixel, for a code stream of many small tiles."""
+    return ((x // 64) * 16 + y // 64) & 255
+
+
 def plane(f, c, dx, dy, w, h):
     """Component c of the picture f at every dx-th column and dy-th row (a subsampled plane)."""
     return bytes(f(dx * i, dy * j)[c] for j in range(h // dy) for i in range(w // dx))
@@ -94,6 +99,8 @@ def main(out):
     write(os.path.join(out, 'lab8.raw'), b''.join(plane(lab, c, 1, 1, W, H) for c in range(3)))
     write(os.path.join(out, 'lab16.raw'),
           bytes(v for c in range(3) for v in plane(lab, c, 1, 1, W, H) for _ in range(2)))
+    write(os.path.join(out, 'blocks.pgm'),
+          b'P5\n1024 1024\n255\n' + bytes(blocks(x, y) for y in range(1024) for x in range(1024)))
     write(os.path.join(out, 'cmyk.raw'), b''.join(plane(cmyk, c, 1, 1, W, H) for c in range(4)))
 
 

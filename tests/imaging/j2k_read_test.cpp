@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/memory_stream.h"
+#include "imaging/opj_threads.h"
 #include "imaging/ximage.h"
 #include "support/test_images.h"
 #include "support/thread_count.h"
@@ -186,6 +187,44 @@ TEST(J2kReaderThreads, DecoderStaysWithinTheThreadBudget) {
         EXPECT_TRUE(decoded) << image.LastError();
         EXPECT_EQ(image.Width(), 1024);
     }
+}
+
+// OpenJPEG decodes one tile at a time over its threads: a tile gets one thread for each
+// quarter megasample, up to the budget.
+TEST(J2kReaderThreads, DecoderGetsTheThreadsItsTilesCanUse) {
+    struct Case {
+        uint64_t tileSamples;
+        unsigned budget, threads;
+    };
+    const Case cases[] = {
+        {128 * 128, 8, 1},          {128 * 128 * 3, 8, 1},  {256 * 256 * 3, 8, 1},   {512 * 512, 8, 1},
+        {512 * 512 * 3, 8, 3},      {1024 * 1024, 8, 4},    {1024 * 1024 * 3, 8, 8}, {1024 * 1024 * 3, 2, 2},
+        {8192ull * 8192 * 3, 1, 1}, {8192ull * 8192, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OpjDecoderThreads(c.tileSamples, c.budget), c.threads)
+            << c.tileSamples << ", budget " << c.budget;
+}
+
+// A code stream of 64 tiles of 128 x 128 decodes on the calling thread alone, the same picture in
+// one tile on the budget's threads (the work's own thread counts as one).
+TEST(J2kReaderThreads, SmallTilesStartNoDecoderThreads) {
+    qv::SetMachineForTesting(8, [] { return 0u; }); // every processor free
+    qv::SetThreadBudget(4);
+    for (const char* file : {"j2k/tiles128.j2k", "j2k/one_tile.j2k"}) {
+        const std::vector<uint8_t> bytes = qvtest::ReadWholeFile(fixture::DataPath(file));
+        CxImage image;
+        bool decoded = false;
+        const int added = qvtest::ThreadsAddedWhile([&] { decoded = qvtest::DecodeBytes(bytes, image); });
+        EXPECT_TRUE(decoded) << file << ": " << image.LastError();
+        EXPECT_EQ(image.Width(), 1024) << file;
+        if (std::string(file) == "j2k/tiles128.j2k")
+            EXPECT_EQ(added, 1) << file;
+        else
+            EXPECT_GE(added, 4) << file;
+    }
+    qv::SetThreadBudget(0);
+    qv::SetMachineForTesting(0, nullptr);
 }
 
 } // namespace

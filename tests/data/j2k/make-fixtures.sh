@@ -27,3 +27,6 @@ opj -i "$src/ycc444.raw" -o ycc444.j2k -F 37,23,3,8,u -mct 0
 opj -i "$src/lab8.raw" -o lab8.j2k -F 37,23,3,8,u -mct 0
 opj -i "$src/lab16.raw" -o lab16.j2k -F 37,23,3,16,u -mct 0
 opj -i "$src/cmyk.raw" -o cmyk.j2k -F 37,23,4,8,u -mct 0
+# 64 tiles of 128 x 128, and the same picture in one tile.
+opj -i "$src/blocks.pgm" -o tiles128.j2k -t 128,128 -r 2000
+opj -i "$src/blocks.pgm" -o one_tile.j2k -r 2000
