@@ -15,7 +15,7 @@ esac
 build_packages=(
   build-essential cmake ninja-build pkg-config
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libopenjp2-7-dev libgif-dev libisal-dev
-  libdeflate-dev
+  libdeflate-dev liblcms2-dev
   libwxgtk3.2-dev libgtk-3-dev libxi-dev libx11-dev
 )
 test_packages=(

@@ -1,68 +1,20 @@
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "decode_budget.h"
 #include "failure.h"
+#include "opj_colour.h"
 #include "opj_io.h"
-#include "reader_palettes.h"
+#include "opj_pixels.h"
+#include "opj_threads.h"
 #include "system/thread_pool.h"
 
-// JPEG 2000 decoding over OpenJPEG for the J2K, JPC and JP2 readers. One or two components
-// become an 8-bit grey image (the second as alpha), three or more an RGB image (a fourth, or the
-// one marked as opacity, as alpha). Samples of any precision are scaled to 8 bits and
-// subsampled components are widened to the full grid.
+// JPEG 2000 decoding over OpenJPEG for the J2K, JPC and JP2 readers: the checks that bound its
+// cost, then the decoder, then the pixels in the colours the file names (opj_pixels.cpp).
 
 namespace {
-
-// Reads one component's samples at picture positions, widened to 8 bits. The column of every
-// picture position and the widened value of every sample are worked out once, not per pixel.
-class ComponentReader {
-public:
-    ComponentReader(const opj_image_t& img, const opj_image_comp_t& comp, int32_t width) : m_comp(comp) {
-        m_originY = int64_t(img.y0);
-        m_offset = comp.sgnd ? int64_t(1) << (comp.prec - 1) : 0;
-        m_max = (int64_t(1) << comp.prec) - 1;
-        m_columns.resize(size_t(width));
-        for (int32_t x = 0; x < width; ++x) {
-            // Position on the reference grid, then in the component's own (possibly coarser) grid.
-            const int64_t cx = (int64_t(img.x0) + x) / comp.dx - int64_t(comp.x0);
-            m_columns[size_t(x)] = uint32_t(std::clamp<int64_t>(cx, 0, int64_t(comp.w) - 1));
-        }
-        if (comp.prec <= 16) {
-            m_widened.resize(size_t(m_max) + 1);
-            for (int64_t v = 0; v <= m_max; ++v)
-                m_widened[size_t(v)] = Widen(v);
-        }
-    }
-
-    // The samples of picture row y.
-    const OPJ_INT32* Row(int64_t y) const {
-        const int64_t cy =
-            std::clamp<int64_t>((m_originY + y) / m_comp.dy - int64_t(m_comp.y0), 0, int64_t(m_comp.h) - 1);
-        return m_comp.data + cy * int64_t(m_comp.w);
-    }
-
-    uint8_t At(const OPJ_INT32* row, int32_t x) const {
-        const int64_t v = std::clamp<int64_t>(int64_t(row[m_columns[size_t(x)]]) + m_offset, 0, m_max);
-        return m_widened.empty() ? Widen(v) : m_widened[size_t(v)];
-    }
-
-private:
-    uint8_t Widen(int64_t v) const { return uint8_t((v * 255 + m_max / 2) / m_max); }
-
-    const opj_image_comp_t& m_comp;
-    int64_t m_originY = 0, m_offset = 0, m_max = 255;
-    std::vector<uint32_t> m_columns;
-    std::vector<uint8_t> m_widened;
-};
-
-uint8_t Clamp8(double v) {
-    return uint8_t(std::clamp(std::lround(v), 0L, 255L));
-}
 
 // Header checks before any decoding work: sizes within the kit's limits, sane components, and
 // no more samples than the kit would accept as pixels (OpenJPEG holds 4 bytes a sample).
@@ -84,77 +36,6 @@ bool HeaderAcceptable(const opj_image_t& img, CxImage& image) {
     if (samples > CxImageLimits::kMaxPixels) {
         image.SetLastError("Image too large");
         return false;
-    }
-    return true;
-}
-
-bool LooksLikeYcc(const opj_image_t& img) {
-    if (img.numcomps < 3) return false;
-    if (img.color_space == OPJ_CLRSPC_SYCC) return true;
-    // A bare code stream says nothing about its colours; chroma subsampling gives it away.
-    return img.color_space == OPJ_CLRSPC_UNSPECIFIED || img.color_space == OPJ_CLRSPC_UNKNOWN
-               ? (img.comps[1].dx > 1 || img.comps[1].dy > 1 || img.comps[2].dx > 1 || img.comps[2].dy > 1)
-               : false;
-}
-
-int AlphaComponent(const opj_image_t& img, OPJ_UINT32 colors) {
-    for (OPJ_UINT32 c = 0; c < img.numcomps; ++c)
-        if (img.comps[c].alpha) return int(c);
-    return img.numcomps > colors ? int(colors) : -1;
-}
-
-bool ConvertToImage(const opj_image_t& img, CxImage& image, const OpjMessages& messages) {
-    for (OPJ_UINT32 c = 0; c < img.numcomps; ++c)
-        if (!img.comps[c].data || img.comps[c].w == 0 || img.comps[c].h == 0)
-            return FailAndFree(image, messages.error, "JPEG 2000: component data missing");
-    const auto w = int32_t(img.x1 - img.x0), h = int32_t(img.y1 - img.y0);
-    const OPJ_UINT32 colors = img.numcomps >= 3 ? 3 : 1;
-    if (!image.Create(w, h, colors == 3 ? 24 : 8, FORMAT_UNKNOWN)) {
-        image.FreeData();
-        return false;
-    }
-    const int alphaIndex = AlphaComponent(img, colors);
-    if (alphaIndex >= 0 && !image.MakeAlphaPlane())
-        return FailAndFree(image, messages.error, "JPEG 2000: cannot allocate memory");
-    const ComponentReader first(img, img.comps[0], w);
-    const bool ycc = LooksLikeYcc(img);
-    std::unique_ptr<ComponentReader> second, third, alpha;
-    if (colors == 3) {
-        second = std::make_unique<ComponentReader>(img, img.comps[1], w);
-        third = std::make_unique<ComponentReader>(img, img.comps[2], w);
-    } else {
-        SetIdentityGreyPalette(image);
-    }
-    if (alphaIndex >= 0) alpha = std::make_unique<ComponentReader>(img, img.comps[alphaIndex], w);
-
-    for (int32_t py = 0; py < h; ++py) {
-        const int32_t y = h - 1 - py; // top picture row goes to the last memory row
-        uint8_t* row = image.PixelRowAt(y);
-        const OPJ_INT32* firstRow = first.Row(py);
-        const OPJ_INT32* secondRow = second ? second->Row(py) : nullptr;
-        const OPJ_INT32* thirdRow = third ? third->Row(py) : nullptr;
-        const OPJ_INT32* alphaRow = alpha ? alpha->Row(py) : nullptr;
-        for (int32_t x = 0; x < w; ++x) {
-            if (colors == 1) {
-                row[x] = first.At(firstRow, x);
-            } else if (!ycc) {
-                row[3 * x] = third->At(thirdRow, x);
-                row[3 * x + 1] = second->At(secondRow, x);
-                row[3 * x + 2] = first.At(firstRow, x);
-            } else {
-                double r = first.At(firstRow, x), g = second->At(secondRow, x), b = third->At(thirdRow, x);
-                if (ycc) {
-                    const double luma = r, cb = g - 128.0, cr = b - 128.0;
-                    r = luma + 1.402 * cr;
-                    g = luma - 0.344136 * cb - 0.714136 * cr;
-                    b = luma + 1.772 * cb;
-                }
-                row[3 * x] = Clamp8(b);
-                row[3 * x + 1] = Clamp8(g);
-                row[3 * x + 2] = Clamp8(r);
-            }
-            if (alpha) image.SetAlphaAt(x, y, alpha->At(alphaRow, x));
-        }
     }
     return true;
 }
@@ -215,6 +96,13 @@ bool ReadSizeMarker(CxStream& stream, bool jp2, SizeMarker& siz) {
     siz.tileY0 = Be32(m + 36);
     siz.components = Be16(m + 40);
     return true;
+}
+
+// The samples of the largest tile: a whole tile, or the picture where it is smaller.
+uint64_t LargestTileSamples(const SizeMarker& siz) {
+    const uint64_t width = std::min<uint64_t>(siz.tileWidth, uint64_t(siz.x1) - siz.x0);
+    const uint64_t height = std::min<uint64_t>(siz.tileHeight, uint64_t(siz.y1) - siz.y0);
+    return width * height * siz.components;
 }
 
 bool SizeMarkerAcceptable(const SizeMarker& siz, CxImage& image) {
@@ -298,8 +186,9 @@ bool DecodeOpenJpeg(CxStream& stream, CxImage& image, OPJ_CODEC_FORMAT codecForm
     if (!opj_setup_decoder(codec.get(), &parameters) || !opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE))
         return FailAndFree(image, messages.error, "JPEG 2000: cannot start the decoder");
     // Code blocks decode on seats of the shared thread budget, held while this thread waits for
-    // the library's; the samples are the same for any number of threads.
-    const qv::LibraryThreads library;
+    // the library's, as many as the tiles can use; the samples are the same for any number of
+    // threads.
+    const qv::LibraryThreads library(OpjDecoderThreads(LargestTileSamples(siz), qv::ThreadBudget()));
     if (opj_has_thread_support()) opj_codec_set_threads(codec.get(), int(library.Workers()));
 
     opj_image_t* raw = nullptr;
@@ -312,5 +201,7 @@ bool DecodeOpenJpeg(CxStream& stream, CxImage& image, OPJ_CODEC_FORMAT codecForm
 
     if (!opj_decode(codec.get(), input.get(), img.get()) || !opj_end_decompress(codec.get(), input.get()))
         return FailAndFree(image, messages.error, "JPEG 2000: cannot decode the image");
-    return ConvertToImage(*img, image, messages);
+    const bool jp2 = codecFormat == OPJ_CODEC_JP2;
+    const OpjColours colours = ColoursOf(*img, jp2 ? &stream : nullptr, source.start);
+    return OpjComponentsToImage(*img, colours, image, messages);
 }

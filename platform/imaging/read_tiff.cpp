@@ -15,6 +15,7 @@
 #include "reader_palettes.h"
 #include "tiff_deep_samples.h"
 #include "tiff_io.h"
+#include "tiff_lab.h"
 #include "tiff_layout.h"
 #include "tiff_orientation.h"
 #include "tiff_picture.h"
@@ -275,6 +276,7 @@ bool DecodeThroughRgba(TIFF* tif, const TiffLayout& l, const TiffPlacement& plac
         if (messages.error.empty()) messages.error = std::string("TIFF: ") + why;
         return FailWith(image, messages.error, "TIFF: unsupported image type");
     }
+    ConvertLabThroughLittleCms(rgba);
     const size_t pixels = size_t(l.width) * l.height;
     std::unique_ptr<uint32_t, FreeDeleter> raster(
         static_cast<uint32_t*>(std::malloc(pixels * sizeof(uint32_t))));

@@ -268,6 +268,7 @@ ThreadLease::~ThreadLease() {
 }
 
 LibraryThreads::LibraryThreads() : m_step(ThreadBudget()) {}
+LibraryThreads::LibraryThreads(unsigned wanted) : m_step(wanted) {}
 
 BudgetSeat::BudgetSeat() {
     ThePool().TakeSeat();

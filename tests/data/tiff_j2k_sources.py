@@ -40,6 +40,25 @@ def ycc(x, y):
     return (x * 5 + y * 3 + 20) & 255, 128 + ((x * 9) % 60) - 30, 128 + ((y * 11) % 60) - 30
 
 
+def lab(x, y):
+    """JPEG 2000 CIELab samples: L* falling from white, a* and b* about their offset of 128."""
+    return 255 - (x * 5 + y * 3), 128 + ((x * 9) % 80) - 40, 128 + ((y * 13) % 90) - 45
+
+
+def cmyk(x, y):
+    return (x * 7) & 255, (y * 11) & 255, ((x + y) * 5) & 255, (x * 3 + y * 5) % 128
+
+
+def blocks(x, y):
+    """Flat squares of 64 x 64 over a megapixel, for a code stream of many small tiles."""
+    return ((x // 64) * 16 + y // 64) & 255
+
+
+def plane(f, c, dx, dy, w, h):
+    """Component c of the picture f at every dx-th column and dy-th row (a subsampled plane)."""
+    return bytes(f(dx * i, dy * j)[c] for j in range(h // dy) for i in range(w // dx))
+
+
 def write(path, data):
     with open(path, 'wb') as f:
         f.write(data)
@@ -70,6 +89,19 @@ def main(out):
     planes += bytes(ycc(2 * x, 2 * y)[1] for y in range(ch) for x in range(cw))
     planes += bytes(ycc(2 * x, 2 * y)[2] for y in range(ch) for x in range(cw))
     write(os.path.join(out, 'ycc420.raw'), planes)
+    # Planar 8-bit raw RGB with every component subsampled alike, and with the three sampled
+    # at full size, half the columns and half the rows.
+    write(os.path.join(out, 'rgb_sub2x2.raw'), b''.join(plane(rgb, c, 2, 2, YW, YH) for c in range(3)))
+    write(os.path.join(out, 'rgb_mixed.raw'),
+          plane(rgb, 0, 1, 1, YW, YH) + plane(rgb, 1, 2, 1, YW, YH) + plane(rgb, 2, 1, 2, YW, YH))
+    # Planar raw at full size: Y, Cb, Cr; L*, a*, b* in 8 and 16 bits (big-endian); C, M, Y, K.
+    write(os.path.join(out, 'ycc444.raw'), b''.join(plane(ycc, c, 1, 1, W, H) for c in range(3)))
+    write(os.path.join(out, 'lab8.raw'), b''.join(plane(lab, c, 1, 1, W, H) for c in range(3)))
+    write(os.path.join(out, 'lab16.raw'),
+          bytes(v for c in range(3) for v in plane(lab, c, 1, 1, W, H) for _ in range(2)))
+    write(os.path.join(out, 'blocks.pgm'),
+          b'P5\n1024 1024\n255\n' + bytes(blocks(x, y) for y in range(1024) for x in range(1024)))
+    write(os.path.join(out, 'cmyk.raw'), b''.join(plane(cmyk, c, 1, 1, W, H) for c in range(4)))
 
 
 if __name__ == '__main__':

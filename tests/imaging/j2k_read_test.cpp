@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/memory_stream.h"
+#include "imaging/opj_threads.h"
 #include "imaging/ximage.h"
 #include "support/test_images.h"
 #include "support/thread_count.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-enum class Picture { Color, ColorAlpha, OpacityOnly, Grey, Ycc420 };
+enum class Picture { Color, ColorAlpha, OpacityOnly, Grey, Ycc420, Color2x2, ColorMixed };
 
 struct J2kCase {
     const char* file;
@@ -54,6 +55,15 @@ RGBQUAD Expected(Picture picture, int x, int y) {
         return MakeRgbQuad(Clamp(luma + 1.402 * cr), Clamp(luma - 0.344136 * cb - 0.714136 * cr),
                            Clamp(luma + 1.772 * cb), 255);
     }
+    // Every component at every second column and row.
+    case Picture::Color2x2: {
+        const Rgb c = Color(x & ~1, y & ~1);
+        return MakeRgbQuad(uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), 255);
+    }
+    // Red at full size, green at every second column, blue at every second row.
+    case Picture::ColorMixed:
+        return MakeRgbQuad(uint8_t(Color(x, y).r), uint8_t(Color(x & ~1, y).g), uint8_t(Color(x, y & ~1).b),
+                           255);
     }
     return {};
 }
@@ -68,9 +78,10 @@ TEST_P(J2kReader, DecodesComponentsToKitImage) {
     ASSERT_TRUE(DecodeFromMemory(image, bytes.data(), int32_t(bytes.size()), FORMAT_UNKNOWN))
         << image.LastError();
     EXPECT_EQ(image.ImageType(), c.format);
-    const bool ycc = c.picture == Picture::Ycc420;
-    const int width = ycc ? fixture::kYccWidth : fixture::kWidth,
-              height = ycc ? fixture::kYccHeight : fixture::kHeight;
+    const bool subsampled =
+        c.picture == Picture::Ycc420 || c.picture == Picture::Color2x2 || c.picture == Picture::ColorMixed;
+    const int width = subsampled ? fixture::kYccWidth : fixture::kWidth,
+              height = subsampled ? fixture::kYccHeight : fixture::kHeight;
     ASSERT_EQ(image.Width(), width);
     ASSERT_EQ(image.Height(), height);
     const bool grey = c.picture == Picture::Grey;
@@ -117,6 +128,10 @@ const J2kCase kCases[] = {
     {"rgba.jp2", FORMAT_JP2, Picture::OpacityOnly, 0},
     // Rounding of the colour conversion may differ by one from the formula above.
     {"ycc420.j2k", FORMAT_J2K, Picture::Ycc420, 0.6},
+    // Components subsampled alike, or each its own way, are RGB as they stand: only chroma
+    // coarser than luma makes a bare code stream YCbCr.
+    {"rgb_sub2x2.j2k", FORMAT_J2K, Picture::Color2x2, 0},
+    {"rgb_mixed.j2k", FORMAT_J2K, Picture::ColorMixed, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, J2kReader, ::testing::ValuesIn(kCases));
@@ -172,6 +187,44 @@ TEST(J2kReaderThreads, DecoderStaysWithinTheThreadBudget) {
         EXPECT_TRUE(decoded) << image.LastError();
         EXPECT_EQ(image.Width(), 1024);
     }
+}
+
+// OpenJPEG decodes one tile at a time over its threads: a tile gets one thread for each
+// quarter megasample, up to the budget.
+TEST(J2kReaderThreads, DecoderGetsTheThreadsItsTilesCanUse) {
+    struct Case {
+        uint64_t tileSamples;
+        unsigned budget, threads;
+    };
+    const Case cases[] = {
+        {128 * 128, 8, 1},          {128 * 128 * 3, 8, 1},  {256 * 256 * 3, 8, 1},   {512 * 512, 8, 1},
+        {512 * 512 * 3, 8, 3},      {1024 * 1024, 8, 4},    {1024 * 1024 * 3, 8, 8}, {1024 * 1024 * 3, 2, 2},
+        {8192ull * 8192 * 3, 1, 1}, {8192ull * 8192, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OpjDecoderThreads(c.tileSamples, c.budget), c.threads)
+            << c.tileSamples << ", budget " << c.budget;
+}
+
+// A code stream of 64 tiles of 128 x 128 decodes on the calling thread alone, the same picture in
+// one tile on the budget's threads (the work's own thread counts as one).
+TEST(J2kReaderThreads, SmallTilesStartNoDecoderThreads) {
+    qv::SetMachineForTesting(8, [] { return 0u; }); // every processor free
+    qv::SetThreadBudget(4);
+    for (const char* file : {"j2k/tiles128.j2k", "j2k/one_tile.j2k"}) {
+        const std::vector<uint8_t> bytes = qvtest::ReadWholeFile(fixture::DataPath(file));
+        CxImage image;
+        bool decoded = false;
+        const int added = qvtest::ThreadsAddedWhile([&] { decoded = qvtest::DecodeBytes(bytes, image); });
+        EXPECT_TRUE(decoded) << file << ": " << image.LastError();
+        EXPECT_EQ(image.Width(), 1024) << file;
+        if (std::string(file) == "j2k/tiles128.j2k")
+            EXPECT_EQ(added, 1) << file;
+        else
+            EXPECT_GE(added, 4) << file;
+    }
+    qv::SetThreadBudget(0);
+    qv::SetMachineForTesting(0, nullptr);
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 namespace fixture {
 
 constexpr int32_t kWidth = 37, kHeight = 23;
-// The 4:2:0 code stream has even sides.
+// The subsampled code streams have even sides.
 constexpr int32_t kYccWidth = 38, kYccHeight = 24;
 
 struct Rgb {
@@ -45,6 +45,17 @@ inline int ChromaBlue(int x, int) {
 }
 inline int ChromaRed(int, int y) {
     return 128 + ((y * 11) % 60) - 30;
+}
+
+// JPEG 2000 CIELab samples (8 bits): L* falling from white, a* and b* about their offset of 128.
+inline Rgb Lab(int x, int y) {
+    return {255 - (x * 5 + y * 3), 128 + ((x * 9) % 80) - 40, 128 + ((y * 13) % 90) - 45};
+}
+struct Cmyk {
+    int c, m, y, k;
+};
+inline Cmyk Inks(int x, int y) {
+    return {(x * 7) & 255, (y * 11) & 255, ((x + y) * 5) & 255, (x * 3 + y * 5) % 128};
 }
 
 inline std::string DataPath(const std::string& relative) {

@@ -76,10 +76,12 @@ private:
 
 // Workers for a library that runs a pool of its own while the calling thread waits (OpenJPEG):
 // the step's threads, the caller's seat lent to them, or 0 (the calling thread does the work
-// itself) when only one thread is given. The seats are held while the object lives.
+// itself) when only one thread is given. The seats are held while the object lives. Up to the
+// whole budget, or up to `wanted` threads for work that cannot use more.
 class LibraryThreads {
 public:
     LibraryThreads();
+    explicit LibraryThreads(unsigned wanted);
     unsigned Workers() const { return m_step.Threads() > 1 ? m_step.Threads() : 0; }
 
 private:
