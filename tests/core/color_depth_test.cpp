@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 
 #include "color_test_images.h"
 #include "core/color_depth.h"
+#include "support/address_space.h"
 #include "support/test_images.h"
 
 namespace {
@@ -597,18 +597,6 @@ TEST(RaiseColorDepth, NarrowPalettesWidenWithTheirIndices) {
 #endif
 
 #ifndef QV_COLOUR_SANITIZED
-// Caps the address space just above what the process uses, so the next large allocation fails.
-void CapAddressSpace() {
-    long pages = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-        std::fclose(f);
-    }
-    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 20);
-    rlimit r{limit, limit};
-    setrlimit(RLIMIT_AS, &r);
-}
-
 // Same size, palette and indices; for the child of a death test, which reports by exit code.
 bool SamePixels(CxImage& a, CxImage& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height() || a.Bpp() != b.Bpp()) return false;
@@ -636,7 +624,7 @@ TEST(ColorDepthDeathTest, ConversionWithoutMemoryFailsAndKeepsTheImage) {
             MakePhotoLike(image, 2500, 2000, 1);
             CopyImage(image, wanted);
             if (!ReduceColorDepth(wanted, 8, true, table.data(), 0)) std::_Exit(2);
-            CapAddressSpace();
+            qvtest::CapAddressSpaceAbove(size_t(1) << 20);
             const bool reduced = ReduceColorDepth(image, 8, true, table.data(), 0);
             std::_Exit(reduced && image.Bpp() == 8 && SamePixels(image, wanted) ? 0 : 1);
         },
@@ -645,7 +633,7 @@ TEST(ColorDepthDeathTest, ConversionWithoutMemoryFailsAndKeepsTheImage) {
         {
             CxImage image;
             qvtest::MakePaletteImage(image, 3000, 2000, 8);
-            CapAddressSpace();
+            qvtest::CapAddressSpaceAbove(size_t(1) << 20);
             const bool raised = RaiseColorDepth(image, 24);
             std::_Exit(!raised && image.Bpp() == 8 && image.PixelIndexAt(5, 0) == 5 ? 0 : 1);
         },

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "encode_fixtures.h"
+#include "support/address_space.h"
 #include "support/sanitizers.h"
 #include "system/thread_pool.h"
 #include "wizard/encode_run.h"
@@ -329,23 +330,11 @@ TEST(EncodeRun, APictureLargerThanTheTargetIsRefusedBeforeItsConversion) {
 }
 
 #ifndef QV_TEST_SANITIZED
-// Caps the process's address space at what it takes now and `room` bytes more.
-void CapAddressSpace(rlim_t room) {
-    long pages = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-        std::fclose(f);
-    }
-    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + room;
-    const rlimit r{limit, limit};
-    setrlimit(RLIMIT_AS, &r);
-}
-
 // In a child: converts in.bmp to JPEG with room for the file and its picture, not for the picture
 // in colour; exits 0 when the log's reason is the lack of memory.
 [[noreturn]] void ConvertWithoutRoomForColor(const std::string& folder) {
     // Room for the file and its picture, not for the picture in colour.
-    CapAddressSpace(rlim_t(48) << 20);
+    qvtest::CapAddressSpaceAbove(size_t(48) << 20);
     qv::TargetJob target;
     target.target = qv::TARGET_JPEG;
     std::string saveError;
@@ -383,7 +372,7 @@ TEST(EncodeRunMemoryDeathTest, AConversionWithoutMemoryIsNamedInTheLog) {
     qv::SetThreadBudget(threads);
     RecordingReports reports;
     reports.log.reserve(4096);
-    CapAddressSpace(rlim_t(24) << 20); // the workers' stacks, not a picture of 48 MB
+    qvtest::CapAddressSpaceAbove(size_t(24) << 20); // the workers' stacks, not a picture of 48 MB
     std::atomic<bool> cancel{false};
     std::vector<CEncodeResult> results;
     qv::EncodeAll(job, reports, cancel, results);
