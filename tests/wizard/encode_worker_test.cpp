@@ -140,14 +140,20 @@ TEST(EncodeWorker, ACancelConfirmedDuringAQuestionStopsTheRunAndAnswersNo) {
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "c.png"));
 }
 
-TEST(EncodeWorker, FinishStopsARunAndWaitsForItsFile) {
-    SourceFolder folder;
-    FakeWindow window;
+// Starts a run of a.bmp and b.bmp that is held as the first file begins, as a confirmed cancel
+// holds it: the first file's encoding, if done ahead, is not written yet.
+void StartHeldAtTheFirstFile(SourceFolder& folder, FakeWindow& window) {
     window.onStatus = [&](int file) {
         if (file == 1) window.worker.Hold();
     };
     ASSERT_TRUE(window.worker.Start(JobOf({folder.Image("a.bmp"), folder.Image("b.bmp")}), window));
     window.PumpUntil([&] { return window.worker.Held(); });
+}
+
+TEST(EncodeWorker, FinishStopsARunAndWaitsForItsFile) {
+    SourceFolder folder;
+    FakeWindow window;
+    ASSERT_NO_FATAL_FAILURE(StartHeldAtTheFirstFile(folder, window));
     EXPECT_TRUE(window.worker.Finish());
     EXPECT_FALSE(window.worker.Running());
     EXPECT_FALSE(window.completed);
@@ -161,13 +167,7 @@ TEST(EncodeWorker, FinishStopsARunAndWaitsForItsFile) {
 TEST(EncodeWorker, FinishWithoutTimeForTheFileInHandAbandonsIt) {
     SourceFolder folder;
     FakeWindow window;
-    // Held as the first file begins: its encoding, if done ahead, is not written yet when the time
-    // is up.
-    window.onStatus = [&](int file) {
-        if (file == 1) window.worker.Hold();
-    };
-    ASSERT_TRUE(window.worker.Start(JobOf({folder.Image("a.bmp"), folder.Image("b.bmp")}), window));
-    window.PumpUntil([&] { return window.worker.Held(); });
+    ASSERT_NO_FATAL_FAILURE(StartHeldAtTheFirstFile(folder, window));
     EXPECT_TRUE(window.worker.Finish(std::chrono::seconds(60), std::chrono::milliseconds(0)));
     EXPECT_FALSE(window.worker.Running());
     ASSERT_EQ(window.worker.Results().size(), 1u);
